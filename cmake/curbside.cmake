@@ -1,0 +1,104 @@
+# Shared helpers for every target of the project.
+
+set(CURBSIDE_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets)
+set(CURBSIDE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CURBSIDE_SANITIZE)
+  set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+endif()
+
+# Each layer's headers are reachable only as "<layer>/header.h", and only by the
+# targets that link that layer: a game file that includes an engine header does
+# not find it. The include root of a layer is a folder in the build tree that
+# holds a single link named after the layer.
+function(curbside_layer_include_root layer out)
+  set(root ${CMAKE_BINARY_DIR}/layer_include/${layer})
+  if(NOT EXISTS ${root}/${layer})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+function(curbside_apply_flags target)
+  target_compile_options(${target} PRIVATE ${CURBSIDE_WARNINGS} ${CURBSIDE_SAN_FLAGS})
+  if(CURBSIDE_SANITIZE)
+    target_link_options(${target} PRIVATE ${CURBSIDE_SAN_FLAGS})
+  endif()
+endfunction()
+
+# curbside_layer(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A static library for src/NAME. DEPS are other layers or imported targets.
+function(curbside_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  curbside_layer_include_root(${name} root)
+  if(NOT L_SOURCES)
+    # A layer with headers only, so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${root})
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+  target_compile_definitions(${name} PRIVATE CURBSIDE_ASSET_DIR="${CURBSIDE_ASSET_DIR}")
+  curbside_apply_flags(${name})
+endfunction()
+
+# Game folders describe their behaviour types with static registrations, so
+# every object file must reach the final link even if nothing names it.
+function(curbside_link_whole target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# curbside_test(NAME SOURCES ... [DEPS ...] [WHOLE ...] [TIMEOUT s] [LABELS ...])
+function(curbside_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPS;WHOLE;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  curbside_link_whole(${name} ${T_WHOLE})
+  target_compile_definitions(${name} PRIVATE CURBSIDE_ASSET_DIR="${CURBSIDE_ASSET_DIR}"
+    CURBSIDE_TEST_DIR="${CMAKE_SOURCE_DIR}/tests" CURBSIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  curbside_apply_flags(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;CURBSIDE_ASSET_DIR=${CURBSIDE_ASSET_DIR}")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# curbside_bench(NAME SOURCES ... [DEPS ...] [WHOLE ...])
+function(curbside_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS;WHOLE" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  curbside_link_whole(${name} ${B_WHOLE})
+  target_compile_definitions(${name} PRIVATE CURBSIDE_ASSET_DIR="${CURBSIDE_ASSET_DIR}"
+    CURBSIDE_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
+  curbside_apply_flags(${name})
+endfunction()
+
+# The sources of a layer are the .cpp files of its folder (sub-folders included).
+function(curbside_glob_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# One test program per layer from every *_test.cpp of the folder.
+function(curbside_layer_tests name)
+  cmake_parse_arguments(T "" "TIMEOUT" "DEPS;WHOLE;LABELS" ${ARGN})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(found)
+    if(NOT T_TIMEOUT)
+      set(T_TIMEOUT 300)
+    endif()
+    curbside_test(${name} SOURCES ${found} DEPS ${T_DEPS} WHOLE ${T_WHOLE} TIMEOUT ${T_TIMEOUT})
+  endif()
+endfunction()

@@ -1,0 +1,58 @@
+// The static store facade over whichever backend the program installed.
+#include "platform/preference_store.h"
+
+#include <algorithm>
+
+namespace curbside {
+namespace {
+PreferenceBackend*& InstalledBackend() {
+    static PreferenceBackend* backend = nullptr;
+    return backend;
+}
+}  // namespace
+
+void PreferenceStore::Install(PreferenceBackend* backend) { InstalledBackend() = backend; }
+
+PreferenceBackend& PreferenceStore::Backend() {
+    static MemoryPreferenceBackend fallback;
+    PreferenceBackend* b = InstalledBackend();
+    return b ? *b : fallback;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
+    auto v = Backend().Get(key);
+    if (v && std::holds_alternative<int>(*v)) return std::get<int>(*v);
+    return defaultValue;
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) { Backend().Set(key, value); }
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
+    auto v = Backend().Get(key);
+    if (v && std::holds_alternative<float>(*v)) return std::get<float>(*v);
+    return defaultValue;
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) { Backend().Set(key, value); }
+
+bool PreferenceStore::HasKey(std::string_view key) { return Backend().Get(key).has_value(); }
+
+std::optional<PreferenceBackend::Value> MemoryPreferenceBackend::Get(std::string_view key) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, std::string_view k) { return e.key < k; });
+    if (it != entries_.end() && it->key == key) return it->value;
+    return std::nullopt;
+}
+
+void MemoryPreferenceBackend::Set(std::string_view key, Value value) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, std::string_view k) { return e.key < k; });
+    if (it != entries_.end() && it->key == key)
+        it->value = value;
+    else
+        entries_.insert(it, Entry{std::string(key), value});
+}
+
+std::vector<PreferenceBackend::Entry> MemoryPreferenceBackend::All() const { return entries_; }
+
+}  // namespace curbside

@@ -1,0 +1,90 @@
+// The base of every component on a scene object: the game's behaviours, UI
+// elements, colliders, cameras. The engine calls the hooks below; a type
+// overrides only those it needs. Every call is guarded: an exception escaping a
+// hook becomes one debug-log line and the frame goes on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace curbside {
+
+class SceneObject;
+class Collider;
+class TimedRoutine;
+class RoutineHandle;
+struct TypeDescription;
+
+// A pointer (mouse: id -1, touches: ids from 0) at a screen position in pixels,
+// y up from the bottom of the screen.
+struct PointerEventData {
+    int pointerId = -1;
+    Vector2 position;
+};
+
+class Behaviour : public EngineObject {
+public:
+    ~Behaviour() override;
+
+    SceneObject& Owner() const { return *owner_; }
+    // The registered description of this type, or nullptr for an undescribed type.
+    const TypeDescription* Description() const;
+    std::string TypeName() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // Runs the routine on this behaviour's object until its first wait. The routine
+    // ends when the object is deactivated or destroyed.
+    RoutineHandle StartRoutine(TimedRoutine routine);
+    // Ends every routine owned by this behaviour's object.
+    void StopAllRoutines();
+    // Calls one of this type's described operations (no argument) after `seconds` of
+    // scaled time, owned like a routine.
+    void Invoke(std::string_view operation, float seconds);
+    // Calls `call` after `seconds` of scaled time, owned like a routine.
+    void CallLater(float seconds, std::function<void()> call);
+
+    // Removes this behaviour from its object (OnDisable, OnDestroy, then gone).
+    void RemoveSelf();
+
+    // Hooks, called by the engine.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnPointerDown(const PointerEventData&) {}
+    virtual void OnPointerUp(const PointerEventData&) {}
+    virtual void OnMouseDown() {}
+    virtual void OnMouseDrag() {}
+    virtual void OnMouseUp() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    // The object's pose was set by code (not by the physics step itself).
+    virtual void OnTransformChanged() {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool removed_ = false;
+    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not
+    int listIndex_ = -1;           // slot in the world's list of running behaviours
+    mutable const TypeDescription* description_ = nullptr;
+};
+
+}  // namespace curbside

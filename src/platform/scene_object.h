@@ -1,0 +1,139 @@
+// Scene objects: a name, an own active flag, a parent, ordered children, a
+// transform and components. Active in the hierarchy means it and all its
+// ancestors are active. The world owns every object; an object dies with its
+// scene unless it was marked to survive scene loads.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace curbside {
+
+// Column-major 4x4 matrix, for poses handed to renderers and physics.
+struct Matrix4x4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
+    Matrix4x4 operator*(const Matrix4x4& o) const;
+    Vector3 MultiplyPoint(Vector3 p) const;
+};
+
+class SceneObject : public EngineObject {
+public:
+    // Creates an active object in the running world, under `parent` or as a root.
+    static SceneObject& Create(std::string name, SceneObject* parent = nullptr);
+    // Destroys the object, its children and their components.
+    static void Destroy(SceneObject& object);
+
+    ~SceneObject() override;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    // "/Root/Child/Leaf"
+    std::string Path() const;
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // Keeps this object's root across scene loads.
+    void DontDestroyOnLoad();
+    bool SurvivesLoads() const;
+
+    SceneObject* Parent() const { return parent_; }
+    // Re-parents; with keepWorldPose the world pose stays, else the local one does.
+    void SetParent(SceneObject* parent, bool keepWorldPose = true);
+    size_t ChildCount() const { return children_.size(); }
+    SceneObject& Child(size_t index) const;
+    // A direct child by name, or a path of names ("Panel/Button"); nullptr if none.
+    SceneObject* Find(std::string_view path) const;
+    const std::vector<SceneObject*>& Children() const { return children_; }
+    SceneObject& Root();
+
+    // Local pose, relative to the parent.
+    Vector3 LocalPosition() const { return localPosition_; }
+    Quaternion LocalRotation() const { return localRotation_; }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalPosition(Vector3 p);
+    void SetLocalRotation(Quaternion r);
+    void SetLocalScale(Vector3 s);
+    // World pose.
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    Vector3 LossyScale() const;
+    void SetPosition(Vector3 p);
+    void SetRotation(Quaternion r);
+    void SetPositionAndRotation(Vector3 p, Quaternion r);
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    // Points and directions between this object's local frame and the world.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return Rotation().Inverse() * world; }
+    Matrix4x4 LocalToWorldMatrix() const;
+    // Sets the pose from the physics step: no OnTransformChanged notification.
+    void SetPoseFromSimulation(Vector3 worldPosition, Quaternion worldRotation);
+
+    // Components.
+    const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* c : children_)
+            if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    // Takes ownership; runs Awake and OnEnable at once if the object is active.
+    Behaviour& Attach(std::unique_ptr<Behaviour> component);
+    // Attaches without any hook; for loaders that run the hooks later.
+    Behaviour& AttachQuietly(std::unique_ptr<Behaviour> component);
+
+private:
+    friend class World;
+    friend class Behaviour;
+    explicit SceneObject(std::string name) : name_(std::move(name)) {}
+    void NotifyTransformChanged();
+
+    std::string name_;
+    bool activeSelf_ = true;
+    bool survivesLoads_ = false;
+    bool destroyed_ = false;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Behaviour>> components_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::One();
+};
+
+}  // namespace curbside
