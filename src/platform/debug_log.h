@@ -2,6 +2,7 @@
 // go to stderr and to the log file in the user data folder; tests can capture them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 

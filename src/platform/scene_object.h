@@ -121,6 +121,7 @@ public:
 private:
     friend class World;
     friend class Behaviour;
+    friend struct SceneLoaderAccess;
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void NotifyTransformChanged();
 

@@ -1,0 +1,39 @@
+// Builds scene objects from a JSON scene or prefab file, through the type
+// registry. Nothing reaches the world unless the whole file is good: on any
+// error the built objects are dropped without a hook and Error() names the
+// file, the object path and the field.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scene_object.h"
+
+namespace curbside {
+
+class World;
+
+class SceneLoader {
+public:
+    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxNesting = 64;
+    static constexpr int kMaxPrefabDepth = 8;
+
+    struct Built {
+        std::vector<std::unique_ptr<SceneObject>> owned;
+        std::vector<SceneObject*> roots;
+    };
+
+    explicit SceneLoader(const World& world) : world_(world) {}
+    std::optional<Built> Build(const std::filesystem::path& file);
+    const std::string& Error() const { return error_; }
+
+private:
+    const World& world_;
+    std::string error_;
+};
+
+}  // namespace curbside

@@ -1,0 +1,569 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene_loader.h"
+#include "platform/debug_log.h"
+#include "platform/game_time.h"
+
+namespace curbside {
+namespace {
+World* currentWorld = nullptr;
+constexpr double kWaitEpsilon = 1e-6;
+}  // namespace
+
+struct World::RoutineEntry {
+    TimedRoutine::Handle handle;
+    SceneObject* owner = nullptr;
+    std::shared_ptr<LifeToken> ownerLife;
+    std::string starterName;
+    std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+    double resumeAt = 0;
+    int64_t waitFrame = 0;
+    bool running = false;
+    bool killed = false;
+    bool finished = false;
+};
+
+World::World() {
+    if (currentWorld) throw std::logic_error("only one World may run at a time");
+    currentWorld = this;
+}
+
+World::~World() {
+    // Tear down without hooks: the program is ending or a test is over.
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    roots_.clear();
+    objects_.clear();
+    if (currentWorld == this) currentWorld = nullptr;
+}
+
+World& World::Current() {
+    if (!currentWorld) throw std::logic_error("no World is running");
+    return *currentWorld;
+}
+World* World::CurrentOrNull() { return currentWorld; }
+
+void World::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+void World::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+// ---------------------------------------------------------------- frame loop
+
+void World::RunFrame(float realDeltaSeconds) {
+    // The frame, in this order:
+    //  1. queued platform callbacks (ad network, app focus)
+    //  2. fixed steps of 0.02 s of scaled time: FixedUpdate, then each system's
+    //     FixedStep (physics step and trigger callbacks)
+    //  3. input events (UI presses, collider presses and drags)
+    //  4. Start for newly enabled behaviours, then Update
+    //  5. routines whose wait is over, and delayed calls
+    //  6. LateUpdate
+    //  7. render
+    //  8. a requested scene load
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = t.frameCount == 1 ? 0.0f : std::clamp(realDeltaSeconds, 0.0f, Time::kMaxFrameTime);
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.playTime += t.deltaTime;
+
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(queueMutex_);
+        calls.swap(queued_);
+    }
+    for (auto& call : calls) {
+        ++callDepth_;
+        try {
+            call();
+        } catch (const std::exception& e) {
+            DebugLog(std::string("main-thread callback failed: ") + e.what());
+        }
+        --callDepth_;
+    }
+    Flush();
+
+    while (static_cast<double>(t.fixedTicks + 1) * Time::kFixedDeltaTime <= t.playTime + kWaitEpsilon) {
+        ++t.fixedTicks;
+        t.inFixedStep = true;
+        ForEachStarted("FixedUpdate", &Behaviour::FixedUpdate);
+        for (auto* s : systems_) s->FixedStep(Time::kFixedDeltaTime);
+        t.inFixedStep = false;
+        Flush();
+    }
+
+    for (auto* s : systems_) s->ProcessInput();
+    Flush();
+
+    RunStarts();
+    ForEachStarted("Update", &Behaviour::Update);
+    Flush();
+
+    RunRoutines();
+    Flush();
+
+    ForEachStarted("LateUpdate", &Behaviour::LateUpdate);
+    Flush();
+
+    for (auto* s : systems_) s->Render();
+
+    ApplyPendingLoad();
+    Flush();
+}
+
+void World::ForEachStarted(const char* hook, void (Behaviour::*fn)()) {
+    // Behaviours enabled during the walk are appended and not visited: they start next.
+    const size_t n = running_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = running_[i];
+        if (!b || !b->started_ || !b->Alive()) continue;
+        Guarded(*b, hook, [&] { (b->*fn)(); });
+    }
+}
+
+std::vector<Behaviour*> World::RunningBehaviours() const {
+    std::vector<Behaviour*> out;
+    for (auto* b : running_)
+        if (b && b->Alive()) out.push_back(b);
+    return out;
+}
+
+void World::RunStarts() {
+    // A behaviour enabled by another's Start starts in the same pass.
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& ref : batch) {
+            Behaviour* b = ref.TryGet();
+            if (!b || b->started_ || !b->onEnableCalled_) continue;
+            b->started_ = true;
+            Guarded(*b, "Start", [&] { b->Start(); });
+        }
+    }
+}
+
+void World::LogHookFailure(Behaviour& b, const char* hook, const char* what) {
+    std::string where = b.owner_ ? b.owner_->Path() : std::string("?");
+    DebugLog(b.TypeName() + " on " + where + ": " + hook + ": " + what);
+}
+
+void World::PostToMainThread(std::function<void()> call) {
+    std::lock_guard lock(queueMutex_);
+    queued_.push_back(std::move(call));
+}
+
+// ---------------------------------------------------------------- objects
+
+std::unique_ptr<SceneObject> World::NewDetachedObject(std::string name) {
+    return std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+}
+
+void World::Adopt(std::unique_ptr<SceneObject> object) {
+    SceneObject* raw = object.get();
+    objects_.emplace(raw, std::move(object));
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    auto object = NewDetachedObject(std::move(name));
+    SceneObject& o = *object;
+    Adopt(std::move(object));
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    } else {
+        roots_.push_back(&o);
+    }
+    return o;
+}
+
+void World::DestroyObject(SceneObject& object) {
+    if (object.destroyed_) return;
+    if (object.ActiveInHierarchy()) {
+        ++callDepth_;
+        DisableTree(object);
+        --callDepth_;
+    }
+    // OnDestroy for every awoken behaviour of the subtree, then the object dies.
+    std::vector<SceneObject*> subtree;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        subtree.push_back(&o);
+        for (auto* c : o.children_) collect(*c);
+    };
+    collect(object);
+    for (auto* o : subtree) o->destroyed_ = true;
+    for (auto* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Behaviour* b = o->components_[i].get();
+            if (b->awoken_ && !b->removed_) Guarded(*b, "OnDestroy", [&] { b->OnDestroy(); });
+        }
+    for (auto* o : subtree) StopRoutinesOf(*o);
+    if (object.parent_)
+        std::erase(object.parent_->children_, &object);
+    else
+        std::erase(roots_, &object);
+    object.parent_ = nullptr;
+    for (auto* o : subtree) {
+        for (auto& c : o->components_) c->MarkDead();
+        o->MarkDead();
+        auto it = objects_.find(o);
+        if (it != objects_.end()) {
+            graveyardObjects_.push_back(std::move(it->second));
+            objects_.erase(it);
+        }
+    }
+    if (callDepth_ == 0) Flush();
+}
+
+SceneObject* World::FindByPath(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (auto* r : roots_) {
+        if (r->Name() != rootName) continue;
+        if (slash == std::string_view::npos) return r;
+        if (auto* found = r->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void World::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        visit(o);
+        for (auto* c : o.children_) walk(*c);
+    };
+    for (auto* r : roots_) walk(*r);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::AwakeAndEnable(SceneObject& object) {
+    // Components may be added during Awake; those are handled by Attach itself.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Behaviour* b = object.components_[i].get();
+        if (b->removed_) continue;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            Guarded(*b, "Awake", [&] { b->Awake(); });
+        }
+        if (!object.ActiveInHierarchy()) return;  // an Awake switched the object off
+        if (!b->removed_ && b->enabled_ && !b->onEnableCalled_) EnableBehaviour(*b);
+        if (!object.ActiveInHierarchy()) return;
+    }
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        SceneObject* c = object.children_[i];
+        if (c->activeSelf_ && !c->destroyed_) AwakeAndEnable(*c);
+        if (!object.ActiveInHierarchy()) return;
+    }
+}
+
+void World::DisableTree(SceneObject& object) {
+    for (size_t i = 0; i < object.components_.size(); ++i) DisableBehaviour(*object.components_[i]);
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        SceneObject* c = object.children_[i];
+        if (c->activeSelf_) DisableTree(*c);
+    }
+}
+
+void World::EnableBehaviour(Behaviour& b) {
+    b.onEnableCalled_ = true;
+    b.listIndex_ = static_cast<int>(running_.size());
+    running_.push_back(&b);
+    if (!b.started_) pendingStart_.emplace_back(&b);
+    Guarded(b, "OnEnable", [&] { b.OnEnable(); });
+}
+
+void World::DisableBehaviour(Behaviour& b) {
+    if (!b.onEnableCalled_) return;
+    b.onEnableCalled_ = false;
+    if (b.listIndex_ >= 0) {
+        running_[b.listIndex_] = nullptr;
+        ++runningHoles_;
+        b.listIndex_ = -1;
+    }
+    Guarded(b, "OnDisable", [&] { b.OnDisable(); });
+}
+
+void World::OnActivated(SceneObject& object) {
+    ++callDepth_;
+    AwakeAndEnable(object);
+    --callDepth_;
+    if (callDepth_ == 0) Flush();
+}
+
+void World::OnDeactivated(SceneObject& object) {
+    ++callDepth_;
+    DisableTree(object);
+    KillInactiveRoutines();
+    --callDepth_;
+    if (callDepth_ == 0) Flush();
+}
+
+void World::OnAttached(Behaviour& b) {
+    if (!b.owner_->ActiveInHierarchy()) return;
+    ++callDepth_;
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        Guarded(b, "Awake", [&] { b.Awake(); });
+    }
+    if (!b.removed_ && b.enabled_ && !b.onEnableCalled_ && b.owner_->ActiveInHierarchy())
+        EnableBehaviour(b);
+    --callDepth_;
+}
+
+void World::OnEnabledChanged(Behaviour& b) {
+    if (!b.owner_ || !b.owner_->ActiveInHierarchy() || b.removed_) return;
+    ++callDepth_;
+    if (b.enabled_) {
+        if (!b.awoken_) {
+            b.awoken_ = true;
+            Guarded(b, "Awake", [&] { b.Awake(); });
+        }
+        if (!b.onEnableCalled_ && !b.removed_) EnableBehaviour(b);
+    } else {
+        DisableBehaviour(b);
+    }
+    --callDepth_;
+}
+
+void World::OnRemoveRequested(Behaviour& b) {
+    if (b.removed_) return;
+    ++callDepth_;
+    b.removed_ = true;
+    DisableBehaviour(b);
+    if (b.awoken_) Guarded(b, "OnDestroy", [&] { b.OnDestroy(); });
+    b.MarkDead();
+    componentsToCompact_.push_back(b.owner_);
+    --callDepth_;
+    if (callDepth_ == 0) Flush();
+}
+
+void World::Flush() {
+    if (callDepth_ != 0) return;
+    for (auto* o : componentsToCompact_) {
+        if (objects_.find(o) == objects_.end()) continue;  // the object itself is gone
+        auto& comps = o->components_;
+        for (auto& c : comps)
+            if (c->removed_) graveyardBehaviours_.push_back(std::move(c));
+        std::erase_if(comps, [](const std::unique_ptr<Behaviour>& c) { return c == nullptr; });
+    }
+    componentsToCompact_.clear();
+    graveyardBehaviours_.clear();
+    graveyardObjects_.clear();
+    if (runningHoles_ > 64 && runningHoles_ * 4 > running_.size()) {
+        std::erase(running_, nullptr);
+        for (size_t i = 0; i < running_.size(); ++i) running_[i]->listIndex_ = static_cast<int>(i);
+        runningHoles_ = 0;
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->finished; });
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutine(Behaviour& starter, TimedRoutine routine) {
+    if (!routine.Valid()) return {};
+    SceneObject& owner = starter.Owner();
+    if (!owner.ActiveInHierarchy() || !starter.Alive()) {
+        DebugLog("Routine of " + starter.TypeName() + " on " + owner.Path() +
+                 " not started: the object is inactive");
+        return {};
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->handle = routine.Release();
+    entry->owner = &owner;
+    entry->ownerLife = owner.Life();
+    entry->starterName = starter.TypeName();
+    RoutineEntry& e = *entry;
+    RoutineHandle handle(e.state);
+    routines_.push_back(std::move(entry));
+    ++callDepth_;
+    Step(e);
+    --callDepth_;
+    return handle;
+}
+
+void World::Step(RoutineEntry& e) {
+    e.running = true;
+    e.handle.resume();
+    e.running = false;
+    auto& promise = e.handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& ex) {
+            DebugLog("Routine of " + e.starterName + " on " + e.owner->Path() + ": " + ex.what());
+        } catch (...) {
+            DebugLog("Routine of " + e.starterName + " on " + e.owner->Path() + ": unknown exception");
+        }
+        FinishRoutine(e);
+        return;
+    }
+    if (e.killed || e.handle.done()) {
+        FinishRoutine(e);
+        return;
+    }
+    e.waitFrame = time_.frameCount;
+    if (promise.waitKind == TimedRoutine::WaitKind::Seconds)
+        e.resumeAt = time_.playTime + promise.waitSeconds;
+}
+
+void World::FinishRoutine(RoutineEntry& e) {
+    if (e.finished) return;
+    e.finished = true;
+    e.state->done = true;
+    if (e.running) {
+        e.killed = true;  // destroyed once it suspends
+        e.finished = false;
+        return;
+    }
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+}
+
+void World::RunRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.finished || e.killed || e.running || e.waitFrame >= time_.frameCount) continue;
+        auto& p = e.handle.promise();
+        bool ready = false;
+        switch (p.waitKind) {
+            case TimedRoutine::WaitKind::Seconds:
+                ready = time_.playTime + kWaitEpsilon >= e.resumeAt;
+                break;
+            case TimedRoutine::WaitKind::Routine:
+                ready = !p.waitFor || p.waitFor->done;
+                break;
+            default:
+                ready = true;
+        }
+        if (!ready) continue;
+        p.waitKind = TimedRoutine::WaitKind::None;
+        ++callDepth_;
+        Step(e);
+        --callDepth_;
+    }
+}
+
+void World::StopRoutinesOf(SceneObject& owner) {
+    for (auto& r : routines_)
+        if (r->owner == &owner) FinishRoutine(*r);
+}
+
+void World::KillInactiveRoutines() {
+    for (auto& r : routines_) {
+        if (r->finished) continue;
+        if (!r->ownerLife->alive || !r->owner->ActiveInHierarchy()) FinishRoutine(*r);
+    }
+}
+
+size_t World::RunningRoutineCount() const {
+    size_t n = 0;
+    for (auto& r : routines_)
+        if (!r->finished && !r->killed) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::filesystem::path World::FindSceneFile(std::string_view name) const {
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos)
+        return {};
+    for (auto& folder : sceneFolders) {
+        auto file = folder / (std::string(name) + ".json");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
+
+bool World::RequestSceneLoad(std::string_view name) {
+    auto file = FindSceneFile(name);
+    if (file.empty()) {
+        DebugLog("Scene '" + std::string(name) + "' couldn't be loaded: there is no scene of that name");
+        return false;
+    }
+    pendingLoad_ = std::make_unique<PendingLoad>(PendingLoad{std::string(name), file});
+    return true;
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+    if (!RequestSceneLoad(name)) return false;
+    auto pending = std::move(pendingLoad_);
+    return ApplyLoad(pending->name, pending->file);
+}
+
+void World::ApplyPendingLoad() {
+    if (!pendingLoad_) return;
+    auto pending = std::move(pendingLoad_);
+    ApplyLoad(pending->name, pending->file);
+}
+
+bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file) {
+    SceneLoader loader(*this);
+    auto built = loader.Build(file);
+    if (!built) {
+        DebugLog(loader.Error());
+        return false;
+    }
+    for (auto* s : systems_) s->BeforeSceneUnload();
+    std::vector<SceneObject*> old;
+    for (auto* r : roots_)
+        if (!r->survivesLoads_) old.push_back(r);
+    for (auto* r : old) DestroyObject(*r);
+    Flush();
+    activeScene_.name = name;
+    Commit(std::move(built->owned), built->roots);
+    for (auto* s : systems_) s->AfterSceneLoad();
+    auto handlers = sceneLoaded_;
+    for (auto& [id, handler] : handlers) {
+        bool stillSubscribed = std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(),
+                                           [&](auto& p) { return p.first == id; });
+        if (!stillSubscribed) continue;
+        ++callDepth_;
+        try {
+            handler(activeScene_, LoadSceneMode::Single);
+        } catch (const std::exception& e) {
+            DebugLog(std::string("scene-loaded handler failed: ") + e.what());
+        }
+        --callDepth_;
+    }
+    Flush();
+    return true;
+}
+
+bool World::LoadAdditive(const std::filesystem::path& file) {
+    SceneLoader loader(*this);
+    auto built = loader.Build(file);
+    if (!built) {
+        DebugLog(loader.Error());
+        return false;
+    }
+    Commit(std::move(built->owned), built->roots);
+    return true;
+}
+
+void World::Commit(std::vector<std::unique_ptr<SceneObject>> owned, const std::vector<SceneObject*>& roots) {
+    for (auto& o : owned) Adopt(std::move(o));
+    for (auto* r : roots) roots_.push_back(r);
+    ++callDepth_;
+    for (auto* r : roots)
+        if (r->activeSelf_ && !r->destroyed_) AwakeAndEnable(*r);
+    --callDepth_;
+    Flush();
+}
+
+int World::SubscribeSceneLoaded(SceneManager::LoadedHandler handler) {
+    int id = nextSubscription_++;
+    sceneLoaded_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void World::UnsubscribeSceneLoaded(int id) {
+    std::erase_if(sceneLoaded_, [id](auto& p) { return p.first == id; });
+}
+
+}  // namespace curbside

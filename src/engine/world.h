@@ -1,0 +1,153 @@
+// The world: every scene object, the lifecycle of behaviours, routines, time,
+// scene loads and the frame loop. One world runs at a time (World::Current()).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/engine_system.h"
+#include "platform/scene_object.h"
+#include "platform/scenes.h"
+#include "platform/timed_routine.h"
+
+namespace curbside {
+
+struct TimeState {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    double playTime = 0;
+    float timeScale = 1;
+    int64_t fixedTicks = 0;
+    int64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+class World {
+    friend class SceneObject;
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The running world; throws if there is none.
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // One frame of `realDeltaSeconds` wall time (the first frame of a world counts 0).
+    void RunFrame(float realDeltaSeconds);
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // Objects.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // An object that belongs to no world yet; loaders build scenes out of these.
+    static std::unique_ptr<SceneObject> NewDetachedObject(std::string name);
+    void DestroyObject(SceneObject& object);
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    // "/Root/Child"; nullptr when nothing is there.
+    SceneObject* FindByPath(std::string_view path) const;
+    // Every object of the world, depth first in root order.
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+
+    // Scenes. Folders are searched in order for NAME.json.
+    std::vector<std::filesystem::path> sceneFolders;
+    std::vector<std::filesystem::path> prefabFolders;
+    std::filesystem::path FindSceneFile(std::string_view name) const;
+    bool RequestSceneLoad(std::string_view name);
+    // Loads at once, outside any frame (program start, tests). False on failure.
+    bool LoadSceneNow(std::string_view name);
+    // Adds the objects of a scene file to the running world without unloading
+    // anything (fixtures and prefabs placed by tests). False on failure.
+    bool LoadAdditive(const std::filesystem::path& file);
+    const Scene& ActiveScene() const { return activeScene_; }
+    int SubscribeSceneLoaded(SceneManager::LoadedHandler handler);
+    void UnsubscribeSceneLoaded(int id);
+
+    // Time.
+    TimeState& Time() { return time_; }
+
+    // Routines.
+    RoutineHandle StartRoutine(Behaviour& starter, TimedRoutine routine);
+    void StopRoutinesOf(SceneObject& owner);
+    size_t RunningRoutineCount() const;
+
+    // Callbacks queued from any thread, run at the start of the next frame.
+    void PostToMainThread(std::function<void()> call);
+
+    // Calls one hook of a behaviour; an escaped exception becomes one log line.
+    template <class F>
+    void Guarded(Behaviour& b, const char* hook, F&& f) {
+        ++callDepth_;
+        try {
+            f();
+        } catch (const std::exception& e) {
+            LogHookFailure(b, hook, e.what());
+        } catch (...) {
+            LogHookFailure(b, hook, "unknown exception");
+        }
+        --callDepth_;
+    }
+    // Invokes a hook on every running behaviour that has started.
+    void ForEachStarted(const char* hook, void (Behaviour::*fn)());
+    // Running (active and enabled) behaviours, in the order they were enabled.
+    std::vector<Behaviour*> RunningBehaviours() const;
+
+    // Lifecycle entry points used by SceneObject and Behaviour.
+    void OnActivated(SceneObject& object);
+    void OnDeactivated(SceneObject& object);
+    void OnAttached(Behaviour& b);
+    void OnEnabledChanged(Behaviour& b);
+    void OnRemoveRequested(Behaviour& b);
+
+private:
+    struct RoutineEntry;
+    void ApplyPendingLoad();
+    bool ApplyLoad(const std::string& name, const std::filesystem::path& file);
+    void Commit(std::vector<std::unique_ptr<SceneObject>> owned, const std::vector<SceneObject*>& roots);
+    void AwakeAndEnable(SceneObject& object);
+    void DisableTree(SceneObject& object);
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void RunStarts();
+    void RunRoutines();
+    void Step(RoutineEntry& e);
+    void KillInactiveRoutines();
+    void FinishRoutine(RoutineEntry& e);
+    void Flush();
+    void LogHookFailure(Behaviour& b, const char* hook, const char* what);
+    void Adopt(std::unique_ptr<SceneObject> object);
+
+    TimeState time_;
+    std::vector<EngineSystem*> systems_;
+    std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Behaviour*> running_;
+    size_t runningHoles_ = 0;
+    std::vector<Ref<Behaviour>> pendingStart_;
+    std::vector<std::unique_ptr<SceneObject>> graveyardObjects_;
+    std::vector<std::unique_ptr<Behaviour>> graveyardBehaviours_;
+    std::vector<SceneObject*> componentsToCompact_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    int callDepth_ = 0;
+
+    Scene activeScene_;
+    struct PendingLoad {
+        std::string name;
+        std::filesystem::path file;
+    };
+    std::unique_ptr<PendingLoad> pendingLoad_;
+    std::vector<std::pair<int, SceneManager::LoadedHandler>> sceneLoaded_;
+    int nextSubscription_ = 1;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queued_;
+};
+
+}  // namespace curbside
