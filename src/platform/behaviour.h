@@ -65,6 +65,9 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    // Pointer presses on a UI element go to the nearest object, from the element
+    // up through its parents, that has a behaviour answering true here.
+    virtual bool HandlesPointerEvents() const { return false; }
     virtual void OnPointerDown(const PointerEventData&) {}
     virtual void OnPointerUp(const PointerEventData&) {}
     virtual void OnMouseDown() {}
