@@ -1,0 +1,77 @@
+// curbside: parses the command line, wires the backends to the world and runs
+// the frame loop, headless or in a window.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/options.h"
+#include "engine/debug_log.h"
+#include "engine/user_data.h"
+#include "engine/world.h"
+#include "platform/debug_log.h"
+#include "platform/preference_store.h"
+#include "services/sqlite_preference_store.h"
+
+using namespace curbside;
+
+namespace {
+
+std::filesystem::path AssetDir(const AppOptions& o) {
+    if (!o.assetDir.empty()) return o.assetDir;
+    if (const char* env = std::getenv("CURBSIDE_ASSET_DIR"); env && *env) return env;
+    return CURBSIDE_ASSET_DIR;
+}
+
+bool ShouldStop(const AppOptions& o, World& world) {
+    const TimeState& t = world.Time();
+    if (o.frames && t.frameCount >= *o.frames) return true;
+    if (o.seconds && t.playTime + 1e-9 >= *o.seconds) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "curbside: %s\n%s", error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    AppOptions options = *parsed;
+    if (options.help) {
+        std::printf("%s", UsageText().c_str());
+        return 0;
+    }
+
+    if (!options.dataDir.empty()) SetUserDataFolder(options.dataDir);
+    std::filesystem::path dataDir = UserDataFolder();
+    SetLogFile(options.logFile.empty() ? dataDir / "curbside.log" : std::filesystem::path(options.logFile));
+
+    SqlitePreferenceBackend store(dataDir / "prefs.db");
+    PreferenceStore::Install(&store);
+
+    World world;
+    std::filesystem::path assets = AssetDir(options);
+    world.sceneFolders.push_back(assets / "scenes");
+    world.prefabFolders.push_back(assets / "prefabs");
+
+    if (!options.headless) {
+        std::fprintf(stderr,
+                     "curbside: the windowed renderer is not built yet; run with --headless for now\n");
+        PreferenceStore::Install(nullptr);
+        return 2;
+    }
+
+    if (!world.LoadSceneNow(options.scene)) {
+        std::fprintf(stderr, "curbside: cannot start on the scene '%s'\n", options.scene.c_str());
+        PreferenceStore::Install(nullptr);
+        return 1;
+    }
+    constexpr float kHeadlessFrame = 1.0f / 60.0f;
+    while (!ShouldStop(options, world)) world.RunFrame(kHeadlessFrame);
+
+    PreferenceStore::Install(nullptr);
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace curbside {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: curbside [options]\n"
+           "  --headless          run without a window or sound, 1/60 s a frame, as fast as possible\n"
+           "  --seconds S         stop after S seconds of play time\n"
+           "  --frames N          stop after N frames\n"
+           "  --scene NAME        start on the scene NAME instead of the splash screen\n"
+           "  --data-dir DIR      keep saved data and the log in DIR\n"
+           "  --log FILE          write the debug log to FILE\n"
+           "  --assets DIR        read scenes, prefabs and sounds from DIR\n"
+           "  --help              show this text\n";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, s) || s < 0) {
+                error = "--seconds needs a number of seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--frames needs a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetDir)) return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace curbside

@@ -1,0 +1,25 @@
+// The program's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace curbside {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<double> seconds;  // stop after this much play time
+    std::optional<long> frames;     // stop after this many frames
+    std::string dataDir;
+    std::string scene = "Splash";
+    std::string logFile;
+    std::string assetDir;
+    bool help = false;
+};
+
+// Parses argv; on a bad command line returns nullopt and sets `error`.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace curbside
