@@ -113,3 +113,17 @@ void OperationBinding::Invoke() const {
 }
 
 }  // namespace curbside
+
+namespace curbside {
+
+void ReadRecord(FieldReader& r, void* record, std::type_index type) {
+    const TypeDescription* d = TypeRegistry::Find(type);
+    if (!d) r.Fail("no description for the record type " + std::string(type.name()));
+    for (const std::string& name : r.MemberNames()) {
+        const FieldDescription* field = d->FindField(name);
+        if (!field) r.Fail("unknown field \"" + name + "\" of " + d->name);
+        field->read(record, *r.Member(name));
+    }
+}
+
+}  // namespace curbside
