@@ -1,7 +1,8 @@
 # Shared helpers for every target of the project.
 
 set(CURBSIDE_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets)
-set(CURBSIDE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# g++ 12 reports false -Wrestrict overlaps in std::string concatenation at -O3.
+set(CURBSIDE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 if(CURBSIDE_SANITIZE)
   set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()
