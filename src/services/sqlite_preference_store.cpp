@@ -1,0 +1,426 @@
+#include "services/sqlite_preference_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/user_data.h"
+#include "platform/debug_log.h"
+
+namespace curbside {
+namespace fs = std::filesystem;
+
+namespace {
+// The kind column keeps an int and a float of equal value apart; floats are
+// stored as their bit pattern so every value, NaN and -0 included, comes back
+// exactly (SQLite turns a NaN real into NULL).
+constexpr int kKindInt = 0;
+constexpr int kKindFloat = 1;
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+struct HandleDeleter {
+    void operator()(sqlite3* h) const { sqlite3_close_v2(h); }
+};
+using Handle = std::unique_ptr<sqlite3, HandleDeleter>;
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    return fs::path(file.native() + suffix);
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// What an open found. Damage moves the file aside; anything else that stops
+// us (busy, I/O, out of memory) leaves the file alone, since it may pass.
+enum class Verdict { Ok, Damaged, Newer, Unusable };
+
+struct Checked {
+    Verdict verdict = Verdict::Ok;
+    std::string error;
+    sqlite3_int64 version = 0;
+    int malformedRows = 0;
+};
+
+Verdict VerdictFor(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_ERROR:
+        case SQLITE_FORMAT:
+        case SQLITE_MISMATCH:
+        case SQLITE_SCHEMA:
+            return Verdict::Damaged;
+        default:
+            return Verdict::Unusable;
+    }
+}
+
+std::string ErrorText(sqlite3* h, int rc) {
+    return h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+}
+
+// First column of the first row of a fixed query.
+int QueryInt(sqlite3* h, const char* sql, sqlite3_int64& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &raw, nullptr);
+    Statement s(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    out = sqlite3_column_int64(s.get(), 0);
+    return SQLITE_OK;
+}
+
+int QueryText(sqlite3* h, const char* sql, std::string& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &raw, nullptr);
+    Statement s(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    const unsigned char* text = sqlite3_column_text(s.get(), 0);
+    out = text ? reinterpret_cast<const char*>(text) : "";
+    return SQLITE_OK;
+}
+
+std::optional<PreferenceBackend::Value> Decode(sqlite3_int64 kind, sqlite3_int64 value) {
+    if (kind == kKindInt && value >= std::numeric_limits<int>::min() &&
+        value <= std::numeric_limits<int>::max())
+        return PreferenceBackend::Value(static_cast<int>(value));
+    if (kind == kKindFloat && value >= 0 && value <= std::numeric_limits<std::uint32_t>::max())
+        return PreferenceBackend::Value(std::bit_cast<float>(static_cast<std::uint32_t>(value)));
+    return std::nullopt;
+}
+
+// Builds a complete store under a temporary name and renames it into place,
+// so a process killed while creating it never leaves a half-made file behind.
+bool CreateFresh(const fs::path& file, std::string& error) {
+    fs::path temp = WithSuffix(file, ".new");
+    std::error_code ec;
+    for (const char* s : {"", "-wal", "-shm"}) fs::remove(WithSuffix(temp, s), ec);
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Handle h(raw);
+    const std::string script =
+        "PRAGMA journal_mode=WAL; BEGIN;"
+        " CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+        " kind INTEGER NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        " PRAGMA application_id=" +
+        std::to_string(SqlitePreferenceBackend::kApplicationId) +
+        "; PRAGMA user_version=" + std::to_string(SqlitePreferenceBackend::kSchemaVersion) +
+        "; COMMIT;";
+    if (rc == SQLITE_OK) rc = sqlite3_exec(h.get(), script.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        error = ErrorText(h.get(), rc);
+        h.reset();
+        fs::remove(temp, ec);
+        return false;
+    }
+    rc = sqlite3_close(h.release());
+    if (rc != SQLITE_OK) {
+        error = sqlite3_errstr(rc);
+        return false;
+    }
+    // An index left by an earlier file of the same name must not be taken
+    // for the new file's.
+    fs::remove(WithSuffix(file, "-shm"), ec);
+    fs::rename(temp, file, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
+// Renames the file and its journal files to one timestamped name; returns
+// the new name of the main file, or an empty path with `error` set.
+fs::path MoveAside(const fs::path& file, std::string& error) {
+    std::string base = file.native() + ".damaged-" + UtcStamp();
+    auto taken = [](const std::string& b) {
+        std::error_code ec;
+        for (const char* s : {"", "-wal", "-shm"})
+            if (fs::exists(fs::symlink_status(b + s, ec))) return true;
+        return false;
+    };
+    std::string aside = base;
+    for (int n = 2; taken(aside); ++n) aside = base + "-" + std::to_string(n);
+    // The log first: without it the main file would lose its latest writes.
+    for (const char* s : {"-wal", "-shm", ""}) {
+        std::error_code ec;
+        fs::path from = WithSuffix(file, s);
+        if (!fs::exists(fs::symlink_status(from, ec))) continue;
+        fs::rename(from, aside + s, ec);
+        if (ec) {
+            error = ec.message();
+            return {};
+        }
+    }
+    return aside;
+}
+}  // namespace
+
+struct SqlitePreferenceBackend::Database {
+    Handle handle;  // first, so that it closes after the statements
+    Statement upsert, begin, commit, rollback;
+
+    // Opens an existing file, checks that it is a sound store of ours and
+    // reads every value into `mirror`.
+    Checked Attach(const fs::path& file, Mirror& mirror);
+    int Prepare(const char* sql, Statement& out);
+};
+
+int SqlitePreferenceBackend::Database::Prepare(const char* sql, Statement& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(handle.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+}
+
+Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& mirror) {
+    auto fail = [&](int rc) { return Checked{VerdictFor(rc), ErrorText(handle.get(), rc)}; };
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    handle.reset(raw);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3* h = handle.get();
+    sqlite3_extended_result_codes(h, 1);
+    // Until the file is known to be ours, closing it must not write into it.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Only another running copy of the game competes for the file; better to
+    // keep a value in memory than to stall a frame for long.
+    sqlite3_busy_timeout(h, 100);
+
+    sqlite3_int64 applicationId = 0, pages = 0, version = 0;
+    if ((rc = QueryInt(h, "PRAGMA application_id", applicationId)) != SQLITE_OK) return fail(rc);
+    if ((rc = QueryInt(h, "PRAGMA page_count", pages)) != SQLITE_OK) return fail(rc);
+    if (pages == 0) return {Verdict::Damaged, "empty file"};
+    if (applicationId != kApplicationId)
+        return {Verdict::Damaged,
+                "application id " + std::to_string(applicationId) + " is not this game's"};
+    if ((rc = QueryInt(h, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc);
+    if (version > kSchemaVersion) return {Verdict::Newer, "", version};
+    if (version != kSchemaVersion)
+        return {Verdict::Damaged, "unknown schema version " + std::to_string(version)};
+    std::string check;
+    if ((rc = QueryText(h, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
+    if (check != "ok") return {Verdict::Damaged, check};
+    Statement select;
+    if ((rc = Prepare("SELECT key, kind, value FROM prefs", select)) != SQLITE_OK ||
+        (rc =
+             Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
+                     " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                     upsert)) != SQLITE_OK ||
+        (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK ||
+        (rc = Prepare("COMMIT", commit)) != SQLITE_OK ||
+        (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
+        return fail(rc);
+    Checked result;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.get();
+        std::optional<Value> value;
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT &&
+            sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
+            sqlite3_column_type(s, 2) == SQLITE_INTEGER)
+            value = Decode(sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2));
+        if (!value) {
+            ++result.malformedRows;
+            continue;
+        }
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        mirror.insert_or_assign(std::string(key, sqlite3_column_bytes(s, 0)), *value);
+    }
+    if (rc != SQLITE_DONE) return fail(rc);
+    select.reset();
+    // Only now that the file is known to be ours may anything be written to it.
+    std::string journal;
+    if ((rc = QueryText(h, "PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return fail(rc);
+    // A committed write survives a killed process; only a power cut can lose
+    // the last ones, which costs a fraction of the time of a full sync.
+    if ((rc = sqlite3_exec(h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return result;
+}
+
+SqlitePreferenceBackend::SqlitePreferenceBackend(fs::path file) : file_(std::move(file)) {
+    Open();
+}
+
+SqlitePreferenceBackend::~SqlitePreferenceBackend() = default;
+
+fs::path SqlitePreferenceBackend::DefaultPath() {
+    return UserDataFolder() / "prefs.db";
+}
+
+bool SqlitePreferenceBackend::Persistent() const {
+    return db_ != nullptr;
+}
+
+std::optional<PreferenceBackend::Value> SqlitePreferenceBackend::Get(std::string_view key) const {
+    auto it = mirror_.find(key);
+    if (it == mirror_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<PreferenceBackend::Entry> SqlitePreferenceBackend::All() const {
+    std::vector<Entry> entries;
+    entries.reserve(mirror_.size());
+    for (const auto& [key, value] : mirror_) entries.push_back(Entry{key, value});
+    return entries;
+}
+
+void SqlitePreferenceBackend::Open() {
+    const std::string name = file_.string();
+    const std::string sessionOnly = "; values are kept for this session only";
+    auto adopt = [&] {
+        auto db = std::make_unique<Database>();
+        Mirror mirror;
+        Checked checked = db->Attach(file_, mirror);
+        if (checked.verdict == Verdict::Ok) {
+            db_ = std::move(db);
+            mirror_ = std::move(mirror);
+        }
+        return checked;
+    };
+    // One message for both ways a fresh store can fail to start.
+    auto startFresh = [&](std::string& error) {
+        if (!CreateFresh(file_, error)) return false;
+        Checked fresh = adopt();
+        error = fresh.error;
+        return fresh.verdict == Verdict::Ok;
+    };
+
+    std::error_code ec;
+    bool exists = fs::exists(fs::symlink_status(file_, ec));
+    bool strayLog = !exists && fs::exists(fs::symlink_status(WithSuffix(file_, "-wal"), ec));
+    if (!exists && !strayLog) {
+        std::string error;
+        if (!startFresh(error))
+            DebugLog("Preference store " + name + " could not be created (" + error + ")" +
+                     sessionOnly);
+        return;
+    }
+    Checked found =
+        exists ? adopt()
+               : Checked{Verdict::Damaged, "its write-ahead log is there without the database"};
+    switch (found.verdict) {
+        case Verdict::Ok:
+            if (found.malformedRows > 0)
+                DebugLog("Preference store " + name + " has " +
+                         std::to_string(found.malformedRows) + " malformed entries; ignored them");
+            return;
+        case Verdict::Newer:
+            DebugLog("Preference store " + name +
+                     " was written by a newer version of the game (schema version " +
+                     std::to_string(found.version) + "); left it untouched" + sessionOnly);
+            return;
+        case Verdict::Unusable:
+            DebugLog("Preference store " + name + " could not be read (" + found.error +
+                     "); left it untouched" + sessionOnly);
+            return;
+        case Verdict::Damaged:
+            break;
+    }
+    std::string error;
+    fs::path aside = MoveAside(file_, error);
+    if (aside.empty()) {
+        DebugLog("Preference store " + name + " is damaged (" + found.error +
+                 ") and could not be moved aside (" + error + ")" + sessionOnly);
+        return;
+    }
+    if (!startFresh(error)) {
+        DebugLog("Preference store " + name + " was damaged (" + found.error + "); moved it to " +
+                 aside.string() + ", but a fresh one could not be created (" + error + ")" +
+                 sessionOnly);
+        return;
+    }
+    DebugLog("Preference store " + name + " was damaged (" + found.error + "); moved it to " +
+             aside.string() + " and started a fresh one");
+}
+
+void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
+    auto it = mirror_.find(key);
+    if (it == mirror_.end())
+        mirror_.emplace(std::string(key), value);
+    else
+        it->second = value;
+    if (!db_) return;
+    if (std::find(pending_.begin(), pending_.end(), key) == pending_.end())
+        pending_.emplace_back(key);
+    // Writes to a file that was deleted under us would all "succeed" and be
+    // gone at the next start.
+    int moved = 0;
+    sqlite3_file_control(db_->handle.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    if (moved) Reopen();
+    if (db_) WritePending(key);
+}
+
+void SqlitePreferenceBackend::Reopen() {
+    DebugLog("Preference store " + file_.string() +
+             " was removed or replaced while the game ran; saving the current values to a new one");
+    // What the session holds is what the player sees, so it wins over
+    // whatever is in the file now.
+    Mirror session = std::move(mirror_);
+    db_.reset();
+    Open();
+    mirror_ = std::move(session);
+    pending_.clear();
+    for (const auto& entry : mirror_) pending_.push_back(entry.first);
+    writeFailing_ = false;
+}
+
+void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
+    sqlite3* h = db_->handle.get();
+    auto run = [](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc;
+    };
+    int rc = run(db_->begin.get());
+    for (size_t i = 0; rc == SQLITE_DONE && i < pending_.size(); ++i) {
+        const std::string& key = pending_[i];
+        const Value& value = mirror_.find(key)->second;
+        sqlite3_stmt* s = db_->upsert.get();
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int* v = std::get_if<int>(&value)) {
+            sqlite3_bind_int(s, 2, kKindInt);
+            sqlite3_bind_int64(s, 3, *v);
+        } else {
+            sqlite3_bind_int(s, 2, kKindFloat);
+            sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(std::get<float>(value)));
+        }
+        rc = run(s);
+        sqlite3_clear_bindings(s);
+    }
+    if (rc == SQLITE_DONE) rc = run(db_->commit.get());
+    if (rc == SQLITE_DONE) {
+        pending_.clear();
+        writeFailing_ = false;
+        return;
+    }
+    std::string error = sqlite3_errmsg(h);
+    if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
+    // One line per run of failures: a full disk would otherwise log every set.
+    if (!writeFailing_)
+        DebugLog("Preference store " + file_.string() + " could not save \"" +
+                 std::string(latestKey) + "\" (" + error + "); the value is kept for this session");
+    writeFailing_ = true;
+}
+
+}  // namespace curbside

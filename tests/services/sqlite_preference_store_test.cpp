@@ -1,0 +1,406 @@
+#include "services/sqlite_preference_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+
+#include "engine/debug_log.h"
+#include "engine/user_data.h"
+#include "temp_folder.h"
+
+namespace curbside {
+namespace {
+namespace fs = std::filesystem;
+using Value = PreferenceBackend::Value;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs fixed SQL on a file outside the store, as another program would.
+void RunSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::string QuickCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// Files that a damaged store was moved to, journal files left out.
+std::vector<fs::path> AsideFiles(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("prefs.db.damaged-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+// prefs.db.damaged-YYYYMMDDTHHMMSSZ
+bool IsTimestampedAsideName(const std::string& name) {
+    const std::string prefix = "prefs.db.damaged-", shape =
+                                                        "dddddddd"
+                                                        "Tdddddd"
+                                                        "Z";
+    if (name.size() != prefix.size() + shape.size() || !name.starts_with(prefix)) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i])
+            return false;
+    }
+    return true;
+}
+
+// Floats compare by bits so that NaN and -0 count as kept only when exact.
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const int* i = std::get_if<int>(&a)) return *i == std::get<int>(b);
+    return std::bit_cast<std::uint32_t>(std::get<float>(a)) ==
+           std::bit_cast<std::uint32_t>(std::get<float>(b));
+}
+
+class SqlitePreferenceStoreTest : public ::testing::Test {
+  protected:
+    TempFolder folder;
+    fs::path file = folder.Path() / "prefs.db";
+};
+
+TEST_F(SqlitePreferenceStoreTest, ValuesSurviveCloseAndReopenExactly) {
+    SetUserDataFolder(folder.Path());
+    EXPECT_EQ(SqlitePreferenceBackend::DefaultPath(), file);
+    const std::vector<PreferenceBackend::Entry> written = {
+        {"", 5},
+        {"Car0", 1},
+        {"Cash", std::numeric_limits<int>::min()},
+        {"Music", -0.0f},
+        {"Nan", std::numeric_limits<float>::quiet_NaN()},
+        {"Quote' OR 1=1; DROP TABLE prefs; --", std::numeric_limits<int>::max()},
+        {"Sound", 0.5f},
+        {"Tiny", std::numeric_limits<float>::denorm_min()},
+        {std::string("nul\0inside", 10), 7},
+        {"\xc3\xa9t\xc3\xa9", -std::numeric_limits<float>::infinity()},
+    };
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(SqlitePreferenceBackend::DefaultPath());
+        EXPECT_TRUE(store.Persistent());
+        for (const auto& e : written) store.Set(e.key, e.value);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    SetUserDataFolder({});
+    LogCapture log;
+    SqlitePreferenceBackend store(file);
+    EXPECT_TRUE(log.Lines().empty());
+    std::vector<PreferenceBackend::Entry> all = store.All();
+    ASSERT_EQ(all.size(), written.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].key, written[i].key);
+        EXPECT_TRUE(SameValue(all[i].value, written[i].value)) << written[i].key;
+    }
+    EXPECT_EQ(QuickCheck(file), "ok");
+}
+
+TEST_F(SqlitePreferenceStoreTest, KeysAreCaseSensitiveAndTheLastSetWinsWhateverItsKind) {
+    {
+        SqlitePreferenceBackend store(file);
+        PreferenceStore::Install(&store);
+        PreferenceStore::SetInt("Cash", 150);
+        PreferenceStore::SetInt("cash", 3);
+        PreferenceStore::SetFloat("CASH", 1.0f);
+        PreferenceStore::SetInt("Sound", 1);
+        PreferenceStore::SetFloat("Sound", 0.5f);
+        PreferenceStore::SetFloat("Music", 1.0f);
+        PreferenceStore::SetInt("Music", 2);
+        PreferenceStore::Install(nullptr);
+    }
+    SqlitePreferenceBackend store(file);
+    PreferenceStore::Install(&store);
+    EXPECT_EQ(PreferenceStore::GetInt("Cash"), 150);
+    EXPECT_EQ(PreferenceStore::GetInt("cash"), 3);
+    EXPECT_EQ(PreferenceStore::GetFloat("CASH"), 1.0f);
+    // An int and a float of the same value stay apart: the other kind reads
+    // the default.
+    EXPECT_EQ(PreferenceStore::GetInt("CASH", -1), -1);
+    EXPECT_EQ(PreferenceStore::GetFloat("Sound"), 0.5f);
+    EXPECT_EQ(PreferenceStore::GetInt("Sound", -1), -1);
+    EXPECT_EQ(PreferenceStore::GetInt("Music"), 2);
+    EXPECT_EQ(PreferenceStore::GetFloat("Music", -1.0f), -1.0f);
+    EXPECT_FALSE(PreferenceStore::HasKey("CaSh"));
+    EXPECT_EQ(store.All().size(), 5u);
+    PreferenceStore::Install(nullptr);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;  // part of the logged error
+};
+
+void MakeFilledStore(const fs::path& file) {
+    SqlitePreferenceBackend store(file);
+    for (int i = 0; i < 400; ++i)
+        store.Set("a fairly long key so that the table spans pages " + std::to_string(i), i);
+}
+
+const DamageCase kDamageCases[] = {
+    {"ZeroLength", [](const fs::path& f) { WriteBytes(f, ""); }, "empty file"},
+    {"Truncated",
+     [](const fs::path& f) {
+         MakeFilledStore(f);
+         fs::resize_file(f, fs::file_size(f) / 2 + 100);
+     },
+     "malformed"},
+    {"RandomBytes",
+     [](const fs::path& f) {
+         std::mt19937 random(1234);
+         std::string bytes(8192, '\0');
+         for (char& c : bytes) c = static_cast<char>(random());
+         WriteBytes(f, bytes);
+     },
+     "not a database"},
+    {"TextFile", [](const fs::path& f) { WriteBytes(f, "Cash=150\nSound=1.0\n"); },
+     "not a database"},
+    {"ForeignApplication",
+     [](const fs::path& f) {
+         RunSql(f,
+                "PRAGMA application_id=305419896; PRAGMA user_version=1;"
+                " CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value INTEGER)");
+     },
+     "application id 305419896"},
+    {"NoApplicationId", [](const fs::path& f) { RunSql(f, "CREATE TABLE notes(text TEXT)"); },
+     "application id 0"},
+    {"MissingTable",
+     [](const fs::path& f) {
+         RunSql(f,
+                "PRAGMA application_id=" + std::to_string(SqlitePreferenceBackend::kApplicationId) +
+                    "; PRAGMA user_version=1; CREATE TABLE other(x)");
+     },
+     "no such table"},
+    {"WrongTable",
+     [](const fs::path& f) {
+         RunSql(f,
+                "PRAGMA application_id=" + std::to_string(SqlitePreferenceBackend::kApplicationId) +
+                    "; PRAGMA user_version=1; CREATE TABLE prefs(key TEXT PRIMARY KEY, value)");
+     },
+     "no such column"},
+    {"NoSchemaVersion",
+     [](const fs::path& f) {
+         RunSql(f,
+                "PRAGMA application_id=" + std::to_string(SqlitePreferenceBackend::kApplicationId) +
+                    "; CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value INTEGER)");
+     },
+     "schema version 0"},
+};
+
+class DamagedStoreTest : public ::testing::TestWithParam<DamageCase> {
+  protected:
+    TempFolder folder;
+    fs::path file = folder.Path() / "prefs.db";
+};
+
+TEST_P(DamagedStoreTest, IsMovedAsideWithOneLogLineAndReplacedByAWorkingStore) {
+    GetParam().make(file);
+    const std::string before = ReadBytes(file);
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const std::string& line = log.Lines()[0];
+        EXPECT_NE(line.find(file.string() + " was damaged ("), std::string::npos) << line;
+        EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+        EXPECT_NE(line.find("started a fresh one"), std::string::npos) << line;
+
+        std::vector<fs::path> aside = AsideFiles(folder.Path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(IsTimestampedAsideName(aside[0].filename().string())) << aside[0];
+        EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
+        EXPECT_TRUE(ReadBytes(aside[0]) == before);
+
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_TRUE(store.All().empty());
+        store.Set("Cash", 150);
+    }
+    LogCapture log;
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_TRUE(reopened.Get("Cash"));
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 150));
+    EXPECT_EQ(AsideFiles(folder.Path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePreferenceStoreTest, DamageTwiceInOneSecondKeepsBothCopies) {
+    WriteBytes(file, "first");
+    { SqlitePreferenceBackend store(file); }
+    WriteBytes(file, "second");
+    { SqlitePreferenceBackend store(file); }
+    std::vector<fs::path> aside = AsideFiles(folder.Path());
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadBytes(aside[0]), ReadBytes(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(SqlitePreferenceStoreTest, JournalFilesMoveAsideWithTheirDatabase) {
+    // A store whose latest writes are still in its log when it is found damaged.
+    WriteBytes(file, "not a database");
+    WriteBytes(folder.Path() / "prefs.db-wal", "log bytes");
+    { SqlitePreferenceBackend store(file); }
+    std::vector<fs::path> aside = AsideFiles(folder.Path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), "log bytes");
+}
+
+TEST_F(SqlitePreferenceStoreTest, AStoreFromANewerVersionIsLeftUntouchedAndTheSessionRunsInMemory) {
+    {
+        SqlitePreferenceBackend store(file);
+        store.Set("Cash", 99999);
+    }
+    RunSql(file, "PRAGMA user_version=2");
+    const std::string before = ReadBytes(file);
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(
+            log.Lines()[0].find(file.string() +
+                                " was written by a newer version of the game (schema version 2)"),
+            std::string::npos)
+            << log.Lines()[0];
+        EXPECT_FALSE(store.Persistent());
+        EXPECT_FALSE(store.Get("Cash"));
+        store.Set("Cash", 150);
+        ASSERT_TRUE(store.Get("Cash"));
+        EXPECT_TRUE(SameValue(*store.Get("Cash"), 150));
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    EXPECT_TRUE(ReadBytes(file) == before);
+    EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+    RunSql(file, "PRAGMA user_version=1");
+    SqlitePreferenceBackend store(file);
+    ASSERT_TRUE(store.Get("Cash"));
+    EXPECT_TRUE(SameValue(*store.Get("Cash"), 99999));
+}
+
+TEST_F(SqlitePreferenceStoreTest, MalformedEntriesAreSkippedWithOneLineAndTheRestIsKept) {
+    {
+        SqlitePreferenceBackend store(file);
+        store.Set("Cash", 150);
+    }
+    RunSql(file,
+           "INSERT INTO prefs VALUES('BadKind', 7, 1), ('TooBig', 0, 4294967296),"
+           " ('NegativeFloat', 1, -1), ('TextValue', 0, 'x'), (X'00', 0, 1)");
+    LogCapture log;
+    SqlitePreferenceBackend store(file);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("has 5 malformed entries"), std::string::npos) << log.Lines()[0];
+    EXPECT_TRUE(store.Persistent());
+    ASSERT_EQ(store.All().size(), 1u);
+    EXPECT_TRUE(SameValue(*store.Get("Cash"), 150));
+}
+
+TEST_F(SqlitePreferenceStoreTest,
+       FailedWritesLogOnceKeepTheValuesAndReachTheFileOnceWritingWorksAgain) {
+    {
+        SqlitePreferenceBackend store(file);
+        store.Set("Cash", 1);
+        // Makes every write fail the way a full disk does, without filling one.
+        RunSql(file,
+               "CREATE TRIGGER full_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk "
+               "is full'); END;"
+               " CREATE TRIGGER full_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'disk "
+               "is full'); END");
+        LogCapture log;
+        store.Set("Cash", 150);
+        store.Set("Sound", 1.0f);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(file.string() + " could not save \"Cash\" (disk is full)"),
+                  std::string::npos)
+            << log.Lines()[0];
+        EXPECT_TRUE(SameValue(*store.Get("Cash"), 150));
+        EXPECT_TRUE(SameValue(*store.Get("Sound"), 1.0f));
+
+        RunSql(file, "DROP TRIGGER full_insert; DROP TRIGGER full_update");
+        store.Set("Music", 1.0f);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    SqlitePreferenceBackend reopened(file);
+    ASSERT_EQ(reopened.All().size(), 3u);
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 150));
+    EXPECT_TRUE(SameValue(*reopened.Get("Sound"), 1.0f));
+    EXPECT_TRUE(SameValue(*reopened.Get("Music"), 1.0f));
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFileRemovedWhileInUseIsWrittenAnewWithTheSessionsValues) {
+    {
+        SqlitePreferenceBackend store(file);
+        store.Set("Cash", 1);
+        store.Set("Car0", 1);
+        for (const char* s : {"", "-wal", "-shm"}) fs::remove(file.string() + s);
+        LogCapture log;
+        store.Set("Cash", 150);
+        store.Set("Sound", 1.0f);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(
+            log.Lines()[0].find(file.string() + " was removed or replaced while the game ran"),
+            std::string::npos)
+            << log.Lines()[0];
+        EXPECT_TRUE(store.Persistent());
+    }
+    LogCapture log;
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_EQ(reopened.All().size(), 3u);
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 150));
+    EXPECT_TRUE(SameValue(*reopened.Get("Car0"), 1));
+    EXPECT_TRUE(SameValue(*reopened.Get("Sound"), 1.0f));
+}
+
+TEST_F(SqlitePreferenceStoreTest, AStoreThatCannotBeCreatedRunsInMemoryWithOneLine) {
+    LogCapture log;
+    SqlitePreferenceBackend store(folder.Path() / "missing folder" / "prefs.db");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("could not be created"), std::string::npos) << log.Lines()[0];
+    EXPECT_FALSE(store.Persistent());
+    store.Set("Cash", 150);
+    EXPECT_TRUE(SameValue(*store.Get("Cash"), 150));
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace curbside
