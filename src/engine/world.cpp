@@ -123,6 +123,16 @@ void World::ForEachStarted(const char* hook, void (Behaviour::*fn)()) {
     }
 }
 
+void World::NotifyApplicationPause(bool paused) {
+    const size_t n = running_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = running_[i];
+        if (!b || !b->Alive()) continue;
+        Guarded(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+    }
+    Flush();
+}
+
 std::vector<Behaviour*> World::RunningBehaviours() const {
     std::vector<Behaviour*> out;
     for (auto* b : running_)

@@ -96,6 +96,9 @@ public:
     }
     // Invokes a hook on every running behaviour that has started.
     void ForEachStarted(const char* hook, void (Behaviour::*fn)());
+    // Tells every running behaviour that the app lost (true) or regained (false)
+    // the foreground. The window queues it to the start of a frame.
+    void NotifyApplicationPause(bool paused);
     // Running (active and enabled) behaviours, in the order they were enabled.
     std::vector<Behaviour*> RunningBehaviours() const;
 

@@ -207,3 +207,29 @@ TEST_F(LifecycleTest, TimeScaleAndFixedTicks) {
 
 }  // namespace
 }  // namespace curbside
+
+namespace curbside {
+namespace {
+
+class PauseListener : public Behaviour {
+public:
+    std::vector<bool> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+};
+
+TEST(AppPauseTest, GoesToRunningBehavioursOnly) {
+    testing::TestWorld t;
+    auto& a = SceneObject::Create("A").AddComponent<PauseListener>();
+    auto& off = SceneObject::Create("Off");
+    auto& b = off.AddComponent<PauseListener>();
+    off.SetActive(false);
+    t.world.PostToMainThread([&] { t.world.NotifyApplicationPause(true); });
+    EXPECT_TRUE(a.seen.empty());  // queued calls wait for the start of a frame
+    t.Frames(1);
+    t.world.NotifyApplicationPause(false);
+    EXPECT_EQ(a.seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(b.seen.empty());
+}
+
+}  // namespace
+}  // namespace curbside
