@@ -1,0 +1,3 @@
+// Compiled with a game folder's include roots only: it must not build, since the
+// game may see nothing but the platform headers.
+#include "engine/world.h"

@@ -1,0 +1,2 @@
+// The same include roots reach the platform headers.
+#include "platform/scene_object.h"
