@@ -1,0 +1,42 @@
+// The HUD guide to the parking bay. Every frame it measures the distance from
+// the gameplay camera to the target: a target in front of the camera and within
+// the view's width gets a marker above its screen point, anything else gets an
+// arrow turned towards it; either shows the distance in metres.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace curbside {
+
+class IntelligentDistanceCalculator : public Behaviour {
+public:
+    static constexpr float kMinDepth = 1.0f;
+    static constexpr float kArrowReferenceAhead = 3.0f;
+    static constexpr float kArrowYaw = 180.0f;
+    static constexpr float kRadToDeg = 57.29578f;
+    static constexpr float kBlankTextBelow = 3.0f;
+    static constexpr float kMarkerLiftPixels = 50.0f;
+
+    Ref<SceneObject> playerCamera;
+    Ref<SceneObject> targetDestination;
+    Ref<SceneObject> arrow2D_Object;
+    Ref<Image> arrowImage;
+    Ref<Image> destinatonImage;
+    Ref<Text> distanceWithArrow_Text;
+    Ref<Text> distanceOnDestination_Text;
+    // The target's last screen point (pixels, z the depth), from marker mode.
+    Vector3 destinationPosition;
+    float totalDistance = 0;
+
+    void Update() override;
+
+private:
+    void ShowArrow();
+    void ShowMarker();
+};
+
+}  // namespace curbside
