@@ -140,7 +140,6 @@ private:
     void ChooseLayout(int layout);
     // Shows the text of the count-down and makes sure its object is active.
     void ShowCountDownText(const std::string& text);
-    bool registered_ = false;
 };
 
 }  // namespace curbside

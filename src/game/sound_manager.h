@@ -83,7 +83,6 @@ public:
 private:
     // The clip a cue plays on the effects source, or nullptr for none.
     const AudioClip* EffectClip(AudioClp clp) const;
-    bool registered_ = false;
 };
 
 }  // namespace curbside
