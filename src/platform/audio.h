@@ -14,6 +14,8 @@ struct AudioClip {
     std::string name;  // asset name, e.g. "three" for assets/audio/three.ogg
     explicit operator bool() const { return !name.empty(); }
     bool operator==(const AudioClip&) const = default;
+    // Seconds, as the audio backend knows it; 0 when it does not.
+    float Length() const;
 };
 
 template <>
@@ -21,31 +23,39 @@ struct FieldCodec<AudioClip> {
     static void Read(FieldReader& r, AudioClip& v) { v.name = r.ReadString(); }
 };
 
+// One channel: playing a clip cuts off the one before. Sources keep sounding
+// while the time scale is 0; pausing mutes through the listener volume instead.
+// A source that is disabled, or whose object is deactivated, stops.
 class AudioSource : public Behaviour {
 public:
     AudioClip clip;
-    float volume = 1;  // 0..1
-    bool loop = false;
-    bool playOnAwake = false;
+    float volume = 1;  // 0..1; code may set it directly, it is applied every frame
+    bool loop = false;  // taken when the clip starts
+    bool playOnAwake = false;  // plays `clip` whenever the source is enabled
 
-    // Starts `clip` from its beginning, cutting off what was playing.
+    // Starts `clip` from its beginning, cutting off what was playing. Without a
+    // clip it stops; on a disabled source it logs one line and does nothing.
     void Play();
     void Stop();
+    // False once stopped, or once a clip that does not loop has run out.
     bool IsPlaying() const;
-    // The clip that is sounding and the play time it started at.
+    // The clip last started and the play time it started at.
     const AudioClip& PlayingClip() const { return playing_; }
     double PlayStartedAt() const { return startedAt_; }
-    void SetVolume(float v);
+    void SetVolume(float v);  // clamped to 0..1
 
-    void Start() override;
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     AudioClip playing_;
     double startedAt_ = 0;
     bool isPlaying_ = false;
-    friend class AudioDeviceAccess;
+    int channel_ = 0;          // the backend's handle of this source, from 1
+    float appliedVolume_ = -1;  // last volume told to the backend
+    friend struct AudioDeviceAccess;
 };
 
 class AudioListener {
@@ -53,5 +63,11 @@ public:
     static float Volume();
     static void SetVolume(float volume);  // clamped to 0..1
 };
+
+namespace detail {
+// Keeps the engine's description of these types in every program that uses them.
+bool LinkAudioTypes();
+[[maybe_unused]] static const bool audioTypesLinked = LinkAudioTypes();
+}  // namespace detail
 
 }  // namespace curbside

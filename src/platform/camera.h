@@ -14,9 +14,11 @@
 
 namespace curbside {
 
+// A rect from its bottom-left corner. In scene files: {"x", "y", "width", "height"}.
 struct Rect {
     float x = 0, y = 0, width = 1, height = 1;
     bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -37,26 +39,44 @@ public:
     Color backgroundColor{0.45f, 0.65f, 0.9f, 1};
     bool clearColor = true;  // false: keeps what lower-depth cameras drew, clears depth only
     std::string targetTexture;  // draws into this render texture instead of the screen
+    Vector2 targetTextureSize{256, 256};  // pixels of that texture
     bool isMain = false;  // the camera pointer rays come from
 
-    // The main camera: the first enabled one marked isMain, else the first enabled.
+    // The main camera: the first enabled one marked isMain, else the first
+    // enabled one that draws to the screen; nullptr when there is none.
     static Camera* Main();
-    // Every enabled camera, by depth.
+    // Every enabled camera, by depth (ties in the order they were enabled).
     static std::vector<Camera*> AllEnabled();
 
     // Pixel size of what the camera draws into (its viewport of the screen, or the texture).
     Vector2 TargetSize() const;
+    // The viewport in pixels of the screen (or of the texture).
+    Rect PixelRect() const;
     float Aspect() const;
+    // A point straight behind the camera mirrors through the view axis, and one
+    // on the camera's plane (depth 0) lands far off the view; depth tells them apart.
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    // Rays start on the near plane.
     Ray ScreenPointToRay(Vector2 screen) const;
     Ray ViewportPointToRay(Vector2 viewport) const;
-    // View and projection in the camera's own convention (looking along +z).
+    // World to the camera's own frame (x right, y up, z forward), without scale.
     Matrix4x4 WorldToCameraMatrix() const;
+    // The camera's frame to clip space: x and y to -1..1 across the view, z to
+    // -1 at the near plane and 1 at the far plane, w the depth (perspective).
+    Matrix4x4 ProjectionMatrix() const;
 
     void OnEnable() override;
     void OnDisable() override;
 };
+
+namespace detail {
+// Keeps the engine's description of these types in every program that uses them.
+bool LinkCameraTypes();
+[[maybe_unused]] static const bool cameraTypesLinked = LinkCameraTypes();
+}  // namespace detail
 
 }  // namespace curbside

@@ -2,6 +2,9 @@
 // accelerometer and named driving inputs. The window feeds it from the devices;
 // tests and scripts feed it directly. Screen positions are pixels, y up from the
 // bottom; the mouse is pointer id -1, touches have ids from 0.
+//
+// What a frame sees is fixed when the frame first reads it: events fed between
+// two frames belong to the next one, and key and button edges last one frame.
 #pragma once
 
 #include <span>
@@ -17,7 +20,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     int fingerId = 0;
     Vector2 position;
-    Vector2 deltaPosition;
+    Vector2 deltaPosition;  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -29,9 +32,10 @@ enum class KeyCode {
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 enum class GamepadButton { South, East, West, North, LeftShoulder, RightShoulder, Start, Back, Count };
 
-// One pointer event of the frame, in the order it happened.
+// One pointer event of the frame, in the order it happened. A cancelled touch
+// (the system took it away) ends without a click.
 struct PointerEvent {
-    enum class Type { Down, Move, Up };
+    enum class Type { Down, Move, Up, Cancel };
     Type type = Type::Down;
     int pointerId = -1;
     Vector2 position;
@@ -39,9 +43,15 @@ struct PointerEvent {
 
 class Input {
 public:
+    // The primary pointer: the mouse, or the first finger (touch id 0) on a touch
+    // screen, whichever moved last.
     static Vector2 MousePosition();
-    static bool GetMouseButton();  // the primary button is held
+    static bool GetMouseButton();  // the primary pointer is held
+    static bool GetMouseButtonDown();  // went down this frame
+    static bool GetMouseButtonUp();
+    // Touches that are down, or ended this frame, in the order they went down.
     static int TouchCount();
+    // The touch at `index` (0..TouchCount()-1); a default Touch outside that range.
     static Touch GetTouch(int index);
     static std::span<const Touch> Touches();
 
@@ -52,8 +62,10 @@ public:
     // -1..1 sticks, 0..1 triggers; 0 without a controller.
     static float GetGamepadAxis(GamepadAxis axis);
     static bool GetGamepadButton(GamepadButton button);
+    static bool GamepadConnected();
 
-    // In units of g; (0, 0, -1) lying flat face up, x along the long side in landscape.
+    // In units of g; (0, 0, -1) lying flat face up, x along the long side in
+    // landscape; (0, 0, 0) on a device without an accelerometer.
     static Vector3 Acceleration();
 
     // Named inputs held by scripts or tests: "throttle", "brake", "left", "right",

@@ -2,10 +2,20 @@
 // transforms, images, texts, buttons and raw images. The renderer draws them;
 // the UI system hit-tests pointer presses in draw order (the hierarchy, depth
 // first, later siblings on top; canvases by sorting order).
+//
+// Every canvas covers the whole screen. Its object sits at the screen's
+// bottom-left corner, scaled by ScaleFactor(), so a UI object's world position
+// is in screen pixels and its local position in the parent's reference units:
+// moving a marker to a projected point is SetPosition({x, y, 0}). A rect
+// transform keeps its object's local position at its anchored place; moving the
+// object by code moves the anchored position with it. An object under a canvas
+// without a rect transform covers its parent's rect, offset by its own local
+// position.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -19,9 +29,13 @@ class Canvas : public Behaviour {
 public:
     Vector2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;  // 0 width, 1 height, between: log blend
-    int sortingOrder = 0;
+    int sortingOrder = 0;             // higher draws later (on top)
     // Screen pixels per reference unit at the current screen size.
     float ScaleFactor() const;
+    // The canvas in its own units: the screen divided by ScaleFactor().
+    Vector2 Size() const;
+
+    void OnEnable() override;
 };
 
 class RectTransform : public Behaviour {
@@ -29,29 +43,60 @@ public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
-    Vector2 sizeDelta{100, 100};  // reference units
+    Vector2 sizeDelta{100, 100};  // reference units, added to the anchors' span
     Vector2 anchoredPosition;     // reference units, from the anchors to the pivot
-    // The rect on screen in pixels, bottom-left origin.
+
+    // The size in reference units: the anchors' span of the parent rect plus sizeDelta.
+    Vector2 Size() const;
+    // The rect in the object's own frame: the pivot at the origin.
+    Rect LocalRect() const;
+    // The rect on screen in pixels, bottom-left origin (the bounds, if turned).
     Rect ScreenRect() const;
     Canvas* OwningCanvas() const;
+
+    // Puts the object's local position where the anchors say, if it is not there.
+    void ApplyLayout();
+    void Awake() override;
+    void OnTransformChanged() override;
+
+private:
+    Vector2 knownLocal_;  // the local position anchoredPosition stands for
+    bool laidOut_ = false;
 };
 
 class Graphic : public Behaviour {
 public:
     Color color;
-    bool raycastTarget = true;
+    bool raycastTarget = true;  // takes pointer presses (and blocks those behind it)
+    // The colour drawn: `color` times the tint of a button on the same object.
+    Color DisplayColor() const;
+    // Where it is drawn: its object's rect on screen, in pixels.
+    Rect ScreenRect() const;
+    // Whether a screen point falls inside the drawn rect (turned rects included).
+    bool Contains(Vector2 screenPoint) const;
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
                            LowerLeft, LowerCenter, LowerRight };
 
+template <>
+struct EnumNames<FillMethod> {
+    static constexpr std::string_view values[] = {"Horizontal", "Vertical", "Radial360"};
+};
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr std::string_view values[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                  "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                  "LowerLeft",  "LowerCenter",  "LowerRight"};
+};
+
 class Image : public Graphic {
 public:
     float cornerRadius = 0;  // reference units
     bool filled = false;     // draw only fillAmount of the rect
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top
+    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, clockwise
     float fillAmount = 1;
     std::string sprite;  // optional texture asset name
     void SetFillAmount(float amount);  // clamped to 0..1
@@ -71,6 +116,9 @@ public:
     std::string texture;  // a camera's render texture name
 };
 
+// A press and a release on the same element is a click: the bound operations
+// run, then the listeners. The graphic on the button's object is drawn with the
+// tint of the button's state.
 class Button : public Behaviour {
 public:
     bool interactable = true;
@@ -79,16 +127,27 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     std::vector<OperationBinding> onClick;
 
-    // Runs the bound operations, then the listeners; nothing when not interactable.
+    // Runs the bound operations, then the listeners; nothing when not
+    // interactable or not active and enabled.
     void Click();
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void SetInteractable(bool on) { interactable = on; }
     bool Pressed() const { return pressed_; }
+    Color CurrentTint() const;
     bool HandlesPointerEvents() const override { return true; }
+    void OnPointerDown(const PointerEventData&) override;
+    void OnPointerUp(const PointerEventData&) override;
+    void OnDisable() override { pressed_ = false; }
 
 private:
-    friend class UiSystem;
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
 };
+
+namespace detail {
+// Keeps the engine's description of these types in every program that uses them.
+bool LinkUiTypes();
+[[maybe_unused]] static const bool uiTypesLinked = LinkUiTypes();
+}  // namespace detail
 
 }  // namespace curbside

@@ -1,0 +1,171 @@
+// Camera projections, in the game's frame: x right, y up, z forward. A point's
+// depth is its z in the camera's frame; viewport x and y divide by that depth,
+// so points behind the camera come out mirrored, as the game's arrow logic expects.
+#include "platform/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/screen.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+namespace {
+// Cameras in the order they were enabled; dead ones are dropped as found.
+std::vector<Ref<Camera>>& EnabledCameras() {
+    static std::vector<Ref<Camera>> cameras;
+    return cameras;
+}
+
+std::vector<Camera*> LiveCameras() {
+    auto& list = EnabledCameras();
+    std::erase_if(list, [](const Ref<Camera>& c) { return !c || !c->IsActiveAndEnabled(); });
+    std::vector<Camera*> out;
+    for (auto& c : list) out.push_back(c.TryGet());
+    return out;
+}
+
+constexpr float kMinDepth = 1e-6f;
+}  // namespace
+
+void Camera::OnEnable() {
+    auto& list = EnabledCameras();
+    std::erase_if(list, [this](const Ref<Camera>& c) { return c.TryGet() == this || !c; });
+    list.emplace_back(this);
+}
+
+void Camera::OnDisable() {
+    std::erase_if(EnabledCameras(), [this](const Ref<Camera>& c) { return c.TryGet() == this || !c; });
+}
+
+Camera* Camera::Main() {
+    auto cameras = LiveCameras();
+    for (auto* c : cameras)
+        if (c->isMain && c->targetTexture.empty()) return c;
+    for (auto* c : cameras)
+        if (c->targetTexture.empty()) return c;
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::AllEnabled() {
+    auto cameras = LiveCameras();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+Rect Camera::PixelRect() const {
+    Vector2 full = targetTexture.empty()
+                       ? Vector2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}
+                       : targetTextureSize;
+    return {viewport.x * full.x, viewport.y * full.y, viewport.width * full.x, viewport.height * full.y};
+}
+
+Vector2 Camera::TargetSize() const {
+    Rect r = PixelRect();
+    return {r.width, r.height};
+}
+
+float Camera::Aspect() const {
+    Vector2 s = TargetSize();
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    const SceneObject& o = Owner();
+    Vector3 p = o.Rotation().Inverse() * (world - o.Position());
+    float aspect = Aspect();
+    if (orthographic) {
+        return {0.5f + p.x / (2 * orthographicSize * aspect), 0.5f + p.y / (2 * orthographicSize), p.z};
+    }
+    float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    float d = std::fabs(p.z) < kMinDepth ? std::copysign(kMinDepth, p.z) : p.z;
+    return {0.5f + p.x / (2 * d * tanHalf * aspect), 0.5f + p.y / (2 * d * tanHalf), p.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
+    Rect r = PixelRect();
+    return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
+    Rect r = PixelRect();
+    return {r.width != 0 ? (s.x - r.x) / r.width : 0.0f, r.height != 0 ? (s.y - r.y) / r.height : 0.0f, s.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    const SceneObject& o = Owner();
+    float aspect = Aspect();
+    float halfHeight = orthographic ? orthographicSize : v.z * std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    Vector3 p{(v.x - 0.5f) * 2 * halfHeight * aspect, (v.y - 0.5f) * 2 * halfHeight, v.z};
+    return o.Position() + o.Rotation() * p;
+}
+
+Ray Camera::ViewportPointToRay(Vector2 v) const {
+    Vector3 origin = ViewportToWorldPoint({v.x, v.y, nearClipPlane});
+    Vector3 direction = orthographic ? Owner().Forward() : (origin - Owner().Position()).Normalized();
+    return {origin, direction};
+}
+
+Ray Camera::ScreenPointToRay(Vector2 s) const {
+    Vector3 v = ScreenToViewportPoint({s.x, s.y, 0});
+    return ViewportPointToRay({v.x, v.y});
+}
+
+Matrix4x4 Camera::WorldToCameraMatrix() const {
+    Quaternion inv = Owner().Rotation().Inverse();
+    Vector3 x = inv * Vector3::Right(), y = inv * Vector3::Up(), z = inv * Vector3::Forward();
+    Vector3 t = -(inv * Owner().Position());
+    Matrix4x4 m;
+    float cols[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
+    std::copy(std::begin(cols), std::end(cols), m.m);
+    return m;
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+    Matrix4x4 m;
+    float n = nearClipPlane, f = farClipPlane, aspect = Aspect();
+    float range = f - n != 0 ? f - n : 1.0f;
+    if (orthographic) {
+        m.m[0] = 1.0f / (orthographicSize * aspect);
+        m.m[5] = 1.0f / orthographicSize;
+        m.m[10] = 2.0f / range;
+        m.m[14] = -(f + n) / range;
+        return m;
+    }
+    float focal = 1.0f / std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    m.m[0] = focal / aspect;
+    m.m[5] = focal;
+    m.m[10] = (f + n) / range;
+    m.m[11] = 1;
+    m.m[14] = -2 * f * n / range;
+    m.m[15] = 0;
+    return m;
+}
+
+bool detail::LinkCameraTypes() { return true; }
+
+CURBSIDE_DESCRIBE_RECORD(Rect, t) {
+    t.Field("x", &Rect::x);
+    t.Field("y", &Rect::y);
+    t.Field("width", &Rect::width);
+    t.Field("height", &Rect::height);
+}
+
+CURBSIDE_DESCRIBE(Camera, t) {
+    t.Field("fieldOfView", &Camera::fieldOfView);
+    t.Field("nearClipPlane", &Camera::nearClipPlane);
+    t.Field("farClipPlane", &Camera::farClipPlane);
+    t.Field("viewport", &Camera::viewport);
+    t.Field("depth", &Camera::depth);
+    t.Field("orthographic", &Camera::orthographic);
+    t.Field("orthographicSize", &Camera::orthographicSize);
+    t.Field("backgroundColor", &Camera::backgroundColor);
+    t.Field("clearColor", &Camera::clearColor);
+    t.Field("targetTexture", &Camera::targetTexture);
+    t.Field("targetTextureSize", &Camera::targetTextureSize);
+    t.Field("isMain", &Camera::isMain);
+}
+
+}  // namespace curbside

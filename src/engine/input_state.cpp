@@ -1,0 +1,203 @@
+#include "engine/input_state.h"
+
+#include <algorithm>
+
+#include "engine/world.h"
+
+namespace curbside {
+namespace {
+template <class E>
+size_t Index(E e) {
+    return static_cast<size_t>(e);
+}
+template <class E>
+bool Valid(E e) {
+    return static_cast<int>(e) >= 0 && static_cast<int>(e) < static_cast<int>(E::Count);
+}
+}  // namespace
+
+InputState& InputState::Instance() {
+    static InputState state;
+    return state;
+}
+
+void InputState::Reset() { *this = InputState(); }
+
+void InputState::PointerDown(int id, Vector2 p) { pendingPointer_.push_back({PointerEvent::Type::Down, id, p}); }
+void InputState::PointerMove(int id, Vector2 p) { pendingPointer_.push_back({PointerEvent::Type::Move, id, p}); }
+void InputState::PointerUp(int id, Vector2 p) { pendingPointer_.push_back({PointerEvent::Type::Up, id, p}); }
+
+void InputState::PointerCancel(int id) {
+    // A cancelled pointer ends where it last was.
+    Vector2 at = frame_.primaryPosition;
+    for (auto& t : frame_.touches)
+        if (t.fingerId == id) at = t.position;
+    for (auto& e : pendingPointer_)
+        if (e.pointerId == id) at = e.position;
+    pendingPointer_.push_back({PointerEvent::Type::Cancel, id, at});
+}
+
+void InputState::KeyDown(KeyCode key) {
+    if (Valid(key)) pendingKeys_.push_back({key, true});
+}
+void InputState::KeyUp(KeyCode key) {
+    if (Valid(key)) pendingKeys_.push_back({key, false});
+}
+void InputState::SetGamepadConnected(bool connected) {
+    devices_.gamepadConnected = connected;
+    if (!connected) {
+        devices_.axes = {};
+        devices_.buttons = {};
+    }
+}
+void InputState::SetGamepadAxis(GamepadAxis axis, float value) {
+    if (Valid(axis)) devices_.axes[Index(axis)] = std::clamp(value, -1.0f, 1.0f);
+}
+void InputState::SetGamepadButton(GamepadButton button, bool down) {
+    if (Valid(button)) devices_.buttons[Index(button)] = down;
+}
+void InputState::SetAcceleration(Vector3 g) { devices_.acceleration = g; }
+
+void InputState::SetNamed(std::string_view name, float value) {
+    if (value == 0) {
+        if (auto it = devices_.named.find(name); it != devices_.named.end()) devices_.named.erase(it);
+        return;
+    }
+    devices_.named.insert_or_assign(std::string(name), value);
+}
+
+const InputState::Frame& InputState::Current() {
+    World* world = World::CurrentOrNull();
+    if (world) {
+        if (world != latchedWorld_ || world->Time().frameCount != latchedFrame_) {
+            latchedWorld_ = world;
+            latchedFrame_ = world->Time().frameCount;
+            Latch();
+        }
+    } else if (!pendingPointer_.empty() || !pendingKeys_.empty()) {
+        Latch();
+    } else {
+        frame_.gamepadConnected = devices_.gamepadConnected;
+        frame_.axes = devices_.axes;
+        frame_.buttons = devices_.buttons;
+        frame_.acceleration = devices_.acceleration;
+        frame_.named = devices_.named;
+    }
+    return frame_;
+}
+
+void InputState::Latch() {
+    Frame& f = frame_;
+    // Touches that ended last frame are gone; the others stand still until moved.
+    std::erase_if(f.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : f.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    f.primaryDown = f.primaryUp = false;
+    f.keysDown = {};
+    f.keysUp = {};
+
+    f.pointerEvents = std::move(pendingPointer_);
+    pendingPointer_.clear();
+    for (auto& e : f.pointerEvents) ApplyPointer(e);
+
+    for (auto& k : pendingKeys_) {
+        size_t i = Index(k.key);
+        if (k.down && !f.keys[i]) f.keysDown[i] = true;
+        if (!k.down && f.keys[i]) f.keysUp[i] = true;
+        f.keys[i] = k.down;
+    }
+    pendingKeys_.clear();
+
+    f.gamepadConnected = devices_.gamepadConnected;
+    f.axes = devices_.axes;
+    f.buttons = devices_.buttons;
+    f.acceleration = devices_.acceleration;
+    f.named = devices_.named;
+}
+
+void InputState::ApplyPointer(const PointerEvent& e) {
+    Frame& f = frame_;
+    using Type = PointerEvent::Type;
+    if (e.pointerId >= 0) {
+        auto it = std::find_if(f.touches.begin(), f.touches.end(), [&](const Touch& t) {
+            return t.fingerId == e.pointerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        });
+        switch (e.type) {
+            case Type::Down:
+                if (it != f.touches.end()) {
+                    *it = Touch{e.pointerId, e.position, {}, TouchPhase::Began};
+                } else {
+                    f.touches.push_back(Touch{e.pointerId, e.position, {}, TouchPhase::Began});
+                }
+                break;
+            case Type::Move:
+                if (it == f.touches.end()) break;
+                it->deltaPosition = it->deltaPosition + (e.position - it->position);
+                it->position = e.position;
+                if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+                break;
+            case Type::Up:
+            case Type::Cancel:
+                if (it == f.touches.end()) break;
+                it->deltaPosition = it->deltaPosition + (e.position - it->position);
+                it->position = e.position;
+                it->phase = e.type == Type::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+                break;
+        }
+    }
+    // The mouse and the first finger drive the primary pointer.
+    if (e.pointerId != -1 && e.pointerId != 0) return;
+    bool& held = e.pointerId == -1 ? mouseHeld_ : touch0Held_;
+    bool wasHeld = mouseHeld_ || touch0Held_;
+    if (e.type == Type::Down) held = true;
+    if (e.type == Type::Up || e.type == Type::Cancel) held = false;
+    bool nowHeld = mouseHeld_ || touch0Held_;
+    if (nowHeld && !wasHeld) f.primaryDown = true;
+    if (!nowHeld && wasHeld) f.primaryUp = true;
+    f.primaryHeld = nowHeld;
+    f.primaryPosition = e.position;
+}
+
+// ---------------------------------------------------------------- Input
+
+Vector2 Input::MousePosition() { return InputState::Instance().Current().primaryPosition; }
+bool Input::GetMouseButton() { return InputState::Instance().Current().primaryHeld; }
+bool Input::GetMouseButtonDown() { return InputState::Instance().Current().primaryDown; }
+bool Input::GetMouseButtonUp() { return InputState::Instance().Current().primaryUp; }
+int Input::TouchCount() { return static_cast<int>(InputState::Instance().Current().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+    auto& touches = InputState::Instance().Current().touches;
+    if (index < 0 || index >= static_cast<int>(touches.size())) return {};
+    return touches[static_cast<size_t>(index)];
+}
+
+std::span<const Touch> Input::Touches() { return InputState::Instance().Current().touches; }
+
+bool Input::GetKey(KeyCode key) { return Valid(key) && InputState::Instance().Current().keys[Index(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return Valid(key) && InputState::Instance().Current().keysDown[Index(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return Valid(key) && InputState::Instance().Current().keysUp[Index(key)]; }
+
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    return Valid(axis) ? InputState::Instance().Current().axes[Index(axis)] : 0.0f;
+}
+bool Input::GetGamepadButton(GamepadButton button) {
+    return Valid(button) && InputState::Instance().Current().buttons[Index(button)];
+}
+bool Input::GamepadConnected() { return InputState::Instance().Current().gamepadConnected; }
+
+Vector3 Input::Acceleration() { return InputState::Instance().Current().acceleration; }
+
+float Input::GetNamed(std::string_view name) {
+    auto& named = InputState::Instance().Current().named;
+    auto it = named.find(name);
+    return it == named.end() ? 0.0f : it->second;
+}
+
+std::span<const PointerEvent> Input::PointerEvents() { return InputState::Instance().Current().pointerEvents; }
+
+}  // namespace curbside

@@ -1,0 +1,86 @@
+// The engine side of Input: the window, the script runner and tests feed device
+// events and states here, at any time between frames. A frame sees what was fed
+// before it first read the input; events fed later wait for the next frame.
+// Key and button edges, touch phases and the list of pointer events last one
+// frame.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace curbside {
+
+class World;
+
+class InputState {
+public:
+    static InputState& Instance();
+
+    // Forgets every pointer, touch, key, controller value and named input.
+    void Reset();
+
+    // Pointer events: the mouse is id -1, touches have ids from 0.
+    void PointerDown(int pointerId, Vector2 position);
+    void PointerMove(int pointerId, Vector2 position);
+    void PointerUp(int pointerId, Vector2 position);
+    // The system took the touch away: it ends without a click.
+    void PointerCancel(int pointerId);
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    void SetGamepadConnected(bool connected);
+    void SetGamepadAxis(GamepadAxis axis, float value);  // clamped to -1..1
+    void SetGamepadButton(GamepadButton button, bool down);
+    void SetAcceleration(Vector3 g);
+    // A named driving input held at `value` (0 releases it).
+    void SetNamed(std::string_view name, float value);
+
+    // What the current frame sees.
+    struct Frame {
+        std::vector<PointerEvent> pointerEvents;
+        std::vector<Touch> touches;
+        Vector2 primaryPosition;
+        bool primaryHeld = false;
+        bool primaryDown = false;
+        bool primaryUp = false;
+        std::array<bool, static_cast<size_t>(KeyCode::Count)> keys{};
+        std::array<bool, static_cast<size_t>(KeyCode::Count)> keysDown{};
+        std::array<bool, static_cast<size_t>(KeyCode::Count)> keysUp{};
+        bool gamepadConnected = false;
+        std::array<float, static_cast<size_t>(GamepadAxis::Count)> axes{};
+        std::array<bool, static_cast<size_t>(GamepadButton::Count)> buttons{};
+        Vector3 acceleration;
+        std::map<std::string, float, std::less<>> named;
+    };
+    const Frame& Current();
+
+private:
+    struct KeyEvent {
+        KeyCode key;
+        bool down;
+    };
+    struct Devices {
+        bool gamepadConnected = false;
+        std::array<float, static_cast<size_t>(GamepadAxis::Count)> axes{};
+        std::array<bool, static_cast<size_t>(GamepadButton::Count)> buttons{};
+        Vector3 acceleration;
+        std::map<std::string, float, std::less<>> named;
+    };
+    void Latch();
+    void ApplyPointer(const PointerEvent& e);
+
+    std::vector<PointerEvent> pendingPointer_;
+    std::vector<KeyEvent> pendingKeys_;
+    Devices devices_;
+    Frame frame_;
+    bool mouseHeld_ = false;
+    bool touch0Held_ = false;
+    const World* latchedWorld_ = nullptr;
+    long long latchedFrame_ = -1;
+};
+
+}  // namespace curbside

@@ -1,0 +1,105 @@
+// Scripted runs (--script FILE): a line-based scenario that plays the game the
+// way a player does, through the same input paths. One command a line; blank
+// lines and lines starting with '#' are skipped; a word with spaces is quoted
+// ("/Canvas/Pause Panel"). README.md ("Scripted runs") lists the commands.
+//
+// The whole script is parsed before anything runs, so a malformed line fails
+// at once with its line number. A run then fails at the first command that
+// cannot be done (an object that is not there, a wait that times out, an
+// expectation that does not hold), again naming the line.
+//
+// The runner drives no frames itself: before each frame the program calls
+// BeforeFrame, which runs the commands that are due and feeds input, so the
+// same script runs headless or in a window.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/math.h"
+
+namespace curbside {
+
+class World;
+
+struct ScriptCommand {
+    enum class Kind {
+        Press, PointerDown, PointerMove, PointerUp, Hold, Release, KeyDown, KeyUp, Accelerometer,
+        Wait, Frames, WaitUntilActive, WaitUntilInactive, Load, SetInt, SetFloat, PrintKey, Screenshot,
+        ScreenSize, ExpectActive, ExpectInactive, ExpectText, ExpectKey
+    };
+    Kind kind;
+    int line = 0;
+    std::string text;    // path, name, key, scene or file
+    std::string text2;   // expected text or value
+    float number = 0;    // seconds, value, id
+    int integer = 0;
+    Vector3 vector;      // coordinates
+    KeyCode key = KeyCode::None;
+};
+
+struct Script {
+    std::string source;  // the file name, for messages
+    std::vector<ScriptCommand> commands;
+};
+
+class ScriptRunner {
+public:
+    static constexpr float kDefaultTimeout = 10;  // seconds of real time for "wait until"
+    static constexpr float kFrozenLimit = 10;     // seconds a "wait" may see the time scale at 0
+    static constexpr size_t kMaxScriptBytes = 1 << 20;
+
+    // "SOURCE:LINE: message" in `error` on the first malformed line.
+    static std::optional<Script> Parse(std::string_view text, std::string source, std::string& error);
+    static std::optional<Script> ParseFile(const std::filesystem::path& file, std::string& error);
+
+    // Takes the screenshot of the last frame drawn; false with `error` when it
+    // cannot. Without a hook (headless) a screenshot is skipped with a note.
+    using ScreenshotHook = std::function<bool(const std::filesystem::path& file, std::string& error)>;
+    static void SetScreenshotHook(ScreenshotHook hook);
+
+    explicit ScriptRunner(Script script) : script_(std::move(script)) {}
+
+    enum class Status { Running, Finished, Failed };
+    // Runs every command due before the next frame.
+    Status BeforeFrame(World& world);
+    Status State() const { return status_; }
+    // "SOURCE:LINE: message" once failed.
+    const std::string& Error() const { return error_; }
+    // What "print" and skipped commands wrote, one line each.
+    const std::vector<std::string>& Output() const { return output_; }
+    // Also hands each output line here as it is written (the program prints them).
+    void SetOutputSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
+private:
+    bool Start(World& world, const ScriptCommand& c);
+    bool Continue(World& world, const ScriptCommand& c);
+    bool Fail(const ScriptCommand& c, const std::string& message);
+    void Print(std::string line);
+
+    Script script_;
+    size_t next_ = 0;
+    bool waiting_ = false;  // the command at next_ has started and waits for frames
+    int phase_ = 0;
+    int framesLeft_ = 0;
+    double until_ = 0;
+    double realWaited_ = 0;
+    double frozenFor_ = 0;
+    Vector2 pressAt_;
+    Status status_ = Status::Running;
+    std::string error_;
+    std::vector<std::string> output_;
+    std::function<void(const std::string&)> sink_;
+};
+
+// Runs a whole script: BeforeFrame, then one frame, until it ends. `frame`
+// runs one frame (default: world.RunFrame(frameSeconds)). True when it finished.
+bool RunScript(ScriptRunner& runner, World& world, float frameSeconds = 1.0f / 60.0f,
+               const std::function<void()>& frame = {});
+
+}  // namespace curbside
