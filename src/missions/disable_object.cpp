@@ -1,0 +1,12 @@
+#include "missions/disable_object.h"
+
+#include "platform/scene_object.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(DisableObject, t) { t.Operation("SleepObj", &DisableObject::SleepObj); }
+
+void DisableObject::SleepObj() { Owner().SetActive(false); }
+
+}  // namespace curbside

@@ -1,0 +1,52 @@
+#include "missions/pendulum.h"
+
+#include <cmath>
+
+#include "platform/game_time.h"
+#include "platform/scene_object.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(Pendulum, t) {
+    t.Field("angle", &Pendulum::angle);
+    t.Field("speed", &Pendulum::speed);
+    t.Field("activateR", &Pendulum::activateR);
+    t.Field("activateL", &Pendulum::activateL);
+    t.Field("qStart", &Pendulum::qStart);
+    t.Field("qEnd", &Pendulum::qEnd);
+    t.Field("startTime", &Pendulum::startTime);
+    t.Operation("resetTimer", &Pendulum::resetTimer);
+}
+
+CURBSIDE_DESCRIBE(NewPendulum, t) {
+    t.Field("MaxAngleDeflection", &NewPendulum::MaxAngleDeflection);
+    t.Field("SpeedOfPendulum", &NewPendulum::SpeedOfPendulum);
+}
+
+void Pendulum::resetTimer() { startTime = 0; }
+
+void Pendulum::Start() {
+    qStart = Quaternion::AngleAxis(angle, Vector3::Forward());
+    qEnd = Quaternion::AngleAxis(-angle, Vector3::Forward());
+}
+
+void Pendulum::Update() {
+    if (activateR) {
+        startTime += Time::DeltaTime();
+        // Starts at qEnd: the phase is shifted a quarter turn so f begins at 1.
+        float f = (std::sin(startTime * speed + kQuarterTurn) + 1.0f) * 0.5f;
+        // World rotation, so the swing stays about the world's forward axis
+        // however the obstacle's parent is turned.
+        Owner().SetRotation(Quaternion::Lerp(qStart, qEnd, f));
+    } else if (!activateL) {
+        startTime = 0;
+    }
+}
+
+void NewPendulum::Update() {
+    float t = static_cast<float>(Time::PlayTime());
+    Owner().SetLocalRotation(Quaternion::Euler(MaxAngleDeflection * std::sin(t * SpeedOfPendulum), 0, 0));
+}
+
+}  // namespace curbside
