@@ -9,8 +9,10 @@
 #include "engine/debug_log.h"
 #include "engine/user_data.h"
 #include "engine/world.h"
+#include "platform/analytics.h"
 #include "platform/debug_log.h"
 #include "platform/preference_store.h"
+#include "services/analytics_sink.h"
 #include "services/sqlite_preference_store.h"
 
 using namespace curbside;
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
 
     SqlitePreferenceBackend store(dataDir / "prefs.db");
     PreferenceStore::Install(&store);
+
+    // Analytics: progression events as JSON lines in the user data folder.
+    JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
+    AnalyticsClient::Install(&analytics);
 
     World world;
     std::filesystem::path assets = AssetDir(options);
