@@ -1,6 +1,7 @@
 #include "engine/input_state.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/world.h"
 
@@ -23,9 +24,20 @@ InputState& InputState::Instance() {
 
 void InputState::Reset() { *this = InputState(); }
 
-void InputState::PointerDown(int id, Vector2 p) { pendingPointer_.push_back({PointerEvent::Type::Down, id, p}); }
-void InputState::PointerMove(int id, Vector2 p) { pendingPointer_.push_back({PointerEvent::Type::Move, id, p}); }
-void InputState::PointerUp(int id, Vector2 p) { pendingPointer_.push_back({PointerEvent::Type::Up, id, p}); }
+// Without a world every event is due at once.
+long long InputState::FrameNow() {
+    World* w = World::CurrentOrNull();
+    return w ? w->Time().frameCount : std::numeric_limits<long long>::min();
+}
+
+bool InputState::Due(const World* fedWorld, long long fedIn, const World* world, long long frame) {
+    return fedWorld != world || fedIn < frame;
+}
+
+void InputState::Feed(PointerEvent e) { pendingPointer_.push_back({e, World::CurrentOrNull(), FrameNow()}); }
+void InputState::PointerDown(int id, Vector2 p) { Feed({PointerEvent::Type::Down, id, p}); }
+void InputState::PointerMove(int id, Vector2 p) { Feed({PointerEvent::Type::Move, id, p}); }
+void InputState::PointerUp(int id, Vector2 p) { Feed({PointerEvent::Type::Up, id, p}); }
 
 void InputState::PointerCancel(int id) {
     // A cancelled pointer ends where it last was.
@@ -33,15 +45,15 @@ void InputState::PointerCancel(int id) {
     for (auto& t : frame_.touches)
         if (t.fingerId == id) at = t.position;
     for (auto& e : pendingPointer_)
-        if (e.pointerId == id) at = e.position;
-    pendingPointer_.push_back({PointerEvent::Type::Cancel, id, at});
+        if (e.event.pointerId == id) at = e.event.position;
+    Feed({PointerEvent::Type::Cancel, id, at});
 }
 
 void InputState::KeyDown(KeyCode key) {
-    if (Valid(key)) pendingKeys_.push_back({key, true});
+    if (Valid(key)) pendingKeys_.push_back({key, true, World::CurrentOrNull(), FrameNow()});
 }
 void InputState::KeyUp(KeyCode key) {
-    if (Valid(key)) pendingKeys_.push_back({key, false});
+    if (Valid(key)) pendingKeys_.push_back({key, false, World::CurrentOrNull(), FrameNow()});
 }
 void InputState::SetGamepadConnected(bool connected) {
     devices_.gamepadConnected = connected;
@@ -69,13 +81,14 @@ void InputState::SetNamed(std::string_view name, float value) {
 const InputState::Frame& InputState::Current() {
     World* world = World::CurrentOrNull();
     if (world) {
-        if (world != latchedWorld_ || world->Time().frameCount != latchedFrame_) {
+        long long frame = world->Time().frameCount;
+        if (world != latchedWorld_ || frame != latchedFrame_) {
             latchedWorld_ = world;
-            latchedFrame_ = world->Time().frameCount;
-            Latch();
+            latchedFrame_ = frame;
+            Latch(frame);
         }
     } else if (!pendingPointer_.empty() || !pendingKeys_.empty()) {
-        Latch();
+        Latch(std::numeric_limits<long long>::max());
     } else {
         frame_.gamepadConnected = devices_.gamepadConnected;
         frame_.axes = devices_.axes;
@@ -86,7 +99,7 @@ const InputState::Frame& InputState::Current() {
     return frame_;
 }
 
-void InputState::Latch() {
+void InputState::Latch(long long frame) {
     Frame& f = frame_;
     // Touches that ended last frame are gone; the others stand still until moved.
     std::erase_if(f.touches, [](const Touch& t) {
@@ -100,17 +113,26 @@ void InputState::Latch() {
     f.keysDown = {};
     f.keysUp = {};
 
-    f.pointerEvents = std::move(pendingPointer_);
-    pendingPointer_.clear();
-    for (auto& e : f.pointerEvents) ApplyPointer(e);
+    f.pointerEvents.clear();
+    size_t due = 0;
+    const World* world = World::CurrentOrNull();
+    auto isDue = [&](const World* fedWorld, long long fedIn) { return !world || Due(fedWorld, fedIn, world, frame); };
+    while (due < pendingPointer_.size() && isDue(pendingPointer_[due].fedWorld, pendingPointer_[due].fedIn)) {
+        f.pointerEvents.push_back(pendingPointer_[due].event);
+        ApplyPointer(pendingPointer_[due].event);
+        ++due;
+    }
+    pendingPointer_.erase(pendingPointer_.begin(), pendingPointer_.begin() + static_cast<long>(due));
 
-    for (auto& k : pendingKeys_) {
+    due = 0;
+    while (due < pendingKeys_.size() && isDue(pendingKeys_[due].fedWorld, pendingKeys_[due].fedIn)) {
+        const KeyEvent& k = pendingKeys_[due++];
         size_t i = Index(k.key);
         if (k.down && !f.keys[i]) f.keysDown[i] = true;
         if (!k.down && f.keys[i]) f.keysUp[i] = true;
         f.keys[i] = k.down;
     }
-    pendingKeys_.clear();
+    pendingKeys_.erase(pendingKeys_.begin(), pendingKeys_.begin() + static_cast<long>(due));
 
     f.gamepadConnected = devices_.gamepadConnected;
     f.axes = devices_.axes;

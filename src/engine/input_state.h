@@ -1,8 +1,7 @@
 // The engine side of Input: the window, the script runner and tests feed device
-// events and states here, at any time between frames. A frame sees what was fed
-// before it first read the input; events fed later wait for the next frame.
-// Key and button edges, touch phases and the list of pointer events last one
-// frame.
+// events and states here, at any time. A frame sees the events fed before it
+// began; events fed during or after it wait for the next frame. Key and button
+// edges, touch phases and the list of pointer events last one frame.
 #pragma once
 
 #include <array>
@@ -62,6 +61,13 @@ private:
     struct KeyEvent {
         KeyCode key;
         bool down;
+        const World* fedWorld;  // the world and frame count when it was fed
+        long long fedIn;
+    };
+    struct StampedPointer {
+        PointerEvent event;
+        const World* fedWorld;
+        long long fedIn;
     };
     struct Devices {
         bool gamepadConnected = false;
@@ -70,16 +76,21 @@ private:
         Vector3 acceleration;
         std::map<std::string, float, std::less<>> named;
     };
-    void Latch();
+    // Moves the events fed before frame `frame` into what the frame sees.
+    void Latch(long long frame);
     void ApplyPointer(const PointerEvent& e);
+    void Feed(PointerEvent e);
+    static long long FrameNow();
+    // Whether an event fed then belongs to a frame before `frame` of `world`.
+    static bool Due(const World* fedWorld, long long fedIn, const World* world, long long frame);
 
-    std::vector<PointerEvent> pendingPointer_;
+    std::vector<StampedPointer> pendingPointer_;
     std::vector<KeyEvent> pendingKeys_;
     Devices devices_;
     Frame frame_;
     bool mouseHeld_ = false;
     bool touch0Held_ = false;
-    const World* latchedWorld_ = nullptr;
+    World* latchedWorld_ = nullptr;
     long long latchedFrame_ = -1;
 };
 

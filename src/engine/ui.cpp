@@ -61,9 +61,8 @@ Rect LocalRectOf(const SceneObject& o) {
         Vector2 size = rt->Size();
         return {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     }
-    Vector3 lp = o.LocalPosition();
-    Vector3 sc = o.LocalScale();
-    return {SafeDiv(pr.x - lp.x, sc.x), SafeDiv(pr.y - lp.y, sc.y), SafeDiv(pr.width, sc.x), SafeDiv(pr.height, sc.y)};
+    // A plain object takes its parent's rect along wherever its transform puts it.
+    return pr;
 }
 
 Vector2 AnchoredLocalPosition(const RectTransform& rt) { return AnchorReference(rt) + rt.anchoredPosition; }
