@@ -1,0 +1,122 @@
+// Audio sources over the silent backend: which clip plays, since when and how
+// loud, as the game's audio player and pause rely on.
+#include "audio/silent_audio.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/audio.h"
+#include "platform/game_time.h"
+#include "support/test_world.h"
+
+namespace curbside {
+namespace {
+
+class SilentAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallAudioBackend(&audio);
+        t.world.AddSystem(&audio);
+    }
+    AudioSource& Source(AudioClip clip = {"three"}) {
+        auto& s = SceneObject::Create("Speaker").AddComponent<AudioSource>();
+        s.clip = std::move(clip);
+        return s;
+    }
+    SilentAudio audio;  // outlives the world, which uninstalls it
+    testing::TestWorld t;
+};
+
+TEST_F(SilentAudioTest, PlayRestartsAndCutsOffTheClipBefore) {
+    AudioSource& s = Source();
+    s.Play();
+    t.Seconds(0.5);
+    s.clip = {"two"};
+    s.Play();  // a second cue before the first has ended replaces it
+    const auto* ch = audio.Of(s);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->clip.name, "two");
+    EXPECT_TRUE(ch->playing);
+    EXPECT_EQ(ch->starts, 2);
+    EXPECT_NEAR(ch->startedAt, Time::PlayTime(), 1e-9);
+    EXPECT_EQ(s.PlayingClip().name, "two");
+    EXPECT_DOUBLE_EQ(s.PlayStartedAt(), ch->startedAt);
+    s.Stop();
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_FALSE(audio.Of(s)->playing);
+}
+
+TEST_F(SilentAudioTest, VolumeWrittenByCodeIsHeardNextFrame) {
+    AudioSource& s = Source();
+    s.volume = 0;  // sound off: the cue still starts, silently
+    s.Play();
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_EQ(audio.AudibleVolume(AudioDeviceAccess::Channel(s)), 0);
+    s.volume = 1;
+    t.Frames(1);
+    EXPECT_EQ(audio.Of(s)->volume, 1);
+    s.SetVolume(3);  // clamped
+    EXPECT_EQ(s.volume, 1);
+    // The listener volume mutes everything without touching the sources.
+    AudioListener::SetVolume(0);
+    EXPECT_EQ(audio.ListenerVolume(), 0);
+    EXPECT_EQ(audio.AudibleVolume(AudioDeviceAccess::Channel(s)), 0);
+    EXPECT_EQ(audio.Of(s)->volume, 1);
+    AudioListener::SetVolume(-4);
+    EXPECT_EQ(AudioListener::Volume(), 0);
+    AudioListener::SetVolume(0.25f);
+    EXPECT_EQ(audio.AudibleVolume(AudioDeviceAccess::Channel(s)), 0.25f);
+}
+
+TEST_F(SilentAudioTest, AClipRunsOutInRealTimeEvenWhilePaused) {
+    audio.SetClipLength("three", 1.0f);
+    EXPECT_EQ(AudioClip{"three"}.Length(), 1.0f);
+    EXPECT_EQ(AudioClip{"unknown"}.Length(), 0.0f);
+    AudioSource& s = Source();
+    s.Play();
+    Time::SetTimeScale(0);  // pause freezes play time, not sound
+    t.Seconds(0.9);
+    EXPECT_TRUE(s.IsPlaying());
+    t.Seconds(0.2);
+    EXPECT_FALSE(s.IsPlaying());
+    Time::SetTimeScale(1);
+    // A looping clip and one of unknown length go on.
+    s.loop = true;
+    s.Play();
+    AudioSource& other = Source({"unknown"});
+    other.Play();
+    t.Seconds(5);
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_TRUE(other.IsPlaying());
+}
+
+TEST_F(SilentAudioTest, DisabledSourcesStopAndDoNotPlay) {
+    AudioSource& s = Source();
+    s.Play();
+    s.Owner().SetActive(false);
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_FALSE(audio.Of(s)->playing);
+    s.Play();
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_EQ(t.log.Count("cannot play: it is disabled"), 1u);
+    s.Owner().SetActive(true);
+    s.clip = {};
+    s.Play();  // no clip: nothing sounds
+    EXPECT_FALSE(s.IsPlaying());
+}
+
+TEST_F(SilentAudioTest, SceneFileSourcesAndPlayOnAwake) {
+    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "audio/fixtures/Speakers.json"));
+    std::vector<AudioSource*> sources{t.world.FindByPath("/Music")->GetComponent<AudioSource>(),
+                                      t.world.FindByPath("/Effects")->GetComponent<AudioSource>()};
+    EXPECT_TRUE(sources[0]->IsPlaying());
+    EXPECT_EQ(audio.Of(*sources[0])->clip.name, "mainMenu");
+    EXPECT_TRUE(audio.Of(*sources[0])->loop);
+    EXPECT_EQ(audio.Of(*sources[0])->volume, 0.5f);
+    EXPECT_FALSE(sources[1]->IsPlaying());
+    int channel = AudioDeviceAccess::Channel(*sources[0]);
+    SceneObject::Destroy(sources[0]->Owner());
+    EXPECT_EQ(audio.Find(channel), nullptr);  // released with its source
+}
+
+}  // namespace
+}  // namespace curbside

@@ -1,0 +1,251 @@
+// Scripted runs: a scenario presses bound buttons in a fixture scene through
+// hit testing and the state dump shows the effect; malformed lines and failed
+// commands report their line.
+#include "engine/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/state_dump.h"
+#include "engine/ui_system.h"
+#include "platform/debug_log.h"
+#include "platform/game_time.h"
+#include "platform/preference_store.h"
+#include "platform/run_state.h"
+#include "platform/screen.h"
+#include "platform/type_registry.h"
+#include "platform/ui.h"
+#include "support/test_world.h"
+
+namespace curbside {
+namespace {
+
+class ScriptProbe : public Behaviour {
+public:
+    Ref<Text> cashText;
+    Ref<SceneObject> panel;
+    void AddCash(int amount) {
+        int cash = PreferenceStore::GetInt("Cash", 0) + amount;
+        PreferenceStore::SetInt("Cash", cash);
+        cashText->text = std::to_string(cash);
+        DebugLog("Cash now " + std::to_string(cash));
+    }
+    void OpenPanel() { panel->SetActive(true); }
+};
+CURBSIDE_DESCRIBE(ScriptProbe, t) {
+    t.Field("cashText", &ScriptProbe::cashText);
+    t.Field("panel", &ScriptProbe::panel);
+    t.Operation("AddCash", &ScriptProbe::AddCash);
+    t.Operation("OpenPanel", &ScriptProbe::OpenPanel);
+}
+
+const std::filesystem::path kFixtures = std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures";
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PreferenceStore::Install(&prefs);
+        Screen::SetSize(1920, 1080);
+        t.world.AddSystem(&ui);
+        ASSERT_TRUE(t.world.LoadSceneNow("Scripted"));
+        t.Frames(1);
+    }
+    void TearDown() override {
+        PreferenceStore::Install(nullptr);
+        ScriptRunner::SetScreenshotHook({});
+    }
+    // Runs a script; the error (empty when it finished) comes back.
+    std::string Run(std::string_view text) {
+        std::string error;
+        auto script = ScriptRunner::Parse(text, "test.script", error);
+        if (!script) return "parse: " + error;
+        runner.emplace(std::move(*script));
+        RunScript(*runner, t.world);
+        return runner->Error();
+    }
+
+    MemoryPreferenceBackend prefs;
+    testing::TestWorld t{kFixtures};
+    UiSystem ui;
+    std::optional<ScriptRunner> runner;
+};
+
+TEST_F(ScriptRunnerTest, PressesBoundButtonsAndTheDumpShowsTheEffect) {
+    RegisterRunState("TestRun", [] {
+        return std::vector<RunStateEntry>{{"mode", std::string("Parking")}, {"level", 3}, {"ratio", 0.1f},
+                                          {"started", true}};
+    });
+    std::string error = Run(R"(# Two cash presses, two that must not fire, then the panel.
+screen 1920 1080
+press /Canvas/Add
+press /Canvas/Add
+press /Canvas/Covered
+press /Canvas/Locked
+
+press "/Canvas/Open/Caption"
+wait until active /Canvas/Panel 2
+expect key Cash 100
+expect text /Canvas/CashText 100
+expect active /Canvas/Panel/Welcome
+print key Cash
+set key Sound float 0.5
+set key Car3 int 1
+print key Missing
+wait 0.5
+frames 3
+)");
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(runner->Output(), (std::vector<std::string>{"press /Canvas/Covered: the press lands on /Canvas/Blanket",
+                                                          "key Cash = 100 (int)", "key Missing is not set"}));
+
+    auto dump = nlohmann::json::parse(StateDumpJson(t.world));
+    EXPECT_EQ(dump["scene"], "Scripted");
+    EXPECT_EQ(dump["savedKeys"], nlohmann::json::parse(R"({"Car3": 1, "Cash": 100, "Sound": 0.5})"));
+    EXPECT_EQ(dump["runState"]["TestRun"],
+              nlohmann::json::parse(R"({"mode": "Parking", "level": 3, "ratio": 0.1, "started": true})"));
+    EXPECT_EQ(dump["uiObjects"], nlohmann::json::parse(R"(["/Canvas/CashText", "/Canvas/Add", "/Canvas/Open",
+        "/Canvas/Open/Caption", "/Canvas/Covered", "/Canvas/Locked", "/Canvas/Panel/Welcome"])"));
+    EXPECT_EQ(dump["texts"], nlohmann::json::parse(R"([{"path": "/Canvas/CashText", "text": "100"},
+        {"path": "/Canvas/Open/Caption", "text": "Open"}, {"path": "/Canvas/Panel/Welcome", "text": "Welcome"}])"));
+    auto log = dump["log"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Cash now 100"), 1);
+    EXPECT_NEAR(dump["playTime"].get<double>(), Time::PlayTime(), 1e-9);
+}
+
+TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"press", "test.script:1: usage: press PATH"},
+        {"# fine\n\nwait abc", "test.script:3: the seconds must be a number, not 'abc'"},
+        {"frames 2\npresss /Canvas/Add", "test.script:2: unknown command 'presss'"},
+        {"set key Cash double 3", "test.script:1: a saved value is 'int' or 'float', not 'double'"},
+        {"hold throtle", "test.script:1: unknown driving input 'throtle'"},
+        {"press \"/Canvas/Add", "test.script:1: a quoted word is not closed"},
+        {"pointer down one 1 2", "test.script:1: the pointer id must be a whole number, not 'one'"},
+        {"key down Q", "test.script:1: unknown key 'Q'"},
+        {"press Canvas/Add", "test.script:1: an object path starts with '/', not 'Canvas/Add'"},
+        {"wait until active /Canvas/Panel 0", "test.script:1: the timeout must be above 0 seconds"},
+        {"wait -1", "test.script:1: the seconds must not be negative"},
+        {"set key Cash int 12abc", "test.script:1: the value must be a whole number, not '12abc'"},
+        {"screen 0 100", "test.script:1: the screen size must be 1 to 16384 pixels each way"},
+        {std::string("print key A\r\nprint\0key", 23), "test.script:2: the line holds a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error = Run("set key Ran int 1\n" + c.script);
+        // The set on line 1 never runs: the whole script is checked first.
+        std::string expected = c.error;
+        expected.replace(expected.find(':') + 1, 1, std::to_string(std::stoi(expected.substr(expected.find(':') + 1)) + 1));
+        EXPECT_EQ(error.rfind("parse: " + expected, 0), 0u) << error;
+        EXPECT_FALSE(PreferenceStore::HasKey("Ran"));
+    }
+}
+
+TEST_F(ScriptRunnerTest, ACommandThatCannotBeDoneFailsTheRunWithItsLine) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"press /Canvas/Nope", "test.script:1: there is no object /Canvas/Nope"},
+        {"frames 1\npress /Canvas/Panel", "test.script:2: /Canvas/Panel is not active, so it cannot be pressed"},
+        {"press /Shop", "test.script:1: /Shop is not on a canvas"},
+        {"frames 1\nwait until active /Canvas/Panel 0.5", "test.script:2: /Canvas/Panel did not become active within 0.5 s"},
+        {"wait until inactive /Canvas/Add 0.1", "test.script:1: /Canvas/Add did not become inactive within 0.1 s"},
+        {"expect key Cash 5", "test.script:1: key Cash is not set"},
+        {"set key Cash int 4\nexpect key Cash 5", "test.script:2: key Cash = 4 (int), not 5"},
+        {"expect text /Canvas/CashText 7", "test.script:1: /Canvas/CashText reads \"0\", not \"7\""},
+        {"expect active /Canvas/Panel", "test.script:1: /Canvas/Panel is not active"},
+        {"expect inactive /Canvas/Add", "test.script:1: /Canvas/Add is active"},
+        {"load NoSuchScene", "test.script:1: there is no scene named 'NoSuchScene'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Run(c.script), c.error);
+        EXPECT_EQ(runner->State(), ScriptRunner::Status::Failed);
+    }
+}
+
+TEST_F(ScriptRunnerTest, WaitingOnFrozenPlayTimeFails) {
+    Time::SetTimeScale(0);
+    long long before = t.world.Time().frameCount;
+    EXPECT_EQ(Run("wait 1"), "test.script:1: play time is frozen (time scale 0): wait with 'frames N' or 'wait until'");
+    EXPECT_NEAR(static_cast<double>(t.world.Time().frameCount - before), ScriptRunner::kFrozenLimit * 60, 2);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(ScriptRunnerTest, LoadsAScene) {
+    EXPECT_EQ(Run("load ScriptedOther\nexpect text /Other/Title Elsewhere\nexpect inactive /Canvas"), "");
+    EXPECT_EQ(t.world.ActiveScene().name, "ScriptedOther");
+}
+
+TEST_F(ScriptRunnerTest, PointersDrivingInputsAndTheAccelerometerReachInput) {
+    std::string error = Run(R"(hold throttle
+hold left 0.5
+accelerometer 0.25 0 -1
+key down Space
+pointer down 2 700 300
+frames 1
+)");
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(Input::GetNamed("throttle"), 1);
+    EXPECT_EQ(Input::GetNamed("left"), 0.5f);
+    EXPECT_EQ(Input::Acceleration(), (Vector3{0.25f, 0, -1}));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
+    EXPECT_EQ(Run("release throttle\npointer up 2 700 300\nframes 1"), "");
+    EXPECT_EQ(Input::GetNamed("throttle"), 0);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotsGoToTheRendererWhenThereIsOne) {
+    EXPECT_EQ(Run("screenshot shot.png"), "");
+    EXPECT_EQ(runner->Output(), (std::vector<std::string>{"screenshot shot.png skipped: nothing is drawn in this run"}));
+    std::vector<std::string> taken;
+    ScriptRunner::SetScreenshotHook([&](const std::filesystem::path& file, std::string& error) {
+        taken.push_back(file.string());
+        error = "disk full";
+        return taken.size() < 2;
+    });
+    EXPECT_EQ(Run("screenshot a.png\nscreenshot b.png"), "test.script:2: screenshot b.png failed: disk full");
+    EXPECT_EQ(taken, (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+TEST_F(ScriptRunnerTest, ScriptFilesAreReadWithLimits) {
+    std::string error;
+    EXPECT_FALSE(ScriptRunner::ParseFile(kFixtures / "missing.script", error));
+    EXPECT_NE(error.find("cannot read the script"), std::string::npos);
+    auto file = std::filesystem::temp_directory_path() / "curbside_script_test.script";
+    std::ofstream(file) << "press /Canvas/Add\nexpect key Cash 50\n";
+    auto script = ScriptRunner::ParseFile(file, error);
+    ASSERT_TRUE(script);
+    ScriptRunner r(std::move(*script));
+    EXPECT_TRUE(RunScript(r, t.world));
+    std::ofstream(file) << std::string(ScriptRunner::kMaxScriptBytes + 1, '#');
+    EXPECT_FALSE(ScriptRunner::ParseFile(file, error));
+    EXPECT_NE(error.find("over the limit"), std::string::npos);
+    std::filesystem::remove(file);
+}
+
+TEST_F(ScriptRunnerTest, DumpSurvivesBadTextAndIsWrittenWhole) {
+    t.world.FindByPath("/Canvas/CashText")->GetComponent<Text>()->text = "\xff\xfe broken";
+    auto dump = nlohmann::json::parse(StateDumpJson(t.world));
+    EXPECT_EQ(dump["texts"][0]["text"].get<std::string>().find("broken") != std::string::npos, true);
+    auto file = std::filesystem::temp_directory_path() / "curbside_dump_test.json";
+    std::string error;
+    ASSERT_TRUE(WriteStateDump(t.world, file, error)) << error;
+    std::ifstream in(file);
+    EXPECT_EQ(nlohmann::json::parse(in)["scene"], "Scripted");
+    std::filesystem::remove(file);
+    EXPECT_FALSE(WriteStateDump(t.world, "/nonexistent-folder/dump.json", error));
+    EXPECT_NE(error.find("cannot write the state dump"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace curbside
