@@ -1,0 +1,119 @@
+// What scene files put on objects for the renderer: simple meshes (box,
+// cylinder, wedge, plane) with a material, one directional light and the
+// environment (ambient light, fog, sky gradient). A compound model (a car with
+// its wheels) is an object with children, each carrying its own mesh. Meshes
+// marked static never move once enabled; the renderer merges them into a few
+// large batches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+
+enum class MeshShape { Box, Cylinder, Wedge, Plane };
+enum class Shading { Flat, Smooth };
+
+template <>
+struct EnumNames<MeshShape> {
+    static constexpr std::string_view values[] = {"Box", "Cylinder", "Wedge", "Plane"};
+};
+template <>
+struct EnumNames<Shading> {
+    static constexpr std::string_view values[] = {"Flat", "Smooth"};
+};
+
+struct Material {
+    Color color;
+    // Optional: assets/textures/NAME.png, multiplied with the colour.
+    std::string texture;
+    // Metres covered by one repeat of the texture; 0 stretches it once over each face.
+    float textureScale = 0;
+    Shading shading = Shading::Flat;
+    // Ignores the light (signs, markers); fog still covers it.
+    bool unlit = false;
+};
+
+// One mesh in the object's frame, scaled by the object's scale.
+//  Box:      size x, y, z centred on `center`.
+//  Cylinder: upright along y, diameter size.x (and size.z), height size.y.
+//  Wedge:    a ramp size.x wide and size.z long, rising along +z to size.y.
+//  Plane:    size.x by size.z, facing +y, visible from above only.
+class MeshRenderer : public Behaviour {
+public:
+    MeshShape shape = MeshShape::Box;
+    Vector3 size = Vector3::One();
+    Vector3 center;
+    int segments = 16;  // cylinder sides, 3..64
+    Material material;
+    bool isStatic = false;  // "static" in scene files
+
+    // Every enabled mesh on an active object, in the order they were enabled.
+    static const std::vector<MeshRenderer*>& AllEnabled();
+    // Changes whenever a static mesh is enabled or disabled.
+    static unsigned StaticVersion();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~MeshRenderer() override;
+
+private:
+    int enabledIndex_ = -1;
+};
+
+// At the highest quality the meshes under this object throw a simple shadow on
+// the ground below them (cars carry it).
+class ShadowCaster : public Behaviour {
+public:
+    float groundOffset = 0.02f;  // metres above the ground, against flicker
+
+    static const std::vector<ShadowCaster*>& AllEnabled();
+    void OnEnable() override;
+    void OnDisable() override;
+    ~ShadowCaster() override;
+};
+
+// Sunlight: shines along its object's +z.
+class DirectionalLight : public Behaviour {
+public:
+    Color color{1.0f, 0.97f, 0.9f, 1};
+    float intensity = 1;
+
+    // The light enabled first, or nullptr.
+    static DirectionalLight* Active();
+    void OnEnable() override;
+    void OnDisable() override;
+    ~DirectionalLight() override;
+};
+
+class EnvironmentSettings : public Behaviour {
+public:
+    Color ambientColor{0.42f, 0.46f, 0.52f, 1};
+    bool fog = true;
+    Color fogColor{0.72f, 0.8f, 0.88f, 1};
+    float fogStart = 80;  // metres from the camera
+    float fogEnd = 400;
+    // Cameras that clear to colour show the sky instead of their background colour.
+    bool sky = true;
+    Color skyTopColor{0.3f, 0.52f, 0.85f, 1};
+    Color skyHorizonColor{0.75f, 0.85f, 0.95f, 1};
+    Color groundColor{0.35f, 0.36f, 0.34f, 1};
+
+    // The settings enabled first, or nullptr (no fog, no sky, default ambient).
+    static EnvironmentSettings* Active();
+    void OnEnable() override;
+    void OnDisable() override;
+    ~EnvironmentSettings() override;
+};
+
+namespace detail {
+// Keeps the engine's description of these types in every program that uses them.
+bool LinkRenderTypes();
+[[maybe_unused]] static const bool renderTypesLinked = LinkRenderTypes();
+}  // namespace detail
+
+}  // namespace curbside

@@ -1,0 +1,128 @@
+#include "render/renderer.h"
+
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/world.h"
+#include "platform/app_services.h"
+#include "platform/camera.h"
+#include "platform/screen.h"
+
+namespace curbside {
+
+Renderer::Renderer(World& world, const std::filesystem::path& assetDir)
+    : world_(world), textures_(assetDir / "textures") {}
+
+std::unique_ptr<Renderer> Renderer::Create(World& world, const std::filesystem::path& assetDir, std::string& error) {
+    std::unique_ptr<Renderer> r(new Renderer(world, assetDir));
+    r->scene_ = std::make_unique<ScenePass>(r->textures_, error);
+    if (!r->scene_->Ready()) return nullptr;
+    Renderer* raw = r.get();
+    r->ui_ = std::make_unique<UiPass>(
+        r->textures_, r->text_,
+        [raw](const std::string& name) -> GLuint {
+            auto it = raw->renderTextures_.find(name);
+            return it == raw->renderTextures_.end() ? 0 : it->second->ColorTexture();
+        },
+        error);
+    if (!r->ui_->Ready()) return nullptr;
+    r->SetQualityLevel(Application::QualityLevel());
+    return r;
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::SetQualityLevel(int level) {
+    qualityLevel_ = std::clamp(level, kLowestQualityLevel, kHighestQualityLevel);
+    quality_ = QualityFor(qualityLevel_);
+}
+
+void Renderer::BeforeSceneUnload() { scene_->Clear(); }
+
+void Renderer::Render() {
+    stats_ = {};
+    const int width = Screen::Width(), height = Screen::Height();
+    scene_->BeginFrame();
+    std::vector<Camera*> cameras = Camera::AllEnabled();
+
+    for (Camera* camera : cameras) {
+        if (camera->targetTexture.empty()) continue;
+        auto& target = renderTextures_[camera->targetTexture];
+        if (!target) target = std::make_unique<RenderTarget>();
+        int w = std::clamp(static_cast<int>(camera->targetTextureSize.x), 1, 4096);
+        int h = std::clamp(static_cast<int>(camera->targetTextureSize.y), 1, 4096);
+        if (!target->Resize(w, h)) continue;
+        target->Bind();
+        Rect r = camera->PixelRect();
+        scene_->DrawCamera(*camera, r, quality_, stats_);
+    }
+
+    // The 3D view at the render scale, stretched over the screen afterwards.
+    const bool scaled = quality_.renderScale < 0.999f;
+    const int sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(width * quality_.renderScale))) : width;
+    const int sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(height * quality_.renderScale))) : height;
+    bool toTarget = scaled && sceneTarget_.Resize(sceneWidth, sceneHeight);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, toTarget ? sceneTarget_.Framebuffer() : 0);
+    int w = toTarget ? sceneWidth : width, h = toTarget ? sceneHeight : height;
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Viewport(0, 0, w, h);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    gl.StencilMask(0xFF);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    float sx = static_cast<float>(w) / static_cast<float>(width), sy = static_cast<float>(h) / static_cast<float>(height);
+    for (Camera* camera : cameras) {
+        if (!camera->targetTexture.empty()) continue;
+        Rect r = camera->PixelRect();
+        scene_->DrawCamera(*camera, {r.x * sx, r.y * sy, r.width * sx, r.height * sy}, quality_, stats_);
+    }
+    if (toTarget) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.Framebuffer());
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    ui_->Draw(world_, width, height, stats_);
+    text_.EndFrame();
+    if (finishEachFrame_) gl.Finish();
+}
+
+std::vector<uint8_t> Renderer::ReadScreen(int& width, int& height) const {
+    width = Screen::Width();
+    height = Screen::Height();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's first row is the bottom one; pictures start at the top.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> line(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &pixels[y * row];
+        uint8_t* b = &pixels[(height - 1 - y) * row];
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+        error = "no picture to write";
+        return false;
+    }
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace curbside

@@ -1,0 +1,66 @@
+// The renderer as a frame system: each frame, after the late updates, it draws
+// the cameras that render into textures (the minimap), then the screen's
+// cameras by depth into their viewports at the quality level's render scale,
+// then the interface at full resolution. It needs a current OpenGL 3.3 (or ES
+// 3.0) context with its entry points loaded (see window.h).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_system.h"
+#include "render/gpu_resources.h"
+#include "render/scene_pass.h"
+#include "render/text_renderer.h"
+#include "render/ui_pass.h"
+
+namespace curbside {
+
+class World;
+
+class Renderer : public EngineSystem {
+public:
+    // nullptr with the reason in `error` (a shader the driver refused).
+    static std::unique_ptr<Renderer> Create(World& world, const std::filesystem::path& assetDir, std::string& error);
+    ~Renderer() override;
+
+    void Render() override;
+    void BeforeSceneUnload() override;
+
+    // Applied from the next frame on: render scale, draw distance, shadows.
+    void SetQualityLevel(int level);
+    int QualityLevel() const { return qualityLevel_; }
+    const QualitySettings& Quality() const { return quality_; }
+    // Waits for the GPU at the end of each frame (benchmarks, so times are real).
+    void SetFinishEachFrame(bool on) { finishEachFrame_ = on; }
+
+    const FrameStats& LastFrame() const { return stats_; }
+    size_t StaticBatchCount() const { return scene_->StaticBatchCount(); }
+
+    // The screen's pixels as last drawn, RGBA, the top row first.
+    std::vector<uint8_t> ReadScreen(int& width, int& height) const;
+
+private:
+    Renderer(World& world, const std::filesystem::path& assetDir);
+
+    World& world_;
+    TextureLibrary textures_;
+    TextRenderer text_;
+    std::unique_ptr<ScenePass> scene_;
+    std::unique_ptr<UiPass> ui_;
+    RenderTarget sceneTarget_;
+    std::map<std::string, std::unique_ptr<RenderTarget>, std::less<>> renderTextures_;
+    int qualityLevel_ = 1;
+    QualitySettings quality_;
+    FrameStats stats_;
+    bool finishEachFrame_ = false;
+};
+
+// Writes RGBA pixels (top row first) as a PNG. False with the reason in `error`.
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error);
+
+}  // namespace curbside

@@ -1,0 +1,284 @@
+#include "render/scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/app_services.h"
+#include "platform/scene_object.h"
+
+namespace curbside {
+namespace {
+
+constexpr Color kShadowColor{0, 0, 0, 0.38f};
+constexpr Vector3 kDefaultLight{0.35f, -0.8f, 0.45f};
+
+float MaxScale(const Matrix4x4& m) {
+    auto len = [&](int c) { return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]); };
+    return std::max({len(0), len(1), len(2)});
+}
+
+float Determinant3(const Matrix4x4& model) {
+    const float* m = model.m;
+    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
+}
+
+void ForEachActive(SceneObject& o, const std::function<void(SceneObject&)>& visit) {
+    if (!o.ActiveSelf()) return;
+    visit(o);
+    for (auto* c : o.Children()) ForEachActive(*c, visit);
+}
+
+}  // namespace
+
+QualitySettings QualityFor(int level) {
+    static constexpr QualitySettings kLevels[] = {
+        {0.5f, 140, false},
+        {0.7f, 220, false},
+        {0.85f, 350, false},
+        {1.0f, 600, true},
+    };
+    return kLevels[std::clamp(level, kLowestQualityLevel, kHighestQualityLevel)];
+}
+
+struct ScenePass::LitUniforms {
+    GLint model, normalMatrix, viewProjection, color, lightDirection, lightColor, ambient, cameraPosition, fogColor,
+        fogRange, unlit;
+};
+
+struct ScenePass::Drawn {
+    const MeshRenderer* mesh;
+    const GpuMesh* gpu;
+    Matrix4x4 model;
+    float distance;
+};
+
+size_t ScenePass::SpecHash::operator()(const ShapeSpec& s) const {
+    size_t h = std::hash<int>()(static_cast<int>(s.shape));
+    auto mix = [&](float v) { h = h * 1000003u ^ std::hash<float>()(v); };
+    mix(s.size.x), mix(s.size.y), mix(s.size.z), mix(s.center.x), mix(s.center.y), mix(s.center.z);
+    mix(static_cast<float>(s.segments)), mix(static_cast<float>(s.shading)), mix(s.textureScale);
+    return h;
+}
+
+ScenePass::ScenePass(TextureLibrary& textures, std::string& error) : textures_(textures) {
+    if (!lit_.Build(LitShader(), GlslDialect::Desktop330, error) || !sky_.Build(SkyShader(), GlslDialect::Desktop330, error) ||
+        !shadow_.Build(ShadowShader(), GlslDialect::Desktop330, error))
+        return;
+    litU_ = std::make_unique<LitUniforms>(LitUniforms{
+        lit_.Location("u_model"), lit_.Location("u_normalMatrix"), lit_.Location("u_viewProjection"),
+        lit_.Location("u_color"), lit_.Location("u_lightDirection"), lit_.Location("u_lightColor"),
+        lit_.Location("u_ambient"), lit_.Location("u_cameraPosition"), lit_.Location("u_fogColor"),
+        lit_.Location("u_fogRange"), lit_.Location("u_unlit")});
+    gl.GenVertexArrays(1, &emptyVao_);
+    ready_ = true;
+}
+
+ScenePass::~ScenePass() {
+    if (emptyVao_) gl.DeleteVertexArrays(1, &emptyVao_);
+}
+
+void ScenePass::BeginFrame() { batches_.Update(); }
+
+void ScenePass::Clear() {
+    batches_.Clear();
+    meshes_.clear();
+}
+
+const GpuMesh& ScenePass::MeshFor(const ShapeSpec& spec) {
+    auto& slot = meshes_[spec];
+    if (!slot) slot = std::make_unique<GpuMesh>(BuildShape(spec));
+    return *slot;
+}
+
+void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground) {
+    const SceneObject& o = camera.Owner();
+    float tanY = std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
+    float tanX = tanY * camera.Aspect();
+    Vector3 right = o.Right() * tanX, up = o.Up() * tanY, forward = o.Forward();
+    sky_.Use();
+    gl.Uniform3f(sky_.Location("u_right"), right.x, right.y, right.z);
+    gl.Uniform3f(sky_.Location("u_up"), up.x, up.y, up.z);
+    gl.Uniform3f(sky_.Location("u_forward"), forward.x, forward.y, forward.z);
+    gl.Uniform3f(sky_.Location("u_top"), top.r, top.g, top.b);
+    gl.Uniform3f(sky_.Location("u_horizon"), horizon.r, horizon.g, horizon.b);
+    gl.Uniform3f(sky_.Location("u_ground"), ground.r, ground.g, ground.b);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.DepthMask(GL_FALSE);
+    gl.BindVertexArray(emptyVao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_DEPTH_TEST);
+}
+
+void ScenePass::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color, const std::string& texture, bool unlit,
+                         FrameStats& stats) {
+    auto nm = NormalMatrix(model);
+    gl.UniformMatrix4fv(litU_->model, 1, GL_FALSE, model.m);
+    gl.UniformMatrix3fv(litU_->normalMatrix, 1, GL_FALSE, nm.data());
+    gl.Uniform4f(litU_->color, color.r, color.g, color.b, color.a);
+    gl.Uniform1f(litU_->unlit, unlit ? 1.0f : 0.0f);
+    textures_.Get(texture).Bind();
+    // A mirroring scale turns the winding around.
+    gl.FrontFace(Determinant3(model) < 0 ? GL_CW : GL_CCW);
+    mesh.Draw();
+    ++stats.drawCalls;
+}
+
+void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& quality, FrameStats& stats) {
+    if (!ready_ || r.width < 1 || r.height < 1) return;
+    ++stats.cameras;
+    GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
+    GLsizei w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.width)));
+    GLsizei h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.height)));
+    gl.Viewport(x, y, w, h);
+    gl.Scissor(x, y, w, h);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Disable(GL_BLEND);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    gl.StencilMask(0xFF);
+
+    const EnvironmentSettings* env = EnvironmentSettings::Active();
+    bool sky = camera.clearColor && env && env->sky && !camera.orthographic;
+    if (camera.clearColor && !sky) {
+        const Color& c = camera.backgroundColor;
+        gl.ClearColor(c.r, c.g, c.b, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    if (sky) {
+        DrawSky(camera, env->skyTopColor, env->skyHorizonColor, env->groundColor);
+        ++stats.drawCalls;
+    }
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+
+    Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+    Frustum frustum = Frustum::FromClip(viewProjection);
+    Vector3 eye = camera.Owner().Position();
+    // An orthographic view (the minimap) looks straight down at a fixed area;
+    // the draw distance is for perspective views.
+    float reach = camera.orthographic ? INFINITY : quality.drawDistance;
+
+    const DirectionalLight* light = DirectionalLight::Active();
+    Vector3 lightDirection = light ? light->Owner().Forward().Normalized() : kDefaultLight.Normalized();
+    Color lightColor = light ? light->color : Color{0.9f, 0.9f, 0.88f, 1};
+    float intensity = light ? light->intensity : 1.0f;
+    Color ambient = env ? env->ambientColor : Color{0.42f, 0.46f, 0.52f, 1};
+    float fogStart = 0, fogEnd = 0;
+    if (env && env->fog && !camera.orthographic) {
+        // Fog closes in with the draw distance so that cut-off meshes fade out first.
+        fogEnd = std::min(env->fogEnd, quality.drawDistance);
+        fogStart = std::min(env->fogStart, fogEnd * 0.6f);
+    }
+
+    lit_.Use();
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, viewProjection.m);
+    gl.Uniform3f(litU_->lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+    gl.Uniform3f(litU_->lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    gl.Uniform3f(litU_->ambient, ambient.r, ambient.g, ambient.b);
+    gl.Uniform3f(litU_->cameraPosition, eye.x, eye.y, eye.z);
+    Color fog = env ? env->fogColor : Color{};
+    gl.Uniform3f(litU_->fogColor, fog.r, fog.g, fog.b);
+    gl.Uniform2f(litU_->fogRange, fogStart, fogEnd);
+
+    const Matrix4x4 identity;
+    for (const auto* batch : batches_.All()) {
+        const GpuMesh& m = batch->mesh;
+        if (!frustum.IntersectsBox(m.boundsMin, m.boundsMax)) continue;
+        Vector3 nearest{std::clamp(eye.x, m.boundsMin.x, m.boundsMax.x), std::clamp(eye.y, m.boundsMin.y, m.boundsMax.y),
+                        std::clamp(eye.z, m.boundsMin.z, m.boundsMax.z)};
+        if (Distance(nearest, eye) > reach) continue;
+        DrawMesh(m, identity, Color{}, batch->texture, batch->unlit, stats);
+    }
+
+    std::vector<Drawn> seeThrough;
+    for (const MeshRenderer* mesh : MeshRenderer::AllEnabled()) {
+        if (StaticBatches::Batches(*mesh)) continue;
+        const GpuMesh& gpu = MeshFor(ShapeSpec::Of(*mesh));
+        Matrix4x4 model = mesh->Owner().LocalToWorldMatrix();
+        Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
+        float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
+        if (!frustum.IntersectsSphere(center, radius)) continue;
+        float distance = Distance(center, eye);
+        if (distance - radius > reach) continue;
+        if (mesh->material.color.a < 1.0f) {
+            seeThrough.push_back({mesh, &gpu, model, distance});
+            continue;
+        }
+        DrawMesh(gpu, model, mesh->material.color, mesh->material.texture, mesh->material.unlit, stats);
+    }
+
+    if (quality.shadows) {
+        DrawShadows(viewProjection, lightDirection, stats);
+        lit_.Use();
+    }
+
+    if (!seeThrough.empty()) {
+        std::sort(seeThrough.begin(), seeThrough.end(), [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.DepthMask(GL_FALSE);
+        for (const Drawn& d : seeThrough)
+            DrawMesh(*d.gpu, d.model, d.mesh->material.color, d.mesh->material.texture, d.mesh->material.unlit, stats);
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_BLEND);
+    }
+    gl.FrontFace(GL_CCW);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+}
+
+void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats) {
+    const auto& casters = ShadowCaster::AllEnabled();
+    if (casters.empty()) return;
+    shadow_.Use();
+    gl.UniformMatrix4fv(shadow_.Location("u_viewProjection"), 1, GL_FALSE, viewProjection.m);
+    gl.Uniform4f(shadow_.Location("u_color"), kShadowColor.r, kShadowColor.g, kShadowColor.b, kShadowColor.a);
+    GLint modelAt = shadow_.Location("u_model"), shadowAt = shadow_.Location("u_shadow");
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    // Each pixel darkens once, however many parts of the car cover it.
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, 0, 0xFF);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    for (const ShadowCaster* caster : casters) {
+        std::vector<std::pair<const GpuMesh*, Matrix4x4>> parts;
+        float lowest = INFINITY;
+        ForEachActive(caster->Owner(), [&](SceneObject& o) {
+            for (auto* mesh : o.GetComponents<MeshRenderer>()) {
+                if (!mesh->IsActiveAndEnabled()) continue;
+                const GpuMesh& gpu = MeshFor(ShapeSpec::Of(*mesh));
+                Matrix4x4 model = o.LocalToWorldMatrix();
+                for (int corner = 0; corner < 8; ++corner) {
+                    Vector3 c{corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x, corner & 2 ? gpu.boundsMax.y : gpu.boundsMin.y,
+                              corner & 4 ? gpu.boundsMax.z : gpu.boundsMin.z};
+                    lowest = std::min(lowest, model.MultiplyPoint(c).y);
+                }
+                parts.emplace_back(&gpu, model);
+            }
+        });
+        if (parts.empty()) continue;
+        Matrix4x4 flatten = PlanarShadow(lightDirection, lowest + caster->groundOffset);
+        gl.UniformMatrix4fv(shadowAt, 1, GL_FALSE, flatten.m);
+        for (auto& [gpu, model] : parts) {
+            gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
+            gpu->Draw();
+            ++stats.drawCalls;
+        }
+    }
+    gl.Disable(GL_STENCIL_TEST);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_CULL_FACE);
+}
+
+}  // namespace curbside

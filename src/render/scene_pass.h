@@ -1,0 +1,67 @@
+// What one camera sees: the sky or its background colour, the static batches,
+// every other enabled mesh (opaque first, then see-through ones far to near),
+// and at the highest quality the flat shadows of the shadow casters.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/camera.h"
+#include "render/gl_math.h"
+#include "render/gpu_resources.h"
+#include "render/shaders.h"
+#include "render/static_batches.h"
+
+namespace curbside {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int cameras = 0;
+};
+
+// What a graphics quality level changes.
+struct QualitySettings {
+    float renderScale = 1;     // of the screen's pixels the 3D view is drawn at
+    float drawDistance = 500;  // metres; farther meshes are skipped
+    bool shadows = false;      // flat shadows under the shadow casters
+};
+// Levels kLowestQualityLevel..kHighestQualityLevel; others are clamped.
+QualitySettings QualityFor(int level);
+
+class ScenePass {
+public:
+    ScenePass(TextureLibrary& textures, std::string& error);
+    ~ScenePass();
+    bool Ready() const { return ready_; }
+
+    // Brings the static batches up to date; once per frame before any camera.
+    void BeginFrame();
+    // Draws `camera` into `pixelRect` of the bound framebuffer.
+    void DrawCamera(const Camera& camera, Rect pixelRect, const QualitySettings& quality, FrameStats& stats);
+    // Drops the batches and cached meshes (the scene is going away).
+    void Clear();
+    size_t StaticBatchCount() const { return batches_.BatchCount(); }
+
+private:
+    struct LitUniforms;
+    struct Drawn;
+    const GpuMesh& MeshFor(const ShapeSpec& spec);
+    void DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground);
+    void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats);
+    void DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color, const std::string& texture, bool unlit,
+                  FrameStats& stats);
+
+    TextureLibrary& textures_;
+    ShaderProgram lit_, sky_, shadow_;
+    std::unique_ptr<LitUniforms> litU_;
+    GLuint emptyVao_ = 0;
+    StaticBatches batches_;
+    struct SpecHash {
+        size_t operator()(const ShapeSpec& s) const;
+    };
+    std::unordered_map<ShapeSpec, std::unique_ptr<GpuMesh>, SpecHash> meshes_;
+    bool ready_ = false;
+};
+
+}  // namespace curbside

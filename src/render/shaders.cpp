@@ -1,0 +1,250 @@
+#include "render/shaders.h"
+
+#include <vector>
+
+namespace curbside {
+namespace {
+
+constexpr std::string_view kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProjection;
+out vec3 v_normal;
+out vec4 v_color;
+out vec2 v_uv;
+out vec3 v_world;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_color = a_color;
+    v_uv = a_uv;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+constexpr std::string_view kLitFragment = R"(
+in vec3 v_normal;
+in vec4 v_color;
+in vec2 v_uv;
+in vec3 v_world;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+uniform float u_unlit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 albedo = u_color * v_color * texture(u_texture, v_uv);
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, -u_lightDirection), 0.0);
+    vec3 lit = albedo.rgb * (u_ambient + u_lightColor * diffuse);
+    lit = mix(lit, albedo.rgb, u_unlit);
+    float fog = 0.0;
+    if (u_fogRange.y > u_fogRange.x) {
+        float d = distance(v_world, u_cameraPosition);
+        fog = clamp((d - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+    }
+    fragColor = vec4(mix(lit, u_fogColor, fog), albedo.a);
+}
+)";
+
+// One triangle that covers the viewport; each pixel's view ray picks the colour.
+constexpr std::string_view kSkyVertex = R"(
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_forward;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ray = u_forward + p.x * u_right + p.y * u_up;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFragment = R"(
+in vec3 v_ray;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float h = normalize(v_ray).y;
+    vec3 c = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.6)) : mix(u_horizon, u_ground, min(-h * 6.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// A rectangle of the interface in its object's own units, placed on the screen
+// by the object's transform (which may turn and scale it), with rounded
+// corners, a fill cut and an optional texture. `u_quad` is what is drawn (a
+// text's own box); `u_shape` is the element's rect, which rounds, fills and
+// clips it.
+constexpr std::string_view kUiVertex = R"(
+layout(location = 0) in vec2 a_corner;
+uniform vec4 u_quad;
+uniform mat4 u_transform;
+uniform vec2 u_screen;
+out vec2 v_local;
+out vec2 v_uv;
+void main() {
+    v_local = u_quad.xy + a_corner * u_quad.zw;
+    v_uv = a_corner;
+    vec4 p = u_transform * vec4(v_local, 0.0, 1.0);
+    gl_Position = vec4(p.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kUiFragment = R"(
+in vec2 v_local;
+in vec2 v_uv;
+uniform vec4 u_shape;
+uniform vec4 u_color;
+uniform float u_radius;
+uniform float u_pixelsPerUnit;
+uniform int u_fillMethod;
+uniform int u_fillOrigin;
+uniform float u_fillAmount;
+uniform sampler2D u_texture;
+uniform float u_flipY;
+layout(location = 0) out vec4 fragColor;
+const float PI = 3.14159265;
+bool Filled(vec2 f) {
+    if (u_fillMethod == 1) {
+        return u_fillOrigin == 0 ? f.x <= u_fillAmount : f.x >= 1.0 - u_fillAmount;
+    }
+    if (u_fillMethod == 2) {
+        return u_fillOrigin == 0 ? f.y <= u_fillAmount : f.y >= 1.0 - u_fillAmount;
+    }
+    if (u_fillMethod == 3) {
+        // Clockwise from the origin side: 0 bottom, 1 right, 2 top, 3 left.
+        vec2 d = f - 0.5;
+        float start = u_fillOrigin == 0 ? -0.5 * PI : u_fillOrigin == 1 ? 0.0 : u_fillOrigin == 2 ? 0.5 * PI : PI;
+        float a = mod(start - atan(d.y, d.x), 2.0 * PI);
+        return a <= u_fillAmount * 2.0 * PI;
+    }
+    return true;
+}
+void main() {
+    vec2 f = (v_local - u_shape.xy) / u_shape.zw;
+    if (u_fillAmount <= 0.0 || !Filled(f)) discard;
+    vec2 halfSize = u_shape.zw * 0.5;
+    float r = min(u_radius, min(halfSize.x, halfSize.y));
+    vec2 q = abs(v_local - u_shape.xy - halfSize) - (halfSize - vec2(r));
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float coverage = clamp(0.5 - dist * u_pixelsPerUnit, 0.0, 1.0);
+    vec2 uv = vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipY));
+    vec4 c = u_color * texture(u_texture, uv);
+    fragColor = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+constexpr std::string_view kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_shadow;
+uniform mat4 u_viewProjection;
+void main() {
+    gl_Position = u_viewProjection * (u_shadow * (u_model * vec4(a_position, 1.0)));
+}
+)";
+
+constexpr std::string_view kShadowFragment = R"(
+uniform vec4 u_color;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = u_color;
+}
+)";
+
+const ShaderSources kLit{"lit", kLitVertex, kLitFragment};
+const ShaderSources kSky{"sky", kSkyVertex, kSkyFragment};
+const ShaderSources kUi{"ui", kUiVertex, kUiFragment};
+const ShaderSources kShadow{"shadow", kShadowVertex, kShadowFragment};
+const ShaderSources* const kAll[] = {&kLit, &kSky, &kUi, &kShadow, nullptr};
+
+GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+    GLuint s = gl.CreateShader(stage);
+    const char* text = source.c_str();
+    gl.ShaderSource(s, 1, &text, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        gl.GetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
+        gl.GetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        gl.DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+const ShaderSources& LitShader() { return kLit; }
+const ShaderSources& SkyShader() { return kSky; }
+const ShaderSources& UiShader() { return kUi; }
+const ShaderSources& ShadowShader() { return kShadow; }
+const ShaderSources* const* AllShaders() { return kAll; }
+
+std::string WithHeader(std::string_view body, GlslDialect dialect) {
+    std::string header = dialect == GlslDialect::Desktop330 ? "#version 330 core\n"
+                                                            : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return header + std::string(body);
+}
+
+ShaderProgram::~ShaderProgram() {
+    if (program_ && gl.DeleteProgram) gl.DeleteProgram(program_);
+}
+
+bool ShaderProgram::Build(const ShaderSources& sources, GlslDialect dialect, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, WithHeader(sources.vertex, dialect), error);
+    if (!vs) {
+        error = std::string(sources.name) + " " + error;
+        return false;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithHeader(sources.fragment, dialect), error);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        error = std::string(sources.name) + " " + error;
+        return false;
+    }
+    GLuint p = gl.CreateProgram();
+    gl.AttachShader(p, vs);
+    gl.AttachShader(p, fs);
+    gl.LinkProgram(p);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string(sources.name) + " program: " + log;
+        gl.DeleteProgram(p);
+        return false;
+    }
+    if (program_) gl.DeleteProgram(program_);
+    program_ = p;
+    gl.UseProgram(p);
+    // Every program samples unit 0.
+    if (GLint t = gl.GetUniformLocation(p, "u_texture"); t >= 0) gl.Uniform1i(t, 0);
+    return true;
+}
+
+void ShaderProgram::Use() const { gl.UseProgram(program_); }
+
+GLint ShaderProgram::Location(const char* uniform) const { return gl.GetUniformLocation(program_, uniform); }
+
+}  // namespace curbside

@@ -1,0 +1,56 @@
+// Static meshes merged into a few large buffers: one per square cell of the
+// ground and per texture, so a city of thousands of boxes draws in a few calls
+// and far cells can be skipped whole. A static mesh is baked into world space
+// the first time it is seen enabled; the batches follow which static meshes are
+// enabled (a level switched on or off), not where they are.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render_components.h"
+#include "render/gpu_resources.h"
+#include "render/mesh_builder.h"
+
+namespace curbside {
+
+class StaticBatches {
+public:
+    static constexpr float kCellSize = 120;  // metres
+
+    struct Batch {
+        std::string texture;
+        bool unlit = false;
+        GpuMesh mesh;
+        std::vector<const LifeToken*> members;  // tokens, so a reused address still counts as new
+    };
+
+    // Whether the renderer draws this mesh through a batch (opaque and static).
+    static bool Batches(const MeshRenderer& mesh);
+
+    // Brings the batches up to date with the enabled static meshes.
+    void Update();
+    void Clear();
+    const std::vector<const Batch*>& All() const { return all_; }
+    size_t BatchCount() const { return all_.size(); }
+
+private:
+    using Key = std::tuple<int, int, std::string, bool>;
+    struct Baked {
+        std::shared_ptr<LifeToken> life;
+        Key key;
+        MeshData world;
+    };
+    Baked& Bake(const MeshRenderer& mesh);
+
+    std::unordered_map<const MeshRenderer*, Baked> baked_;
+    std::map<Key, std::unique_ptr<Batch>> batches_;
+    std::vector<const Batch*> all_;
+    unsigned builtVersion_ = ~0u;
+};
+
+}  // namespace curbside

@@ -1,0 +1,150 @@
+#include "render/text_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/debug_log.h"
+
+namespace curbside {
+namespace {
+constexpr int64_t kKeepFrames = 120;
+constexpr size_t kMaxImages = 1024;
+constexpr int kMinPixelSize = 4;
+constexpr int kMaxPixelSize = 400;
+
+std::vector<std::filesystem::path> FontFolders() {
+    std::vector<std::filesystem::path> folders;
+    auto add = [&](const char* env, const char* suffix) {
+        if (const char* v = std::getenv(env); v && *v) folders.push_back(std::filesystem::path(v) / suffix);
+    };
+    add("CURBSIDE_FONT_DIR", "");
+    add("XDG_DATA_HOME", "fonts");
+    std::string dataDirs = std::getenv("XDG_DATA_DIRS") && *std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS")
+                                                                                        : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= dataDirs.size();) {
+        size_t end = dataDirs.find(':', start);
+        if (end == std::string::npos) end = dataDirs.size();
+        if (end > start) folders.push_back(std::filesystem::path(dataDirs.substr(start, end - start)) / "fonts");
+        start = end + 1;
+    }
+    add("HOME", ".fonts");
+    return folders;
+}
+
+}  // namespace
+
+struct TextRenderer::TtfFont {
+    TTF_Font* font = nullptr;
+    ~TtfFont() {
+        if (font) TTF_CloseFont(font);
+    }
+};
+
+std::optional<std::filesystem::path> TextRenderer::FindFont(bool bold) {
+    const std::string wanted = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    for (const auto& folder : FontFolders()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) continue;
+        if (auto direct = folder / wanted; std::filesystem::is_regular_file(direct, ec)) return direct;
+        std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (it.depth() > 4) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->path().filename() == wanted && it->is_regular_file(ec)) return it->path();
+        }
+    }
+    return std::nullopt;
+}
+
+TextRenderer::TextRenderer() {
+    if (auto regular = FindFont(false)) {
+        regularPath_ = *regular;
+        boldPath_ = FindFont(true).value_or(regularPath_);
+    } else {
+        DebugLog("Texts can't be drawn: the font DejaVuSans.ttf was not found in the system's font folders "
+                 "(install the fonts-dejavu-core package, or point CURBSIDE_FONT_DIR at a folder that holds it)");
+        return;
+    }
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        DebugLog(std::string("Texts can't be drawn: SDL_ttf didn't start: ") + TTF_GetError());
+        regularPath_.clear();
+        return;
+    }
+    ttfReady_ = true;
+}
+
+TextRenderer::~TextRenderer() {
+    images_.clear();
+    fonts_.clear();
+    if (ttfReady_) TTF_Quit();
+}
+
+TextRenderer::TtfFont* TextRenderer::Font(int pixelSize, bool bold) {
+    FontKey key{pixelSize, bold};
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second.get();
+    auto f = std::make_unique<TtfFont>();
+    const auto& path = bold ? boldPath_ : regularPath_;
+    f->font = TTF_OpenFont(path.string().c_str(), pixelSize);
+    if (!f->font) {
+        DebugLog("Font " + path.string() + " couldn't be opened: " + TTF_GetError());
+        regularPath_.clear();  // one line, then texts are skipped
+        return nullptr;
+    }
+    return fonts_.emplace(key, std::move(f)).first->second.get();
+}
+
+const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool bold, TextAlignment alignment,
+                                   int wrapWidth) {
+    if (text.empty() || !ttfReady_ || regularPath_.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    wrapWidth = std::max(wrapWidth, 0);
+    int column = static_cast<int>(alignment) % 3;  // left, centre, right
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(column) + ":" +
+                      std::to_string(wrapWidth) + ":" + text;
+    if (auto it = images_.find(key); it != images_.end()) {
+        it->second->lastUsed = frame_;
+        return it->second.get();
+    }
+    TtfFont* font = Font(pixelSize, bold);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font->font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                        : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                      : TTF_WRAPPED_ALIGN_RIGHT);
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    if (!rendered) return nullptr;  // e.g. only a line break
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+    auto image = std::make_unique<TextImage>();
+    image->width = rgba->w;
+    image->height = rgba->h;
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    image->texture.Upload(image->width, image->height, pixels.data(), false, false);
+    image->lastUsed = frame_;
+    return images_.emplace(std::move(key), std::move(image)).first->second.get();
+}
+
+void TextRenderer::EndFrame() {
+    ++frame_;
+    bool crowded = images_.size() > kMaxImages;
+    std::erase_if(images_, [&](const auto& entry) {
+        int64_t idle = frame_ - entry.second->lastUsed;
+        return idle > kKeepFrames || (crowded && idle > 1);
+    });
+}
+
+}  // namespace curbside

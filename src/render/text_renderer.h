@@ -1,0 +1,60 @@
+// Text of the interface through SDL2_ttf, with the DejaVu Sans fonts found on
+// the system when the game runs (Debian's fonts-dejavu-core). Each distinct
+// text is rendered once into a white texture and kept while it is drawn; the
+// UI tints it. A missing font is one log line, after which texts draw nothing.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "render/gpu_resources.h"
+
+namespace curbside {
+
+struct TextImage {
+    Texture texture;
+    int width = 0, height = 0;
+    int64_t lastUsed = 0;
+};
+
+class TextRenderer {
+public:
+    TextRenderer();
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The text at `pixelSize`, lines wrapped to `wrapWidth` pixels (0: only at
+    // line breaks) and aligned horizontally as `alignment` says. nullptr for an
+    // empty text or without a font.
+    const TextImage* Get(const std::string& text, int pixelSize, bool bold, TextAlignment alignment, int wrapWidth);
+    // Drops the textures not used for a while.
+    void EndFrame();
+    bool HasFont() const { return !regularPath_.empty(); }
+
+    // Where DejaVuSans.ttf (or the bold face) is, searched under the usual font
+    // folders and $CURBSIDE_FONT_DIR; nullopt when absent.
+    static std::optional<std::filesystem::path> FindFont(bool bold);
+
+private:
+    struct FontKey {
+        int size;
+        bool bold;
+        auto operator<=>(const FontKey&) const = default;
+    };
+    struct TtfFont;
+    TtfFont* Font(int pixelSize, bool bold);
+
+    std::filesystem::path regularPath_, boldPath_;
+    bool ttfReady_ = false;
+    std::map<FontKey, std::unique_ptr<TtfFont>> fonts_;
+    std::map<std::string, std::unique_ptr<TextImage>> images_;
+    int64_t frame_ = 0;
+};
+
+}  // namespace curbside

@@ -1,0 +1,176 @@
+#include "render/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/world.h"
+#include "platform/behaviour.h"
+#include "platform/screen.h"
+#include "render/gl_api.h"
+#include "render/input_devices.h"
+
+namespace curbside {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+
+// Drivers that open no visible window. SDL falls back to one of them when there
+// is no display, so one that nobody asked for means there is no display.
+bool Invisible(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool Requested(const char* driver) {
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!wanted || !*wanted) wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted && driver && std::strstr(wanted, driver) != nullptr;
+}
+
+}  // namespace
+
+void PostApplicationPause(World& world, bool paused) {
+    world.PostToMainThread([&world, paused] {
+        std::vector<Ref<Behaviour>> running;
+        for (Behaviour* b : world.RunningBehaviours()) running.emplace_back(b);
+        for (auto& ref : running)
+            if (Behaviour* b = ref.TryGet(); b && b->IsActiveAndEnabled())
+                world.Guarded(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+    });
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& failure, std::string& error) {
+    failure = Failure::None;
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        failure = Failure::NoDisplay;
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (Invisible(driver) && !Requested(driver)) {
+        failure = Failure::NoDisplay;
+        error = "no X11 or Wayland display is available";
+        SDL_QuitSubSystem(kSubsystems);
+        return nullptr;
+    }
+
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!w->window_) {
+        failure = Invisible(driver) ? Failure::NoOpenGL : Failure::NoDisplay;
+        error = std::string("the window could not be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        failure = Failure::NoOpenGL;
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!gl.Load(error)) {
+        failure = Failure::NoOpenGL;
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    SDL_DisableScreenSaver();
+    w->devices_ = std::make_unique<InputDevices>();
+    w->UpdateScreenSize();
+    return w;
+}
+
+Window::~Window() {
+    devices_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_EnableScreenSaver();
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+Vector2 Window::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::UpdateScreenSize() {
+    Vector2 size = DrawableSize();
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+std::string Window::Driver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+bool Window::FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool Window::Minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+void Window::SetFullScreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateScreenSize();
+}
+
+void Window::SetPaused(World& world, bool paused) {
+    if (paused == paused_) return;  // focus loss and minimising arrive together
+    paused_ = paused;
+    if (paused) devices_->ReleaseAll();
+    PostApplicationPause(world, paused);
+}
+
+bool Window::PumpEvents(World& world) {
+    bool open = true;
+    SDL_Event e;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Vector2 windowSize{static_cast<float>(ww), static_cast<float>(wh)};
+    Vector2 drawable = DrawableSize();
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: open = false; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreenSize();
+                        SDL_GetWindowSize(window_, &ww, &wh);
+                        windowSize = {static_cast<float>(ww), static_cast<float>(wh)};
+                        drawable = DrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(world, true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: SetPaused(world, false); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN: {
+                SDL_Keycode key = e.key.keysym.sym;
+                bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                if (!e.key.repeat && (key == SDLK_F11 || altEnter)) {
+                    SetFullScreen(!FullScreen());
+                    if (altEnter) break;  // the Enter of Alt+Enter is not the game's
+                }
+                devices_->Handle(e, windowSize, drawable);
+                break;
+            }
+            default: devices_->Handle(e, windowSize, drawable); break;
+        }
+    }
+    devices_->Poll();
+    return open;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace curbside

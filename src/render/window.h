@@ -1,0 +1,69 @@
+// The game's window: SDL2 with an OpenGL 3.3 core context (vsync on), landscape
+// 1280x720 by default, resizable, full screen with F11 or Alt+Enter. It keeps
+// Screen's size equal to its drawable pixels, feeds the input devices to the
+// engine, and tells the running behaviours of app pause when it loses focus or
+// is minimised and of resume when it comes back. The screen saver stays off
+// while it is open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/math.h"
+
+struct SDL_Window;
+
+namespace curbside {
+
+class World;
+class InputDevices;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    bool vsync = true;
+    std::string title = "Curbside";
+};
+
+class Window {
+public:
+    enum class Failure {
+        None,
+        NoDisplay,  // no X11 or Wayland display to open a window on
+        NoOpenGL,   // a display, but no OpenGL 3.3 context
+    };
+
+    // The window with its context current and the GL entry points loaded, or
+    // nullptr with `failure` and a readable `error`.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, Failure& failure, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles every pending event. False once the player closed the window.
+    bool PumpEvents(World& world);
+    void Present();
+    void SetFullScreen(bool on);
+    bool FullScreen() const;
+    bool Minimised() const;
+    Vector2 DrawableSize() const;
+    // The SDL video driver in use ("x11", "wayland", "offscreen").
+    std::string Driver() const;
+
+private:
+    Window() = default;
+    void UpdateScreenSize();
+    void SetPaused(World& world, bool paused);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<InputDevices> devices_;
+    bool paused_ = false;
+};
+
+// Delivers OnApplicationPause(paused) to every running behaviour at the start
+// of the next frame, where the engine runs platform callbacks.
+void PostApplicationPause(World& world, bool paused);
+
+}  // namespace curbside

@@ -1,0 +1,98 @@
+#include "render/windowed_runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "engine/world.h"
+#include "platform/app_services.h"
+#include "platform/debug_log.h"
+#include "render/renderer.h"
+
+namespace curbside {
+namespace {
+
+bool LimitReached(const WindowedRunOptions& o, World& world) {
+    const TimeState& t = world.Time();
+    if (o.frames && t.frameCount >= *o.frames) return true;
+    if (o.seconds && t.playTime + 1e-9 >= *o.seconds) return true;
+    return false;
+}
+
+// Restores the quality hook however the run ends.
+struct QualityHookScope {
+    explicit QualityHookScope(Renderer& r) {
+        Application::SetQualityHook([&r](int level) { r.SetQualityLevel(level); });
+    }
+    ~QualityHookScope() { Application::SetQualityHook(nullptr); }
+};
+
+}  // namespace
+
+int RunWindowed(World& world, const WindowedRunOptions& options) {
+    Window::Failure failure;
+    std::string error;
+    auto window = Window::Open(options.window, failure, error);
+    if (!window) {
+        if (failure == Window::Failure::NoDisplay)
+            std::fprintf(stderr,
+                         "curbside: there is no display to open the game's window on (%s).\n"
+                         "Run `curbside --headless` to play without a window, or set SDL_VIDEODRIVER=offscreen "
+                         "to draw screenshots without a display.\n",
+                         error.c_str());
+        else
+            std::fprintf(stderr, "curbside: the game's window has no OpenGL 3.3 drawing: %s\n", error.c_str());
+        return 2;
+    }
+    auto renderer = Renderer::Create(world, options.assetDir, error);
+    if (!renderer) {
+        std::fprintf(stderr, "curbside: the renderer could not start: %s\n", error.c_str());
+        return 2;
+    }
+    QualityHookScope hook(*renderer);
+    world.AddSystem(renderer.get());
+    struct Detach {
+        World& w;
+        Renderer* r;
+        ~Detach() { w.RemoveSystem(r); }
+    } detach{world, renderer.get()};
+
+    if (!world.LoadSceneNow(options.scene)) {
+        std::fprintf(stderr, "curbside: cannot start on the scene '%s'\n", options.scene.c_str());
+        return 1;
+    }
+
+    const bool fixedSteps = !options.screenshot.empty();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::vector<uint8_t> shot;
+    int shotWidth = 0, shotHeight = 0;
+    bool running = !LimitReached(options, world);
+    while (running && window->PumpEvents(world)) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float real = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+        last = now;
+        world.RunFrame(fixedSteps ? 1.0f / 60.0f : real);
+        running = !LimitReached(options, world) && !Application::QuitRequested();
+        // The picture is read before the swap, while the back buffer still holds it.
+        if (!running && !options.screenshot.empty()) shot = renderer->ReadScreen(shotWidth, shotHeight);
+        window->Present();
+        if (window->Minimised() && !fixedSteps) SDL_Delay(16);
+    }
+
+    if (!options.screenshot.empty()) {
+        if (shot.empty()) {
+            std::fprintf(stderr, "curbside: no screenshot: the window closed before the last frame\n");
+            return 1;
+        }
+        if (!WritePng(options.screenshot, shot, shotWidth, shotHeight, error)) {
+            std::fprintf(stderr, "curbside: screenshot failed: %s\n", error.c_str());
+            return 1;
+        }
+        DebugLog("Screenshot " + options.screenshot.string() + " (" + std::to_string(shotWidth) + "x" +
+                 std::to_string(shotHeight) + ")");
+    }
+    return 0;
+}
+
+}  // namespace curbside

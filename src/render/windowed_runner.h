@@ -1,0 +1,32 @@
+// The game in a window: opens it, draws every frame of the world with the
+// renderer, follows the quality level the game sets, and ends when the player
+// closes the window, the game quits, or a frame or time limit is reached. With
+// a screenshot file the frames advance exactly 1/60 s each, so the picture of a
+// run is repeatable, and the last frame is written as a PNG; this works under
+// SDL's offscreen video driver, without any display.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "render/window.h"
+
+namespace curbside {
+
+class World;
+
+struct WindowedRunOptions {
+    WindowOptions window;
+    std::filesystem::path assetDir;  // textures are read from its "textures" folder
+    std::string scene = "Splash";
+    std::optional<long> frames;      // stop after this many frames
+    std::optional<double> seconds;   // stop after this much play time
+    std::filesystem::path screenshot;  // the last frame's PNG, when set
+};
+
+// Exit status of the run: 0 done, 1 the scene or the screenshot failed,
+// 2 no display (after one message saying how to run without one).
+int RunWindowed(World& world, const WindowedRunOptions& options);
+
+}  // namespace curbside

@@ -1,0 +1,198 @@
+// The 3D side of the renderer, checked by pixels of the offscreen window.
+#include <gtest/gtest.h>
+
+#include "platform/camera.h"
+#include "platform/render_components.h"
+#include "render_fixture.h"
+
+namespace curbside::testing {
+namespace {
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
+
+TEST_F(RenderTest, BoxInFrontOfTheCameraCoversTheMiddleOnly) {
+    Load("Box");
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near(kRed)) << p.At(320, 180);
+    // A 2 m box 6 m away under a 60 degree view spans about a third of the height.
+    EXPECT_TRUE(p.At(320, 180 + 40).Near(kRed)) << p.At(320, 220);
+    EXPECT_TRUE(p.At(320, 180 + 80).Near(kBlue)) << p.At(320, 260);
+    EXPECT_TRUE(p.At(5, 5).Near(kBlue));
+    EXPECT_TRUE(p.At(634, 354).Near(kBlue));
+    // Left and right are not swapped: a box moved along +x shows on the right.
+    Find("/Box").SetPosition({2.5f, 1, 0});
+    p = Frame();
+    EXPECT_TRUE(p.At(320 + 150, 180).Near(kRed)) << p.At(470, 180);
+    EXPECT_TRUE(p.At(320 - 150, 180).Near(kBlue)) << p.At(170, 180);
+}
+
+TEST_F(RenderTest, LightOnTheFacingSideBrightensIt) {
+    Load("Lit");
+    // Ambient 0.2 plus a 0.6 light straight onto the face the camera sees.
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near({204, 204, 204}, 4)) << p.At(320, 180);
+    // Turned round, the light reaches only the far side: ambient alone.
+    Find("/Sun").SetRotation(Quaternion::Euler(0, 180, 0));
+    p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near({51, 51, 51}, 4)) << p.At(320, 180);
+}
+
+TEST_F(RenderTest, PlaneIsSeenFromAboveOnly) {
+    Load("Plane");
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near(kGreen)) << p.At(320, 180);
+    SceneObject& camera = Find("/Camera");
+    camera.SetPositionAndRotation({0, -5, 0}, Quaternion::Euler(-90, 0, 0));
+    p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near(kBlue)) << p.At(320, 180);
+}
+
+TEST_F(RenderTest, SecondCameraDrawsIntoItsViewportOnTop) {
+    Load("TwoCameras");
+    Picture p = Frame();
+    // The inset covers the top-right quarter with its own background and its own view of the box.
+    EXPECT_TRUE(p.At(600, 340).Near(kGreen)) << p.At(600, 340);
+    EXPECT_TRUE(p.At(480, 270).Near(kRed)) << p.At(480, 270);
+    EXPECT_TRUE(p.At(290, 150).Near(kRed)) << "the main view's box shows beside the inset";
+    EXPECT_TRUE(p.At(40, 340).Near(kBlue)) << p.At(40, 340);
+    EXPECT_TRUE(p.At(600, 20).Near(kBlue)) << p.At(600, 20);
+    // Swapping depths puts the full-screen camera over the inset.
+    Find("/Inset").GetComponent<Camera>()->depth = -1;
+    p = Frame();
+    EXPECT_TRUE(p.At(600, 340).Near(kBlue)) << p.At(600, 340);
+}
+
+TEST_F(RenderTest, FogCoversFarMeshes) {
+    Load("Box");
+    auto& env = Find("/Box").AddComponent<EnvironmentSettings>();
+    env.sky = false;
+    env.fogColor = {1, 1, 1, 1};
+    env.fogStart = 2;
+    env.fogEnd = 5;
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near({255, 255, 255})) << p.At(320, 180);
+    env.fog = false;
+    p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near(kRed)) << p.At(320, 180);
+}
+
+TEST_F(RenderTest, SkyIsBrighterAtTheHorizonThanOverhead) {
+    Load("Box");
+    auto& env = Find("/Box").AddComponent<EnvironmentSettings>();
+    env.fog = false;
+    env.skyTopColor = {0, 0, 1, 1};
+    env.skyHorizonColor = {1, 1, 1, 1};
+    Picture p = Frame();
+    Rgb top = p.At(20, 355), horizon = p.At(20, 182);
+    EXPECT_LT(top.r, horizon.r - 60) << top << " " << horizon;
+    EXPECT_TRUE(horizon.Near({255, 255, 255}, 40)) << horizon;
+    EXPECT_TRUE(p.At(320, 180).Near(kRed)) << "meshes draw over the sky";
+}
+
+TEST_F(RenderTest, StaticMeshesDrawInFewCallsAndFollowTheirObjectsActivation) {
+    Load("Box");
+    SceneObject& city = world().CreateObject("City");
+    for (int x = 0; x < 30; ++x)
+        for (int z = 0; z < 30; ++z) {
+            SceneObject& o = world().CreateObject("B", &city);
+            o.SetPosition({-30.0f + x * 2.0f, 1, 10.0f + z * 2.0f});
+            auto& m = o.AddComponent<MeshRenderer>();
+            m.isStatic = true;
+            m.material.color = {0, 1, 0, 1};
+            m.material.unlit = true;
+        }
+    Find("/Box").SetActive(false);
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near(kGreen)) << p.At(320, 180);
+    EXPECT_LE(renderer().StaticBatchCount(), 2u);
+    EXPECT_LE(renderer().LastFrame().drawCalls, 3) << "900 static boxes in a couple of batches";
+
+    city.SetActive(false);
+    p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near(kBlue)) << "a hidden level's static meshes are not drawn";
+    city.SetActive(true);
+    p = Frame();
+    EXPECT_TRUE(p.At(320, 180).Near(kGreen));
+}
+
+TEST_F(RenderTest, QualityLevelChangesRenderScaleAndDrawDistanceAtOnce) {
+    Load("Box");
+    SceneObject& far = world().CreateObject("Far");
+    far.SetPosition({0, 60, 300});
+    far.SetLocalScale({60, 60, 1});
+    auto& m = far.AddComponent<MeshRenderer>();
+    m.material.color = {0, 1, 0, 1};
+    m.material.unlit = true;
+
+    renderer().SetQualityLevel(3);
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(320, 245).Near(kGreen)) << "300 m is within the highest level's draw distance: " << p.At(320, 245);
+    EXPECT_TRUE(p.At(320, 180).Near(kRed));
+
+    renderer().SetQualityLevel(1);
+    EXPECT_LT(renderer().Quality().renderScale, 1.0f);
+    EXPECT_LT(renderer().Quality().drawDistance, 300.0f);
+    p = Frame();
+    EXPECT_TRUE(p.At(320, 245).Near(kBlue)) << p.At(320, 245);
+    // The smaller 3D view is stretched over the whole screen.
+    EXPECT_TRUE(p.At(320, 180).Near(kRed)) << p.At(320, 180);
+    EXPECT_TRUE(p.At(320, 180 + 40).Near(kRed)) << p.At(320, 220);
+    EXPECT_TRUE(p.At(634, 354).Near(kBlue)) << p.At(634, 354);
+}
+
+TEST_F(RenderTest, ShadowCastersDarkenTheGroundAtTheHighestQualityOnly) {
+    Load("Plane");
+    Find("/Camera").SetPosition({0, 8, 0});
+    SceneObject& sun = world().CreateObject("Sun");
+    sun.AddComponent<DirectionalLight>();
+    sun.SetRotation(Quaternion::Euler(60, 0, 0));  // down and towards +z: the shadow falls beside the car
+    SceneObject& car = world().CreateObject("Car");
+    car.SetPosition({0, 3, 0});
+    car.AddComponent<ShadowCaster>();
+    SceneObject& body = world().CreateObject("Body", &car);
+    body.AddComponent<MeshRenderer>().size = {2, 0.1f, 2};
+    // A post from the body to the ground, hidden under the body: the shadow lies where the car stands.
+    SceneObject& post = world().CreateObject("Post", &car);
+    post.SetLocalPosition({0, -1.5f, 0});
+    post.AddComponent<MeshRenderer>().size = {0.1f, 3, 0.1f};
+
+    renderer().SetQualityLevel(2);
+    Picture without = Frame();
+    renderer().SetQualityLevel(3);
+    Picture with = Frame();
+    int darkened = 0, elsewhere = 0;
+    for (int y = 0; y < 360; y += 2)
+        for (int x = 0; x < 640; x += 2) {
+            Rgb a = without.At(x, y), b = with.At(x, y);
+            if (!a.Near(kGreen)) continue;
+            if (b.g > 120 && b.g < 190 && b.r == 0) ++darkened;
+            else if (!b.Near(kGreen)) ++elsewhere;
+        }
+    EXPECT_GT(darkened, 300) << "ground pixels darkened by the shadow";
+    EXPECT_EQ(elsewhere, 0) << "nothing but the shadow changes";
+}
+
+TEST_F(RenderTest, CameraIntoATextureShowsInARawImage) {
+    Load("Box");
+    SceneObject& mapCamera = world().CreateObject("MapCamera");
+    auto& cam = mapCamera.AddComponent<Camera>();
+    cam.targetTexture = "minimap";
+    cam.targetTextureSize = {128, 128};
+    cam.backgroundColor = {1, 1, 0, 1};
+    SceneObject& canvas = world().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& map = world().CreateObject("Map", &canvas);
+    auto& rt = map.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {1, 1};
+    rt.pivot = {1, 1};
+    rt.sizeDelta = {300, 300};
+    map.AddComponent<RawImage>().texture = "minimap";
+    world_->Frames(1);  // layout of the new rect transform
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(600, 320).Near({255, 255, 0})) << p.At(600, 320);
+    EXPECT_TRUE(p.At(500, 320).Near(kBlue)) << "the raw image covers its rect only";
+    EXPECT_TRUE(p.At(320, 180).Near(kRed)) << "the texture's camera leaves the screen alone";
+}
+
+}  // namespace
+}  // namespace curbside::testing

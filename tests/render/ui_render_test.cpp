@@ -1,0 +1,124 @@
+// The interface as drawn: fill amounts, text, rounded corners, tints, order.
+#include <gtest/gtest.h>
+
+#include "platform/ui.h"
+#include "render_fixture.h"
+
+namespace curbside::testing {
+namespace {
+
+const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
+
+// At 640x360 the 1920x1080 canvas has a third of a pixel per unit; the bar is
+// 300x50 pixels around (320, 280).
+constexpr int kBarLeft = 170, kBarRight = 470, kBarBottom = 255, kBarTop = 305;
+
+class UiRenderTest : public RenderTest {
+protected:
+    Image& Bar() { return *Find("/Canvas/Bar").GetComponent<Image>(); }
+    // The first and last columns of the bar's middle row that are lit.
+    std::pair<int, int> LitSpan(const Picture& p) {
+        int first = -1, last = -1;
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, 280).r > 128) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return {first, last};
+    }
+};
+
+TEST_F(UiRenderTest, FillAmountCoversItsShareOfTheRect) {
+    Load("Ui");
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        int firstLit, lastLit;  // columns on the bar's middle row; -1 when none
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.5f, kBarLeft, 319},
+        {FillMethod::Horizontal, 1, 0.5f, 320, kBarRight - 1},
+        {FillMethod::Horizontal, 0, 1.0f, kBarLeft, kBarRight - 1},
+        {FillMethod::Horizontal, 0, 0.25f, kBarLeft, 244},
+        {FillMethod::Horizontal, 0, 0.0f, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Bar().fillMethod = c.method;
+        Bar().fillOrigin = c.origin;
+        Bar().SetFillAmount(c.amount);
+        Picture p = Frame();
+        auto [first, last] = LitSpan(p);
+        EXPECT_NEAR(first, c.firstLit, 1) << "origin " << c.origin << " amount " << c.amount;
+        EXPECT_NEAR(last, c.lastLit, 1) << "origin " << c.origin << " amount " << c.amount;
+    }
+    // Vertical from the bottom: the lower half of the bar's rows.
+    Bar().fillMethod = FillMethod::Vertical;
+    Bar().fillOrigin = 0;
+    Bar().SetFillAmount(0.5f);
+    Picture p = Frame();
+    EXPECT_TRUE(p.At(320, kBarBottom + 5).Near(kWhite)) << p.At(320, kBarBottom + 5);
+    EXPECT_TRUE(p.At(320, kBarTop - 5).Near(kBlack)) << p.At(320, kBarTop - 5);
+}
+
+TEST_F(UiRenderTest, TextMarksItsRectAndNothingOutside) {
+    Load("Ui");
+    Find("/Canvas/Bar").SetActive(false);
+    Find("/Canvas/Round").SetActive(false);
+    Find("/Canvas/Knob").SetActive(false);
+    Picture p = Frame();
+    // The label's rect: 300x50 pixels around (320, 163).
+    int inside = p.CountDifferent(170, 138, 470, 189, kBlack, 10);
+    int total = p.CountDifferent(0, 0, p.width, p.height, kBlack, 10);
+    EXPECT_GT(inside, 200) << "the glyphs leave pixels inside the rect";
+    EXPECT_EQ(total, inside) << "and none outside it";
+    // The glyphs take the text's colour.
+    bool yellow = false;
+    for (int x = 170; x < 470 && !yellow; ++x)
+        for (int y = 138; y < 189 && !yellow; ++y) yellow = p.At(x, y).Near({255, 255, 0}, 2);
+    EXPECT_TRUE(yellow);
+
+    // A text too long for its rect is cut at the rect.
+    Find("/Canvas/Label").GetComponent<Text>()->text = "a long line that wraps again and again and again and again";
+    Find("/Canvas/Label").GetComponent<Text>()->fontSize = 120;
+    p = Frame();
+    EXPECT_EQ(p.CountDifferent(0, 0, p.width, p.height, kBlack, 10), p.CountDifferent(170, 138, 470, 189, kBlack, 10));
+}
+
+TEST_F(UiRenderTest, RoundedCornersTintsAndDrawOrder) {
+    Load("Ui");
+    Picture p = Frame();
+    // The rounded square: 100x100 pixels around (87, 80) with 30-pixel corners.
+    EXPECT_TRUE(p.At(87, 80).Near({0, 255, 255})) << p.At(87, 80);
+    EXPECT_TRUE(p.At(38, 31).Near(kBlack)) << "the corner is cut: " << p.At(38, 31);
+    EXPECT_TRUE(p.At(87, 32).Near({0, 255, 255})) << "the edge's middle is not: " << p.At(87, 32);
+    // A non-interactable button shows its disabled tint on its image.
+    EXPECT_TRUE(p.At(553, 80).Near({128, 128, 128}, 2)) << p.At(553, 80);
+    Find("/Canvas/Knob").GetComponent<Button>()->interactable = true;
+    p = Frame();
+    EXPECT_TRUE(p.At(553, 80).Near(kWhite)) << p.At(553, 80);
+
+    // A later sibling draws on top.
+    SceneObject& cover = world().CreateObject("Cover", &Find("/Canvas"));
+    auto& rt = cover.AddComponent<RectTransform>();
+    rt.sizeDelta = {300, 300};
+    rt.anchoredPosition = {-700, -300};
+    cover.AddComponent<Image>().color = {1, 0, 1, 1};
+    world_->Frames(1);
+    p = Frame();
+    EXPECT_TRUE(p.At(87, 80).Near({255, 0, 255})) << p.At(87, 80);
+}
+
+TEST_F(UiRenderTest, TurnedImageTurnsOnScreen) {
+    Load("Ui");
+    SceneObject& bar = Find("/Canvas/Bar");
+    Bar().filled = false;
+    bar.SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    Picture p = Frame();
+    // 300x50 turned upright around (320, 280): tall and thin.
+    EXPECT_TRUE(p.At(320, 280 + 70).Near(kWhite)) << p.At(320, 350);
+    EXPECT_TRUE(p.At(320 + 70, 280).Near(kBlack)) << p.At(390, 280);
+}
+
+}  // namespace
+}  // namespace curbside::testing
