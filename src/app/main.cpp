@@ -6,7 +6,11 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/scripted_run.h"
+#include "audio/silent_audio.h"
+#include "engine/audio_backend.h"
 #include "engine/debug_log.h"
+#include "engine/ui_system.h"
 #include "engine/user_data.h"
 #include "engine/world.h"
 #include "platform/analytics.h"
@@ -63,6 +67,25 @@ int main(int argc, char** argv) {
     world.sceneFolders.push_back(assets / "scenes");
     world.prefabFolders.push_back(assets / "prefabs");
 
+    // UI presses from the frame's pointer events; audio sources over the silent
+    // backend until the device backend exists.
+    UiSystem ui;
+    world.AddSystem(&ui);
+    SilentAudio silentAudio;
+    InstallAudioBackend(&silentAudio);
+    world.AddSystem(&silentAudio);
+    struct AudioUninstall {
+        ~AudioUninstall() { InstallAudioBackend(nullptr); }
+    } audioUninstall;
+
+    // --script and --dump-state.
+    ScriptedRun scripted;
+    if (!scripted.Load(options, error)) {
+        std::fprintf(stderr, "curbside: %s\n", error.c_str());
+        PreferenceStore::Install(nullptr);
+        return 2;
+    }
+
     if (!options.headless) {
         std::fprintf(stderr,
                      "curbside: the windowed renderer is not built yet; run with --headless for now\n");
@@ -76,8 +99,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
-    while (!ShouldStop(options, world)) world.RunFrame(kHeadlessFrame);
+    while (!ShouldStop(options, world) && scripted.BeforeFrame(world)) world.RunFrame(kHeadlessFrame);
+    int code = scripted.Finish(world);
 
     PreferenceStore::Install(nullptr);
-    return 0;
+    return code;
 }

@@ -21,6 +21,8 @@ std::string UsageText() {
            "  --data-dir DIR      keep saved data and the log in DIR\n"
            "  --log FILE          write the debug log to FILE\n"
            "  --assets DIR        read scenes, prefabs and sounds from DIR\n"
+           "  --script FILE       play the scenario in FILE; the run ends when it does\n"
+           "  --dump-state FILE   write saved keys, run state, UI texts and the log to FILE at exit\n"
            "  --help              show this text\n";
 }
 
@@ -65,6 +67,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.logFile)) return std::nullopt;
         } else if (a == "--assets") {
             if (!value(o.assetDir)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--dump-state") {
+            if (!value(o.dumpState)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

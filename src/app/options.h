@@ -15,6 +15,8 @@ struct AppOptions {
     std::string scene = "Splash";
     std::string logFile;
     std::string assetDir;
+    std::string script;     // a scenario to play (the run ends with it)
+    std::string dumpState;  // where to write the state dump at exit
     bool help = false;
 };
 

@@ -1,0 +1,32 @@
+// --script and --dump-state for the program: plays a scenario before each frame
+// (its "print" lines go to stdout) and writes the state dump when the run ends.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "engine/script_runner.h"
+
+namespace curbside {
+
+class World;
+
+class ScriptedRun {
+public:
+    // Reads and checks the script, if one was asked for; false with `error` when
+    // it cannot be read or a line is malformed.
+    bool Load(const AppOptions& options, std::string& error);
+    // Runs what is due before the next frame; false once the script has ended
+    // (or failed), so the program stops. Always true without a script.
+    bool BeforeFrame(World& world);
+    // At exit: writes the dump if asked, reports a failed script on stderr, and
+    // returns the program's exit code (0, or 1 when the script or the dump failed).
+    int Finish(World& world);
+
+private:
+    std::optional<ScriptRunner> runner_;
+    std::string dumpFile_;
+};
+
+}  // namespace curbside
