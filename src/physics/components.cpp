@@ -1,0 +1,167 @@
+// The physics components' own side: they tell the scene when they come and go
+// and read or write their Bullet body through it.
+#include "physics/physics_scene.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+
+// ---------------------------------------------------------------- colliders
+
+Collider::~Collider() {
+    if (record_)
+        if (auto* s = PhysicsScene::Current()) s->Disable(*this);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    for (const SceneObject* o = &Owner(); o; o = o->Parent())
+        if (auto* rb = o->GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+void Collider::OnEnable() {
+    if (auto* s = PhysicsScene::Current()) s->Enable(*this);
+}
+void Collider::OnDisable() {
+    if (auto* s = PhysicsScene::Current()) s->Disable(*this);
+}
+void Collider::OnDestroy() {
+    if (auto* s = PhysicsScene::Current()) s->Destroyed(*this);
+}
+void Collider::OnTransformChanged() {
+    if (auto* s = PhysicsScene::Current()) s->Moved(*this);
+}
+
+// ---------------------------------------------------------------- bodies
+
+Rigidbody::~Rigidbody() {
+    if (record_)
+        if (auto* s = PhysicsScene::Current()) s->Disable(*this);
+}
+
+void Rigidbody::OnEnable() {
+    if (auto* s = PhysicsScene::Current()) s->Enable(*this);
+}
+void Rigidbody::OnDisable() {
+    if (auto* s = PhysicsScene::Current()) s->Disable(*this);
+}
+void Rigidbody::OnTransformChanged() {
+    if (auto* s = PhysicsScene::Current()) s->Moved(*this);
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    isKinematic = kinematic;
+    if (auto* s = PhysicsScene::Current()) s->ApplyNow(*this);
+}
+
+void Rigidbody::SetFreezeRotation(bool freeze) {
+    freezeRotation = freeze;
+    if (auto* s = PhysicsScene::Current()) s->ApplyNow(*this);
+}
+
+Vector3 Rigidbody::Velocity() const {
+    if (auto* b = PhysicsScene::BuiltBody(*this)) return FromBt(b->getLinearVelocity());
+    return velocity_;
+}
+
+void Rigidbody::SetVelocity(Vector3 v) {
+    if (auto* b = PhysicsScene::BuiltBody(*this)) {
+        if (isKinematic) return;
+        b->setLinearVelocity(ToBt(v));
+        b->activate(true);
+        return;
+    }
+    velocity_ = v;
+}
+
+Vector3 Rigidbody::AngularVelocity() const {
+    if (auto* b = PhysicsScene::BuiltBody(*this)) return FromBt(b->getAngularVelocity());
+    return angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 w) {
+    if (auto* b = PhysicsScene::BuiltBody(*this)) {
+        if (isKinematic) return;
+        b->setAngularVelocity(freezeRotation ? btVector3(0, 0, 0) : ToBt(w));
+        b->activate(true);
+        return;
+    }
+    angularVelocity_ = w;
+}
+
+void Rigidbody::AddForce(Vector3 force) {
+    if (auto* b = PhysicsScene::BuiltBody(*this); b && !isKinematic) {
+        b->applyCentralForce(ToBt(force));
+        b->activate(true);
+    }
+}
+
+void Rigidbody::AddImpulse(Vector3 impulse) {
+    if (auto* b = PhysicsScene::BuiltBody(*this); b && !isKinematic) {
+        b->applyCentralImpulse(ToBt(impulse));
+        b->activate(true);
+    }
+}
+
+void Rigidbody::MovePose(Vector3 position, Quaternion rotation) {
+    if (auto* s = PhysicsScene::Current())
+        s->MovePose(*this, position, rotation);
+    else
+        Owner().SetPositionAndRotation(position, rotation);
+}
+
+bool Rigidbody::IsSleeping() const {
+    auto* b = PhysicsScene::BuiltBody(*this);
+    return b && !b->isActive();
+}
+
+// ---------------------------------------------------------------- queries
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
+                      const Rigidbody* ignore) {
+    auto* s = PhysicsScene::Current();
+    return s && s->Raycast(origin, direction, maxDistance, hit, hitTriggers, ignore);
+}
+
+// ---------------------------------------------------------------- descriptions
+
+CURBSIDE_DESCRIBE(Collider, t) {
+    t.Field("isTrigger", &Collider::isTrigger);
+    t.Field("tag", &Collider::tag);
+    t.Field("center", &Collider::center);
+}
+
+CURBSIDE_DESCRIBE(BoxCollider, t) {
+    t.Inherit<Collider>();
+    t.Field("size", &BoxCollider::size);
+}
+
+CURBSIDE_DESCRIBE(SphereCollider, t) {
+    t.Inherit<Collider>();
+    t.Field("radius", &SphereCollider::radius);
+}
+
+CURBSIDE_DESCRIBE(CapsuleCollider, t) {
+    t.Inherit<Collider>();
+    t.Field("radius", &CapsuleCollider::radius);
+    t.Field("height", &CapsuleCollider::height);
+    t.Field("direction", &CapsuleCollider::direction);
+}
+
+CURBSIDE_DESCRIBE(MeshCollider, t) {
+    t.Inherit<Collider>();
+    t.Field("vertices", &MeshCollider::vertices);
+    t.Field("indices", &MeshCollider::indices);
+}
+
+CURBSIDE_DESCRIBE(Rigidbody, t) {
+    t.Field("mass", &Rigidbody::mass);
+    t.Field("drag", &Rigidbody::drag);
+    t.Field("angularDrag", &Rigidbody::angularDrag);
+    t.Field("useGravity", &Rigidbody::useGravity);
+    t.Field("isKinematic", &Rigidbody::isKinematic);
+    t.Field("freezeRotation", &Rigidbody::freezeRotation);
+    t.Field("centerOfMass", &Rigidbody::centerOfMass);
+    t.Operation("SetKinematic", &Rigidbody::SetKinematic);
+}
+
+}  // namespace curbside

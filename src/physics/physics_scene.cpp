@@ -1,0 +1,677 @@
+#include "physics/physics_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/world.h"
+#include "physics/shapes.h"
+#include "physics/vehicle_physics.h"
+#include "platform/debug_log.h"
+#include "platform/game_time.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+
+using detail::BodyRecord;
+using detail::ColliderRecord;
+using detail::Party;
+using detail::VehicleRecord;
+
+namespace {
+PhysicsScene* current = nullptr;
+
+btTransform Pose(Vector3 p, Quaternion q) { return btTransform(ToBt(q.Normalized()), ToBt(p)); }
+
+// A collider's world pose: the object's rotation about its centre point.
+btTransform ColliderPose(const Collider& c) {
+    const SceneObject& o = c.Owner();
+    return Pose(o.TransformPoint(c.center), o.Rotation());
+}
+
+bool Close(const btTransform& a, const btTransform& b) {
+    constexpr float kEps = 1e-4f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > kEps * kEps) return false;
+    btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::fabs(std::fabs(qa.dot(qb)) - 1) < kEps;
+}
+
+// Wheel rays see solid ground and bodies, never volumes or the car itself.
+class WheelRaycaster final : public btVehicleRaycaster {
+public:
+    WheelRaycaster(btCollisionWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            const btCollisionObject* chassis = nullptr;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return o != chassis && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+                       ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } cb(from, to);
+        cb.chassis = &chassis_;
+        cb.m_collisionFilterGroup = -1;
+        cb.m_collisionFilterMask = detail::kGroupStatic | detail::kGroupDynamic | detail::kGroupKinematic;
+        world_.rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    }
+
+private:
+    btCollisionWorld& world_;
+    const btRigidBody& chassis_;
+};
+
+template <class T>
+void EraseRecord(std::vector<std::unique_ptr<T>>& list, const T* record) {
+    std::erase_if(list, [&](const std::unique_ptr<T>& r) { return r.get() == record; });
+}
+}  // namespace
+
+int detail::MaskOf(int group) {
+    switch (group) {
+        case kGroupStatic: return kGroupDynamic | kGroupBodyTrigger;
+        case kGroupStaticTrigger: return kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+        case kGroupKinematic: return kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger;
+        default: return -1;
+    }
+}
+
+// ---------------------------------------------------------------- life
+
+PhysicsScene::PhysicsScene(World& world) : world_(world), triggers_(world) {
+    if (current) throw std::logic_error("only one PhysicsScene may run at a time");
+    current = this;
+    CreateWorld();
+    world_.AddSystem(this);
+    // Components enabled before physics was installed join now, in tree order.
+    world_.ForEachObject([&](SceneObject& o) {
+        for (auto& c : o.Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) Enable(*rb);
+            if (auto* col = dynamic_cast<Collider*>(c.get())) Enable(*col);
+            if (auto* v = dynamic_cast<VehicleController*>(c.get())) Enable(*v);
+        }
+    });
+}
+
+PhysicsScene::~PhysicsScene() {
+    for (auto& c : colliders_)
+        if (c->ref) c->collider->record_ = nullptr;
+    for (auto& b : bodies_)
+        if (b->ref) b->rigidbody->record_ = nullptr;
+    for (auto& v : vehicles_)
+        if (v->ref) detail::VehicleAccess::Detach(*v->controller);
+    DestroyWorld();
+    if (World::CurrentOrNull() == &world_) world_.RemoveSystem(this);
+    current = nullptr;
+}
+
+PhysicsScene* PhysicsScene::Current() { return current; }
+
+void PhysicsScene::CreateWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get());
+    dynamics_->setGravity(btVector3(0, Physics::kGravity, 0));
+    // Moved static geometry updates its own bounds; the rest is left alone while it rests.
+    dynamics_->setForceUpdateAllAabbs(false);
+}
+
+void PhysicsScene::DestroyWorld() {
+    for (auto& v : vehicles_) DropVehicle(*v);
+    for (auto& b : bodies_) {
+        RemoveFromWorld(*b);
+        b->body.reset();
+        b->compound.reset();
+        b->parts.clear();
+        b->dirty = true;
+        b->mass = -1;
+    }
+    for (auto& c : colliders_) {
+        RemoveStandalone(*c);
+        c->shape.reset();
+        c->mesh.reset();
+        c->childIndex = -1;
+        c->dirty = true;
+    }
+    retiredCompounds_.clear();
+    retiredShapes_.clear();
+    retiredMeshes_.clear();
+    dynamics_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    config_.reset();
+}
+
+void PhysicsScene::AfterSceneLoad() {
+    // A fresh world for every scene, so a scene plays the same however it was reached;
+    // bodies that survived the load keep their motion.
+    for (auto& b : bodies_)
+        if (b->inWorld && b->ref) {
+            b->rigidbody->velocity_ = FromBt(b->body->getLinearVelocity());
+            b->rigidbody->angularVelocity_ = FromBt(b->body->getAngularVelocity());
+        }
+    DestroyWorld();
+    CreateWorld();
+    attachmentsDirty_ = true;
+    MarkDirty();
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsScene::Enable(Collider& c) {
+    if (c.record_) return;
+    auto r = std::make_unique<ColliderRecord>();
+    r->id = nextId_++;
+    r->isTrigger = c.isTrigger;
+    r->collider = &c;
+    r->ref = Ref<Collider>(&c);
+    c.record_ = r.get();
+    colliders_.push_back(std::move(r));
+    attachmentsDirty_ = true;
+    MarkDirty();
+}
+
+void PhysicsScene::Disable(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r) return;
+    triggers_.Ended(*r);
+    triggers_.ColliderGone(c);
+    RemoveStandalone(*r);
+    if (r->body) {
+        auto& parts = r->body->parts;
+        std::replace(parts.begin(), parts.end(), r, static_cast<ColliderRecord*>(nullptr));
+        r->body->dirty = true;
+    }
+    Retire(*r);
+    c.record_ = nullptr;
+    EraseRecord(colliders_, r);
+    MarkDirty();
+}
+
+void PhysicsScene::Destroyed(Collider& c) { triggers_.FlushFor(c); }
+
+void PhysicsScene::Enable(Rigidbody& rb) {
+    if (rb.record_) return;
+    auto r = std::make_unique<BodyRecord>();
+    r->id = nextId_++;
+    r->isBody = true;
+    r->rigidbody = &rb;
+    r->ref = Ref<Rigidbody>(&rb);
+    rb.record_ = r.get();
+    bodies_.push_back(std::move(r));
+    attachmentsDirty_ = true;
+    MarkDirty();
+}
+
+void PhysicsScene::Disable(Rigidbody& rb) {
+    BodyRecord* r = rb.record_;
+    if (!r) return;
+    triggers_.Ended(*r);
+    if (r->vehicle) DropVehicle(*r->vehicle);
+    RemoveFromWorld(*r);
+    for (auto& c : colliders_)
+        if (c->body == r) {
+            c->body = nullptr;
+            c->dirty = true;
+        }
+    if (r->compound) retiredCompounds_.push_back(std::move(r->compound));
+    rb.record_ = nullptr;
+    // A deactivated body comes back at rest.
+    rb.velocity_ = {};
+    rb.angularVelocity_ = {};
+    EraseRecord(bodies_, r);
+    attachmentsDirty_ = true;
+    MarkDirty();
+}
+
+void PhysicsScene::Enable(VehicleController& v) {
+    if (detail::VehicleAccess::Record(v)) return;
+    auto r = std::make_unique<VehicleRecord>();
+    r->controller = &v;
+    r->ref = Ref<VehicleController>(&v);
+    detail::VehicleAccess::Attach(v, r.get());
+    vehicles_.push_back(std::move(r));
+    MarkDirty();
+}
+
+void PhysicsScene::Disable(VehicleController& v) {
+    VehicleRecord* r = detail::VehicleAccess::Record(v);
+    if (!r) return;
+    DropVehicle(*r);
+    detail::VehicleAccess::Detach(v);
+    EraseRecord(vehicles_, r);
+}
+
+// ---------------------------------------------------------------- poses
+
+btTransform PhysicsScene::BodyPose(const BodyRecord& b) const {
+    const SceneObject& o = b.rigidbody->Owner();
+    return Pose(o.TransformPoint(b.rigidbody->centerOfMass), o.Rotation());
+}
+
+void PhysicsScene::Moved(Rigidbody& rb) {
+    BodyRecord* r = rb.record_;
+    if (!r || !r->inWorld || r->dirty) return;
+    btRigidBody& body = *r->body;
+    btTransform t = BodyPose(*r);
+    body.setWorldTransform(t);
+    body.setInterpolationWorldTransform(t);
+    if (!r->kinematic) body.activate(true);
+    dynamics_->updateSingleAabb(&body);
+}
+
+void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation) {
+    BodyRecord* r = rb.record_;
+    if (!r || !r->inWorld || r->dirty || !r->kinematic) {
+        rb.Owner().SetPositionAndRotation(position, rotation);
+        return;
+    }
+    // Only the target pose: Bullet takes the kinematic velocity from the old pose to it.
+    rb.Owner().SetPoseFromSimulation(position, rotation);
+    r->body->setWorldTransform(BodyPose(*r));
+    dynamics_->updateSingleAabb(r->body.get());
+}
+
+void PhysicsScene::Moved(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r || r->dirty) return;
+    if (c.Owner().LossyScale() != r->builtScale) {
+        r->dirty = true;
+        if (r->body) r->body->dirty = true;
+        MarkDirty();
+        return;
+    }
+    if (r->body && !r->isTrigger) {
+        if (!r->body->dirty && !Close(BodyPose(*r->body).inverse() * ColliderPose(c), r->localInBody)) {
+            r->body->dirty = true;
+            MarkDirty();
+        }
+        return;
+    }
+    if (r->object) {
+        r->object->setWorldTransform(ColliderPose(c));
+        dynamics_->updateSingleAabb(r->object.get());
+    }
+}
+
+void PhysicsScene::ApplyNow(Rigidbody& rb) {
+    if (rb.record_ && rb.record_->inWorld) ApplyProperties(*rb.record_, false);
+}
+
+// ---------------------------------------------------------------- building
+
+BodyRecord* PhysicsScene::FindBody(const SceneObject& o) {
+    for (auto& b : bodies_)
+        if (&b->rigidbody->Owner() == &o) return b.get();
+    return nullptr;
+}
+
+void PhysicsScene::RecomputeAttachments() {
+    std::unordered_map<const SceneObject*, BodyRecord*> byObject;
+    for (auto& b : bodies_) byObject.emplace(&b->rigidbody->Owner(), b.get());
+    for (auto& c : colliders_) {
+        BodyRecord* found = nullptr;
+        for (const SceneObject* o = &c->collider->Owner(); o && !found; o = o->Parent())
+            if (auto it = byObject.find(o); it != byObject.end()) found = it->second;
+        if (found == c->body) continue;
+        triggers_.Ended(*c);
+        if (c->body) c->body->dirty = true;
+        if (found) found->dirty = true;
+        c->body = found;
+        c->dirty = true;
+    }
+}
+
+void PhysicsScene::Retire(ColliderRecord& c) {
+    if (c.shape) retiredShapes_.push_back(std::move(c.shape));
+    if (c.mesh) retiredMeshes_.push_back(std::move(c.mesh));
+}
+
+void PhysicsScene::RemoveStandalone(ColliderRecord& c) {
+    if (!c.object) return;
+    if (dynamics_) dynamics_->removeCollisionObject(c.object.get());
+    c.object.reset();
+}
+
+void PhysicsScene::BuildCollider(ColliderRecord& c) {
+    RemoveStandalone(c);
+    Retire(c);
+    c.dirty = false;
+    c.childIndex = -1;
+    const Collider& collider = *c.collider;
+    c.isTrigger = collider.isTrigger;
+    c.builtScale = collider.Owner().LossyScale();
+    std::string error;
+    BuiltShape built = BuildShape(collider, c.builtScale, !c.isTrigger && !c.body, error);
+    if (c.body) c.body->dirty = true;
+    if (!built.shape) {
+        DebugLog(collider.TypeName() + " on " + collider.Owner().Path() + " left out of the physics world: " + error);
+        return;
+    }
+    c.shape = std::move(built.shape);
+    c.mesh = std::move(built.mesh);
+    if (c.body && !c.isTrigger) return;  // a part of its body's compound
+
+    std::unique_ptr<btCollisionObject> o;
+    int group;
+    if (c.isTrigger) {
+        o = std::make_unique<btGhostObject>();
+        o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->setActivationState(DISABLE_DEACTIVATION);
+        group = c.body ? detail::kGroupBodyTrigger : detail::kGroupStaticTrigger;
+    } else {
+        o = std::make_unique<btCollisionObject>();
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        o->setActivationState(ISLAND_SLEEPING);
+        group = detail::kGroupStatic;
+    }
+    o->setCollisionShape(c.shape.get());
+    o->setWorldTransform(ColliderPose(collider));
+    o->setUserPointer(static_cast<Party*>(&c));
+    dynamics_->addCollisionObject(o.get(), group, detail::MaskOf(group));
+    c.object = std::move(o);
+}
+
+void PhysicsScene::BuildBody(BodyRecord& b) {
+    Rigidbody& rb = *b.rigidbody;
+    btVector3 linear = ToBt(rb.velocity_), angular = ToBt(rb.angularVelocity_);
+    if (b.inWorld) {
+        linear = b.body->getLinearVelocity();
+        angular = b.body->getAngularVelocity();
+    }
+    RemoveFromWorld(b);
+    const SceneObject& o = rb.Owner();
+    b.comOffset = o.Rotation().Inverse() * (o.TransformPoint(rb.centerOfMass) - o.Position());
+    btTransform pose = BodyPose(b);
+    btTransform inverse = pose.inverse();
+
+    auto compound = std::make_unique<btCompoundShape>(false);
+    b.parts.clear();
+    for (auto& c : colliders_) {
+        if (c->body != &b || c->isTrigger || !c->shape) continue;
+        c->localInBody = inverse * ColliderPose(*c->collider);
+        c->childIndex = static_cast<int>(b.parts.size());
+        compound->addChildShape(c->localInBody, c->shape.get());
+        b.parts.push_back(c.get());
+    }
+    if (b.compound) retiredCompounds_.push_back(std::move(b.compound));
+    b.compound = std::move(compound);
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.compound.get());
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(static_cast<Party*>(&b));
+    } else {
+        b.body->setCollisionShape(b.compound.get());
+    }
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    ApplyProperties(b, true);
+    AddToWorld(b);
+    if (!b.kinematic) {
+        b.body->setLinearVelocity(linear);
+        b.body->setAngularVelocity(b.freeze ? btVector3(0, 0, 0) : angular);
+    }
+    b.dirty = false;
+    if (b.vehicle) b.vehicle->builtFor = nullptr;  // wheel mounts depend on the centre of mass
+}
+
+void PhysicsScene::ApplyProperties(BodyRecord& b, bool force) {
+    const Rigidbody& rb = *b.rigidbody;
+    float mass = std::max(rb.mass, 1e-4f);
+    if (!force && mass == b.mass && rb.isKinematic == b.kinematic && rb.freezeRotation == b.freeze &&
+        rb.useGravity == b.gravity)
+        return;
+    bool regroup = b.inWorld && rb.isKinematic != b.kinematic;
+    if (regroup) RemoveFromWorld(b);
+    b.mass = mass;
+    b.kinematic = rb.isKinematic;
+    b.freeze = rb.freezeRotation;
+    b.gravity = rb.useGravity;
+
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(mass, mass, mass);
+        if (!b.parts.empty()) b.compound->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+    }
+    // setMassProps marks a massless body static; a kinematic one must stay movable.
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    if (b.kinematic || b.vehicle)
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    else if (body.getActivationState() == DISABLE_DEACTIVATION)
+        body.forceActivationState(ACTIVE_TAG);
+    body.activate(true);
+    body.setDamping(0, 0);  // drag is ours, applied before each step
+    body.setAngularFactor(b.freeze ? 0 : 1);
+    if (b.freeze) body.setAngularVelocity(btVector3(0, 0, 0));
+    if (b.gravity) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(dynamics_->getGravity());
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    body.updateInertiaTensor();
+    if (regroup) AddToWorld(b);
+}
+
+void PhysicsScene::AddToWorld(BodyRecord& b) {
+    if (b.inWorld) return;
+    int group = b.kinematic ? detail::kGroupKinematic : detail::kGroupDynamic;
+    dynamics_->addRigidBody(b.body.get(), group, detail::MaskOf(group));
+    b.inWorld = true;
+}
+
+void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
+    if (!b.inWorld) return;
+    dynamics_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsScene::BuildVehicle(VehicleRecord& v) {
+    DropVehicle(v);
+    BodyRecord* b = FindBody(v.controller->Owner());
+    if (!b || !b->inWorld) return;
+    v.body = b;
+    b->vehicle = &v;
+    v.raycaster = std::make_unique<WheelRaycaster>(*dynamics_, *b->body);
+    v.vehicle = detail::VehicleAccess::Build(*v.controller, *b->body, *v.raycaster, b->comOffset);
+    dynamics_->addAction(v.vehicle.get());
+    b->body->forceActivationState(DISABLE_DEACTIVATION);
+    v.builtFor = b->body.get();
+}
+
+void PhysicsScene::DropVehicle(VehicleRecord& v) {
+    if (v.vehicle && dynamics_) dynamics_->removeAction(v.vehicle.get());
+    v.vehicle.reset();
+    v.raycaster.reset();
+    v.builtFor = nullptr;
+    if (v.body) v.body->vehicle = nullptr;
+    v.body = nullptr;
+}
+
+void PhysicsScene::Sync() {
+    if (!dirty_) return;
+    dirty_ = false;
+    if (attachmentsDirty_) {
+        attachmentsDirty_ = false;
+        RecomputeAttachments();
+    }
+    for (auto& c : colliders_)
+        if (c->dirty) BuildCollider(*c);
+    for (auto& b : bodies_)
+        if (b->dirty) BuildBody(*b);
+    for (auto& v : vehicles_)
+        if (!v->vehicle || !v->body || v->builtFor != v->body->body.get()) BuildVehicle(*v);
+    retiredCompounds_.clear();
+    retiredShapes_.clear();
+    retiredMeshes_.clear();
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsScene::FollowBodies() {
+    for (auto& c : colliders_)
+        if (c->object && c->body) c->object->setWorldTransform(ColliderPose(*c->collider));
+}
+
+void PhysicsScene::CheckTriggerFlags() {
+    for (auto& c : colliders_) {
+        if (c->dirty || c->isTrigger == c->collider->isTrigger) continue;
+        triggers_.Ended(*c);
+        c->dirty = true;
+        if (c->body) c->body->dirty = true;
+        MarkDirty();
+    }
+}
+
+void PhysicsScene::FixedStep(float dt) {
+    CheckTriggerFlags();
+    Sync();
+    FollowBodies();
+    for (auto& b : bodies_) {
+        if (!b->inWorld) continue;
+        ApplyProperties(*b, false);
+        btRigidBody& body = *b->body;
+        if (b->kinematic || !body.isActive()) continue;
+        const Rigidbody& rb = *b->rigidbody;
+        if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1 - rb.drag * dt));
+        if (rb.angularDrag > 0)
+            body.setAngularVelocity(body.getAngularVelocity() * std::max(0.0f, 1 - rb.angularDrag * dt));
+    }
+    for (auto& v : vehicles_)
+        if (v->vehicle) detail::VehicleAccess::PreStep(*v->controller, *v->vehicle, dt);
+    dynamics_->stepSimulation(dt, 0);
+    ++steps_;
+    WriteBack();
+    for (auto& v : vehicles_)
+        if (v->vehicle) detail::VehicleAccess::PostStep(*v->controller, *v->vehicle);
+    triggers_.Report(*dispatcher_);
+}
+
+void PhysicsScene::WriteBack() {
+    for (auto& b : bodies_) {
+        if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        Quaternion q = FromBt(t.getRotation()).Normalized();
+        Vector3 p = FromBt(t.getOrigin()) - q * b->comOffset;
+        b->rigidbody->Owner().SetPoseFromSimulation(p, q);
+    }
+}
+
+// ---------------------------------------------------------------- lookups
+
+btRigidBody* PhysicsScene::BuiltBody(const Rigidbody& rb) {
+    return rb.record_ && rb.record_->inWorld ? rb.record_->body.get() : nullptr;
+}
+
+Party* PhysicsScene::PartyOf(const btCollisionObject* o) {
+    return o ? static_cast<Party*>(o->getUserPointer()) : nullptr;
+}
+
+Collider* PhysicsScene::ColliderOf(const btCollisionObject* o, int childIndex) {
+    Party* p = PartyOf(o);
+    if (!p) return nullptr;
+    if (!p->isBody) return static_cast<ColliderRecord*>(p)->collider;
+    auto& parts = static_cast<BodyRecord*>(p)->parts;
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < parts.size() && parts[childIndex])
+        return parts[childIndex]->collider;
+    for (auto* part : parts)
+        if (part) return part->collider;
+    return nullptr;
+}
+
+bool PhysicsScene::IsTrigger(const btCollisionObject* o) {
+    Party* p = PartyOf(o);
+    return p && p->isTrigger;
+}
+
+Rigidbody* PhysicsScene::OwnerBody(const btCollisionObject* o) {
+    Party* p = PartyOf(o);
+    if (!p) return nullptr;
+    if (p->isBody) return static_cast<BodyRecord*>(p)->rigidbody;
+    BodyRecord* b = static_cast<ColliderRecord*>(p)->body;
+    return b ? b->rigidbody : nullptr;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
+                           const Rigidbody* ignore) {
+    Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    maxDistance = std::min(maxDistance, 1e6f);
+    Sync();
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool triggers = false;
+        const Rigidbody* ignore = nullptr;
+        int child = -1;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!PartyOf(o) || (!triggers && IsTrigger(o))) return false;
+            if (ignore && OwnerBody(o) == ignore) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        }
+    } cb(from, to);
+    cb.triggers = hitTriggers;
+    cb.ignore = ignore;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = -1;
+    dynamics_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.collider = ColliderOf(cb.m_collisionObject, cb.child);
+    hit.rigidbody = OwnerBody(cb.m_collisionObject);
+    return true;
+}
+
+bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, Vector3 direction,
+                            float maxDistance, const Rigidbody* ignore, float& distance) {
+    Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    Sync();
+    btBoxShape box(ToBt(halfExtents));
+    btTransform from = Pose(center, rotation), to = Pose(center + dir * maxDistance, rotation);
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+        using ClosestConvexResultCallback::ClosestConvexResultCallback;
+        const Rigidbody* ignore = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!PartyOf(o) || IsTrigger(o) || (ignore && OwnerBody(o) == ignore)) return false;
+            return ClosestConvexResultCallback::needsCollision(proxy);
+        }
+    } cb(from.getOrigin(), to.getOrigin());
+    cb.ignore = ignore;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = detail::kGroupDynamic | detail::kGroupKinematic;
+    dynamics_->convexSweepTest(&box, from, to, cb);
+    if (!cb.hasHit()) return false;
+    distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+}  // namespace curbside

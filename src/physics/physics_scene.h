@@ -1,0 +1,185 @@
+// The Bullet world behind the physics components: one per scene, rebuilt when a
+// scene loads, stepped exactly once per fixed tick. Components register when
+// they are enabled and leave when disabled; Bullet objects are built lazily, at
+// the next step or query, so an object's components may come up in any order.
+// Removal is immediate, so nothing disabled is ever hit or stepped again.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/engine_system.h"
+#include "platform/physics.h"
+#include "platform/ref.h"
+#include "physics/triggers.h"
+
+namespace curbside {
+
+class World;
+class VehicleController;
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+namespace detail {
+
+// Broadphase groups. Static things never pair with each other, and kinematic
+// bodies pair only with what can react to them, so a city of boxes and thirty
+// traffic cars cost the narrow phase nothing while they stand apart.
+enum Group : int {
+    kGroupStatic = 1,
+    kGroupStaticTrigger = 2,
+    kGroupDynamic = 4,
+    kGroupKinematic = 8,
+    kGroupBodyTrigger = 16,
+};
+int MaskOf(int group);
+
+struct BodyRecord;
+
+struct ColliderRecord : Party {
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    BodyRecord* body = nullptr;  // the body it belongs to (a part, or a trigger that follows it)
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> object;  // static geometry or a trigger volume
+    Vector3 builtScale;
+    btTransform localInBody = btTransform::getIdentity();
+    int childIndex = -1;
+    bool dirty = true;
+};
+
+struct VehicleRecord;
+
+struct BodyRecord : Party {
+    Rigidbody* rigidbody = nullptr;
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderRecord*> parts;  // by child index
+    Vector3 comOffset;                   // scaled centre of mass, object frame
+    VehicleRecord* vehicle = nullptr;
+    bool dirty = true;
+    bool inWorld = false;
+    // What the Bullet body was last given, so field changes are seen each step.
+    float mass = -1;
+    bool kinematic = false;
+    bool freeze = false;
+    bool gravity = true;
+};
+
+struct VehicleRecord {
+    VehicleController* controller = nullptr;
+    Ref<VehicleController> ref;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    BodyRecord* body = nullptr;
+    btRigidBody* builtFor = nullptr;
+    Vector3 comOffset;
+};
+
+}  // namespace detail
+
+class PhysicsScene final : public EngineSystem {
+public:
+    explicit PhysicsScene(World& world);
+    ~PhysicsScene() override;
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // The scene of the running world, or nullptr when physics is not installed.
+    static PhysicsScene* Current();
+
+    void FixedStep(float dt) override;
+    void AfterSceneLoad() override;
+
+    // From the components.
+    void Enable(Collider& c);
+    void Disable(Collider& c);
+    void Destroyed(Collider& c);
+    void Moved(Collider& c);
+    void Enable(Rigidbody& rb);
+    void Disable(Rigidbody& rb);
+    void Moved(Rigidbody& rb);
+    void ApplyNow(Rigidbody& rb);
+    void Enable(VehicleController& v);
+    void Disable(VehicleController& v);
+
+    // A kinematic body moves with the velocity of the move; anything else is placed.
+    void MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation);
+
+    // Builds whatever is pending. Queries and steps call it first.
+    void Sync();
+    // The Bullet body of a rigidbody while it is in the world, else nullptr.
+    static btRigidBody* BuiltBody(const Rigidbody& rb);
+    btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
+    World& GameWorld() { return world_; }
+    int64_t Steps() const { return steps_; }
+
+    // What a Bullet object stands for, and the collider behind one of its parts.
+    static detail::Party* PartyOf(const btCollisionObject* o);
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+    static bool IsTrigger(const btCollisionObject* o);
+    // The body a Bullet object belongs to: itself, or the body a trigger follows.
+    static Rigidbody* OwnerBody(const btCollisionObject* o);
+
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
+                 const Rigidbody* ignore);
+    // The nearest body (dynamic or kinematic) a box meets moving along `direction`.
+    bool SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, Vector3 direction, float maxDistance,
+                  const Rigidbody* ignore, float& distance);
+
+    TriggerTracker& Triggers() { return triggers_; }
+
+private:
+    void CreateWorld();
+    void DestroyWorld();
+    void RecomputeAttachments();
+    void BuildCollider(detail::ColliderRecord& c);
+    void BuildBody(detail::BodyRecord& b);
+    void BuildVehicle(detail::VehicleRecord& v);
+    void ApplyProperties(detail::BodyRecord& b, bool force);
+    void AddToWorld(detail::BodyRecord& b);
+    void RemoveFromWorld(detail::BodyRecord& b);
+    void RemoveStandalone(detail::ColliderRecord& c);
+    void DropVehicle(detail::VehicleRecord& v);
+    void Retire(detail::ColliderRecord& c);
+    void MarkDirty() { dirty_ = true; }
+    btTransform BodyPose(const detail::BodyRecord& b) const;
+    void FollowBodies();
+    // A collider switched between solid and volume by code is rebuilt.
+    void CheckTriggerFlags();
+    void WriteBack();
+    detail::BodyRecord* FindBody(const SceneObject& o);
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;
+    std::vector<std::unique_ptr<detail::VehicleRecord>> vehicles_;
+    // Shapes and bodies taken out of use, freed once nothing can refer to them.
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
+    std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
+    std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds_;
+
+    TriggerTracker triggers_;
+    uint32_t nextId_ = 1;
+    int64_t steps_ = 0;
+    bool dirty_ = true;
+    bool attachmentsDirty_ = true;
+};
+
+}  // namespace curbside

@@ -1,0 +1,290 @@
+#include <algorithm>
+#include <cmath>
+
+#include "physics/physics_scene.h"
+#include "physics/vehicle_physics.h"
+#include "platform/physics.h"
+#include "platform/type_registry.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+namespace {
+
+constexpr float kMsToKmh = 3.6f;
+constexpr int kWheels = 4;
+
+float SampleCurve(const std::vector<float>& curve, float x) {
+    if (curve.empty()) return 1;
+    if (curve.size() == 1) return curve[0];
+    x = std::clamp(x, 0.0f, 1.0f) * static_cast<float>(curve.size() - 1);
+    size_t i = std::min(static_cast<size_t>(x), curve.size() - 2);
+    float f = x - static_cast<float>(i);
+    return curve[i] + (curve[i + 1] - curve[i]) * f;
+}
+
+Ref<VehicleController>& ActiveSlot() {
+    static Ref<VehicleController> active;
+    return active;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- controller
+
+void VehicleController::Awake() { engineOn_ = engineOnAtStart; }
+
+void VehicleController::OnEnable() {
+    if (isPlayer) VehicleRegistry::SetActivePlayerVehicle(this);
+    if (auto* s = PhysicsScene::Current()) s->Enable(*this);
+}
+
+void VehicleController::OnDisable() {
+    if (auto* s = PhysicsScene::Current()) s->Disable(*this);
+}
+
+VehicleController::~VehicleController() {
+    if (record_)
+        if (auto* s = PhysicsScene::Current()) s->Disable(*this);
+}
+
+void VehicleController::StartEngine() { engineOn_ = true; }
+void VehicleController::StopEngine() { engineOn_ = false; }
+void VehicleController::SetNeutralGear(bool neutral) { neutral_ = neutral; }
+void VehicleController::SetNitro(float amount) { nitro_ = std::clamp(amount, 0.0f, 100.0f); }
+
+float VehicleController::Speed() const {
+    const Rigidbody* rb = Owner().GetComponent<Rigidbody>();
+    return rb ? Dot(rb->Velocity(), Owner().Forward()) * kMsToKmh : 0;
+}
+
+void VehicleController::SetSpeed(float kmh) {
+    Rigidbody* rb = Owner().GetComponent<Rigidbody>();
+    if (!rb) return;
+    if (kmh == 0) {
+        rb->SetVelocity({});
+        rb->SetAngularVelocity({});
+    } else {
+        rb->SetVelocity(Owner().Forward() * (kmh / kMsToKmh));
+    }
+    if (record_ && record_->vehicle)
+        for (int i = 0; i < record_->vehicle->getNumWheels(); ++i) record_->vehicle->getWheelInfo(i).m_deltaRotation = 0;
+}
+
+int VehicleController::WheelsOnGround() const {
+    if (!record_ || !record_->vehicle) return 0;
+    int n = 0;
+    for (int i = 0; i < record_->vehicle->getNumWheels(); ++i)
+        if (record_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- physics side
+
+std::unique_ptr<btRaycastVehicle> detail::VehicleAccess::Build(VehicleController& v, btRigidBody& chassis,
+                                                               btVehicleRaycaster& raycaster, Vector3 comOffset) {
+    const VehicleTuning& t = v.tuning;
+    const Rigidbody* rb = v.Owner().GetComponent<Rigidbody>();
+    float mass = rb ? std::max(rb->mass, 1.0f) : 1000.0f;
+    btRaycastVehicle::btVehicleTuning vt;
+    vt.m_suspensionStiffness = t.suspensionStiffness;
+    vt.m_suspensionCompression = t.suspensionCompression;
+    vt.m_suspensionDamping = t.suspensionDamping;
+    vt.m_maxSuspensionTravelCm = t.maxSuspensionTravel * 100;
+    vt.m_frictionSlip = t.grip;
+    // Room for landings from a ramp: one wheel may carry six times its share.
+    vt.m_maxSuspensionForce = std::max(6000.0f, mass * 9.81f * 1.5f);
+    auto car = std::make_unique<btRaycastVehicle>(vt, &chassis, &raycaster);
+    car->setCoordinateSystem(0, 1, 2);
+    for (int i = 0; i < kWheels; ++i) {
+        bool front = i < 2;
+        Vector3 mount{i % 2 == 0 ? -t.halfTrack : t.halfTrack, t.wheelHeight, front ? t.frontAxle : t.rearAxle};
+        btWheelInfo& w = car->addWheel(ToBt(mount - comOffset), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                       t.suspensionRestLength, t.wheelRadius, vt, front);
+        w.m_rollInfluence = t.rollInfluence;
+    }
+    car->resetSuspension();
+    for (int i = 0; i < kWheels; ++i) car->updateWheelTransform(i, false);
+    return car;
+}
+
+void detail::VehicleAccess::PreStep(VehicleController& v, btRaycastVehicle& car, float dt) {
+    const VehicleTuning& t = v.tuning;
+    const VehicleInput& in = v.input_;
+    const float speed = v.Speed();
+    const float throttle = std::clamp(in.throttle, 0.0f, 1.0f);
+    const float brake = std::clamp(in.brake, 0.0f, 1.0f);
+    const float topSpeed = std::max(t.topSpeed, 1.0f);
+    const bool drives = v.engineOn_ && !v.neutral_;
+
+    float engine = 0, brakeForce = 0;
+    bool boost = false;
+    if (drives && throttle > 0) {
+        if (speed < -1) {
+            brakeForce = throttle * t.brakeForce;  // rolling backwards: stop first
+        } else {
+            boost = in.nitro && v.nitro_ > 0;
+            float limit = topSpeed + (boost ? t.nitroTopSpeedBonus : 0);
+            if (speed < limit)
+                engine = throttle * t.maxEngineForce * SampleCurve(t.torqueCurve, speed / topSpeed) *
+                         (boost ? t.nitroForceFactor : 1);
+        }
+    }
+    if (brake > 0) {
+        if (speed > 1) {
+            brakeForce = std::max(brakeForce, brake * t.brakeForce);
+            engine = 0;
+        } else if (drives && throttle == 0) {
+            if (-speed < t.reverseTopSpeed) engine = -brake * t.reverseForce;
+        } else {
+            brakeForce = std::max(brakeForce, brake * t.brakeForce);
+        }
+    }
+    if (engine == 0 && brakeForce == 0) brakeForce = t.rollingResistance;
+
+    v.boosting_ = boost && engine > 0;
+    if (v.boosting_)
+        v.nitro_ = std::max(0.0f, v.nitro_ - t.nitroSpendRate * dt);
+    else
+        v.nitro_ = std::min(100.0f, v.nitro_ + t.nitroRefillRate * dt);
+
+    // Bullet brakes with an impulse limit per wheel and step.
+    const bool frontDriven = t.drivetrain != Drivetrain::RearWheels;
+    const bool rearDriven = t.drivetrain != Drivetrain::FrontWheels;
+    const float perWheel = engine / static_cast<float>((frontDriven ? 2 : 0) + (rearDriven ? 2 : 0));
+    const float brakeImpulse = brakeForce * dt / kWheels;
+    const float handbrakeImpulse = t.handbrakeForce * dt / 2;
+    for (int i = 0; i < car.getNumWheels() && i < kWheels; ++i) {
+        bool front = i < 2;
+        float force = (front ? frontDriven : rearDriven) ? perWheel : 0;
+        float wheelBrake = brakeImpulse;
+        bool locked = !front && in.handbrake;
+        if (locked) {
+            force = 0;
+            wheelBrake = std::max(wheelBrake, handbrakeImpulse);
+        }
+        car.applyEngineForce(force, i);
+        car.setBrake(force != 0 ? 0 : wheelBrake, i);
+        car.getWheelInfo(i).m_frictionSlip = locked ? t.grip * t.handbrakeGrip : t.grip;
+    }
+
+    float reach = mathf::Lerp(t.maxSteerAngle, t.steerAngleAtTopSpeed, std::fabs(speed) / topSpeed);
+    float target = std::clamp(in.steer, -1.0f, 1.0f) * reach;
+    float turn = t.steerSpeed * dt;
+    v.steerAngle_ += std::clamp(target - v.steerAngle_, -turn, turn);
+    car.setSteeringValue(v.steerAngle_ * kDeg2Rad, 0);
+    car.setSteeringValue(v.steerAngle_ * kDeg2Rad, 1);
+}
+
+void detail::VehicleAccess::PostStep(VehicleController& v, btRaycastVehicle& car) {
+    int n = std::min(static_cast<int>(v.wheels.size()), car.getNumWheels());
+    for (int i = 0; i < n; ++i) {
+        SceneObject* wheel = v.wheels[i].TryGet();
+        if (!wheel) continue;
+        car.updateWheelTransform(i, false);
+        const btTransform& tr = car.getWheelTransformWS(i);
+        wheel->SetPoseFromSimulation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()).Normalized());
+    }
+}
+
+// ---------------------------------------------------------------- registry
+
+void VehicleRegistry::SetActivePlayerVehicle(VehicleController* vehicle) { ActiveSlot() = Ref<VehicleController>(vehicle); }
+Ref<VehicleController> VehicleRegistry::ActivePlayerVehicle() { return ActiveSlot(); }
+
+// ---------------------------------------------------------------- computer driver
+
+void ComputerDriver::OnEnable() { next_ = 0; }
+
+void ComputerDriver::FixedUpdate() {
+    VehicleController* car = Owner().GetComponent<VehicleController>();
+    if (!car) return;
+    const SceneObject* points = path.TryGet();
+    const Vector3 pos = Owner().Position();
+    VehicleInput in;
+    in.throttle = throttle;
+    if (!points || points->ChildCount() == 0) {
+        car->SetInput(in);
+        return;
+    }
+    const int n = static_cast<int>(points->ChildCount());
+    auto at = [&](int i) { return points->Child(static_cast<size_t>(i)).Position(); };
+    while (next_ < n) {
+        Vector3 point = at(next_);
+        Vector3 legStart = next_ > 0 ? at(next_ - 1) : pos;
+        Vector3 to = point - pos;
+        to.y = 0;
+        bool passed = Dot(pos - point, point - legStart) > 0;
+        if (!passed && to.Magnitude() > reachDistance) break;
+        ++next_;
+    }
+    Vector3 target;
+    if (next_ < n) {
+        target = at(next_);
+    } else {
+        // Past the end: hold the line of the last leg.
+        Vector3 last = at(n - 1);
+        Vector3 dir = n >= 2 ? last - at(n - 2) : Owner().Forward();
+        dir.y = 0;
+        dir = dir.Normalized();
+        if (dir.SqrMagnitude() == 0) dir = Owner().Forward();
+        float along = std::max(Dot(pos - last, dir), 0.0f);
+        target = last + dir * (along + 30);
+    }
+    Vector3 local = Owner().InverseTransformDirection(target - pos);
+    float angle = std::atan2(local.x, local.z) * kRad2Deg;
+    in.steer = std::clamp(angle / std::max(car->tuning.maxSteerAngle, 1.0f), -1.0f, 1.0f);
+    car->SetInput(in);
+}
+
+// ---------------------------------------------------------------- descriptions
+
+CURBSIDE_DESCRIBE_RECORD(VehicleTuning, t) {
+    t.Field("maxEngineForce", &VehicleTuning::maxEngineForce);
+    t.Field("torqueCurve", &VehicleTuning::torqueCurve);
+    t.Field("topSpeed", &VehicleTuning::topSpeed);
+    t.Field("reverseForce", &VehicleTuning::reverseForce);
+    t.Field("reverseTopSpeed", &VehicleTuning::reverseTopSpeed);
+    t.Field("drivetrain", &VehicleTuning::drivetrain);
+    t.Field("brakeForce", &VehicleTuning::brakeForce);
+    t.Field("handbrakeForce", &VehicleTuning::handbrakeForce);
+    t.Field("rollingResistance", &VehicleTuning::rollingResistance);
+    t.Field("maxSteerAngle", &VehicleTuning::maxSteerAngle);
+    t.Field("steerAngleAtTopSpeed", &VehicleTuning::steerAngleAtTopSpeed);
+    t.Field("steerSpeed", &VehicleTuning::steerSpeed);
+    t.Field("grip", &VehicleTuning::grip);
+    t.Field("handbrakeGrip", &VehicleTuning::handbrakeGrip);
+    t.Field("suspensionStiffness", &VehicleTuning::suspensionStiffness);
+    t.Field("suspensionDamping", &VehicleTuning::suspensionDamping);
+    t.Field("suspensionCompression", &VehicleTuning::suspensionCompression);
+    t.Field("suspensionRestLength", &VehicleTuning::suspensionRestLength);
+    t.Field("maxSuspensionTravel", &VehicleTuning::maxSuspensionTravel);
+    t.Field("rollInfluence", &VehicleTuning::rollInfluence);
+    t.Field("wheelRadius", &VehicleTuning::wheelRadius);
+    t.Field("halfTrack", &VehicleTuning::halfTrack);
+    t.Field("frontAxle", &VehicleTuning::frontAxle);
+    t.Field("rearAxle", &VehicleTuning::rearAxle);
+    t.Field("wheelHeight", &VehicleTuning::wheelHeight);
+    t.Field("nitroForceFactor", &VehicleTuning::nitroForceFactor);
+    t.Field("nitroTopSpeedBonus", &VehicleTuning::nitroTopSpeedBonus);
+    t.Field("nitroSpendRate", &VehicleTuning::nitroSpendRate);
+    t.Field("nitroRefillRate", &VehicleTuning::nitroRefillRate);
+}
+
+CURBSIDE_DESCRIBE(VehicleController, t) {
+    t.Field("isPlayer", &VehicleController::isPlayer);
+    t.Field("engineOnAtStart", &VehicleController::engineOnAtStart);
+    t.Field("tuning", &VehicleController::tuning);
+    t.Field("wheels", &VehicleController::wheels);
+    t.Operation("StartEngine", &VehicleController::StartEngine);
+    t.Operation("StopEngine", &VehicleController::StopEngine);
+    t.Operation("SetNeutralGear", &VehicleController::SetNeutralGear);
+    t.Operation("SetSpeed", &VehicleController::SetSpeed);
+}
+
+CURBSIDE_DESCRIBE(ComputerDriver, t) {
+    t.Field("path", &ComputerDriver::path);
+    t.Field("reachDistance", &ComputerDriver::reachDistance);
+    t.Field("throttle", &ComputerDriver::throttle);
+}
+
+}  // namespace curbside

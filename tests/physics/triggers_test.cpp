@@ -1,0 +1,243 @@
+// Trigger volumes: enter on the first step of an overlap, stay on every step of
+// it, exit when it ends or a side goes away, also from inside a callback.
+#include <functional>
+
+#include "physics_fixture.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+
+// Records what its object hears, with the fixed tick of each call.
+class TriggerLog : public Behaviour {
+public:
+    struct Event {
+        char hook;  // 'E'nter, 'S'tay, 'X' exit
+        std::string about;
+        std::string tag;
+        int64_t tick;
+    };
+    std::vector<Event> events;
+    std::function<void(Collider&)> onEnter;
+
+    int Count(char hook) const {
+        int n = 0;
+        for (auto& e : events) n += e.hook == hook;
+        return n;
+    }
+    void OnTriggerEnter(Collider& c) override {
+        Add('E', c);
+        if (onEnter) onEnter(c);
+    }
+    void OnTriggerStay(Collider& c) override { Add('S', c); }
+    void OnTriggerExit(Collider& c) override { Add('X', c); }
+
+private:
+    void Add(char hook, Collider& c) { events.push_back({hook, c.Owner().Name(), c.tag, Time::FixedTicks()}); }
+};
+
+CURBSIDE_DESCRIBE(TriggerLog, t) {}
+
+namespace {
+
+struct Counts {
+    int enter, stay, exit;
+};
+
+class TriggerTable;
+
+struct TriggerCase {
+    const char* name;
+    // Runs the scenario; returns the last tick each side was still there to hear
+    // stays (mover, volume), -1 meaning "until now".
+    std::function<std::pair<int64_t, int64_t>(TriggerTable&)> run;
+    Counts mover;  // stay -1: whatever the overlap lasted
+    Counts volume;
+};
+
+class TriggerTable : public testing::PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {
+public:
+    void SetUp() override { Load("triggers"); }
+    TriggerLog& MoverLog() { return *Object("/Mover").GetComponent<TriggerLog>(); }
+    Rigidbody& Mover() { return *Object("/Mover").GetComponent<Rigidbody>(); }
+    SceneObject& Object(const char* path) { return Find(path); }
+    void Run(int ticks) { Ticks(ticks); }
+    int64_t Now() const { return TickCount(); }
+    World& GameWorld() { return t.world; }
+    // Drives the mover at 10 m/s into the volume until it has entered; with
+    // `stop` it stands still from the enter on.
+    void DriveIn(bool stop) {
+        if (stop) MoverLog().onEnter = [this](Collider&) { Mover().SetVelocity({}); };
+        Mover().SetVelocity({0, 0, 10});
+        for (int i = 0; i < 200 && MoverLog().Count('E') == 0; ++i) Ticks(1);
+        ASSERT_EQ(MoverLog().Count('E'), 1);
+    }
+    std::pair<int64_t, int64_t> Then(int ticks) {
+        Ticks(ticks);
+        return {-1, -1};
+    }
+};
+
+// Every overlap runs enter, then a stay on each tick from the enter's on, then
+// the exit on the tick after the last stay or on that same tick.
+void ExpectStaysCoverEachOverlap(const TriggerLog& log, int64_t lastTick) {
+    bool in = false;
+    int64_t next = 0;
+    for (auto& e : log.events) {
+        switch (e.hook) {
+            case 'E':
+                in = true;
+                next = e.tick;
+                break;
+            case 'S':
+                EXPECT_TRUE(in);
+                EXPECT_EQ(e.tick, next) << "a stay missing or out of place";
+                next = e.tick + 1;
+                break;
+            case 'X':
+                EXPECT_TRUE(in);
+                EXPECT_TRUE(e.tick == next || e.tick == next - 1) << "exit at " << e.tick << ", stays to " << next - 1;
+                in = false;
+                break;
+        }
+    }
+    if (in) {
+        EXPECT_EQ(next - 1, lastTick) << "stays stopped while the overlap went on";
+    }
+}
+
+TEST_P(TriggerTable, Counts) {
+    const TriggerCase& c = GetParam();
+    auto [moverLast, volumeLast] = c.run(*this);
+    int64_t now = TickCount();
+    const TriggerLog& mover = MoverLog();
+    EXPECT_EQ(mover.Count('E'), c.mover.enter);
+    EXPECT_EQ(mover.Count('X'), c.mover.exit);
+    if (c.mover.stay >= 0) {
+        EXPECT_EQ(mover.Count('S'), c.mover.stay);
+    }
+    ExpectStaysCoverEachOverlap(mover, moverLast >= 0 ? moverLast : now);
+    for (auto& e : mover.events) {
+        EXPECT_EQ(e.about, "Volume");
+        EXPECT_EQ(e.tag, "Finish");
+    }
+    // The collider on the child object is part of the mover's body: it hears nothing itself.
+    if (SceneObject* shell = t.world.FindByPath("/Mover/Shell")) {
+        EXPECT_TRUE(shell->GetComponent<TriggerLog>()->events.empty());
+    }
+    if (SceneObject* v = t.world.FindByPath("/Volume")) {
+        const TriggerLog& volume = *v->GetComponent<TriggerLog>();
+        EXPECT_EQ(volume.Count('E'), c.volume.enter);
+        EXPECT_EQ(volume.Count('X'), c.volume.exit);
+        if (c.volume.stay >= 0) {
+            EXPECT_EQ(volume.Count('S'), c.volume.stay);
+        }
+        ExpectStaysCoverEachOverlap(volume, volumeLast >= 0 ? volumeLast : now);
+        for (auto& e : volume.events) EXPECT_EQ(e.about, "Shell");
+    }
+    EXPECT_TRUE(t.log.Lines().empty()) << Log();
+}
+
+const TriggerCase kCases[] = {
+    {"DriveThrough",
+     [](TriggerTable& f) {
+         f.Mover().SetVelocity({0, 0, 10});
+         auto r = f.Then(150);  // 30 m: well past the volume
+         int stays = f.MoverLog().Count('S');  // 5 m of overlap at 0.2 m a tick
+         EXPECT_GE(stays, 23);
+         EXPECT_LE(stays, 27);
+         return r;
+     },
+     {1, -1, 1},
+     {1, -1, 1}},
+    {"StopInside",
+     [](TriggerTable& f) {
+         f.DriveIn(true);
+         return f.Then(100);
+     },
+     {1, 101, 0},
+     {1, 101, 0}},
+    {"DeactivatedInside",
+     [](TriggerTable& f) {
+         f.DriveIn(true);
+         f.Run(10);
+         int64_t last = f.Now();
+         f.Object("/Mover").SetActive(false);
+         f.Run(10);
+         // The mover is off: it hears nothing; the volume hears the exit at the next step.
+         return std::pair<int64_t, int64_t>{last, last};
+     },
+     {1, 11, 0},
+     {1, 11, 1}},
+    {"DestroyedInside",
+     [](TriggerTable& f) {
+         f.DriveIn(true);
+         f.Run(5);
+         int64_t last = f.Now();
+         SceneObject::Destroy(f.Object("/Mover/Shell"));  // the body loses its only collider
+         f.Run(5);
+         return std::pair<int64_t, int64_t>{last, last};
+     },
+     {1, 6, 1},
+     {1, 6, 1}},
+    {"VolumeDeactivatedInItsOwnEnter",
+     [](TriggerTable& f) {
+         f.MoverLog().onEnter = [](Collider& volume) { volume.Owner().SetActive(false); };
+         f.DriveIn(false);
+         EXPECT_EQ(f.MoverLog().events.back().hook, 'X');  // ended in the same step
+         EXPECT_EQ(f.MoverLog().events.back().tick, f.Now());
+         return f.Then(100);
+     },
+     {1, 0, 1},
+     {0, 0, 0}},
+    {"VolumeDestroyedInItsOwnEnter",
+     [](TriggerTable& f) {
+         f.MoverLog().onEnter = [](Collider& volume) { SceneObject::Destroy(volume.Owner()); };
+         f.DriveIn(false);
+         EXPECT_EQ(f.GameWorld().FindByPath("/Volume"), nullptr);
+         return f.Then(100);
+     },
+     {1, 0, 1},
+     {0, 0, 0}},
+    {"VolumeDeactivatedBetweenSteps",
+     [](TriggerTable& f) {
+         f.DriveIn(true);
+         f.Run(3);
+         int64_t last = f.Now();
+         f.Object("/Volume").SetActive(false);
+         EXPECT_EQ(f.MoverLog().Count('X'), 0);  // told at the next report
+         f.Run(1);
+         EXPECT_EQ(f.MoverLog().events.back().tick, last + 1);
+         f.Run(5);
+         return std::pair<int64_t, int64_t>{last, last};
+     },
+     {1, 4, 1},
+     {1, 4, 0}},
+    {"VolumeDestroyedBetweenSteps",
+     [](TriggerTable& f) {
+         f.DriveIn(true);
+         f.Run(3);
+         int64_t last = f.Now();
+         SceneObject::Destroy(f.Object("/Volume"));
+         EXPECT_EQ(f.MoverLog().Count('X'), 1);  // at once, while the volume still exists
+         f.Run(5);
+         return std::pair<int64_t, int64_t>{last, last};
+     },
+     {1, 4, 1},
+     {0, 0, 0}},
+    {"EnteringAgainAfterReactivation",
+     [](TriggerTable& f) {
+         f.DriveIn(true);
+         f.Object("/Volume").SetActive(false);
+         f.Run(2);
+         f.Object("/Volume").SetActive(true);
+         return f.Then(2);
+     },
+     {2, 3, 1},
+     {2, 3, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Triggers, TriggerTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TriggerCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace curbside
