@@ -1,0 +1,133 @@
+#include "audio/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/debug_log.h"
+
+namespace curbside {
+namespace {
+int ToMixer(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::Open(const std::filesystem::path& audioFolder) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        DebugLog(std::string("No audio device (") + SDL_GetError() + "): the game goes on without sound");
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        DebugLog(std::string("No audio device (") + Mix_GetError() + "): the game goes on without sound");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudio> audio(new MixerAudio(audioFolder));
+    Uint16 format = 0;
+    Mix_QuerySpec(&audio->frequency_, &format, &audio->deviceChannels_);
+    audio->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+    Mix_AllocateChannels(0);
+    return audio;
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::Load(const AudioClip& clip) {
+    if (auto it = chunks_.find(clip.name); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    const std::string& name = clip.name;
+    bool safe = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+                name.find("..") == std::string::npos;
+    if (!safe) {
+        DebugLog("Audio clip '" + name + "' refused: a clip is named without any folder");
+    } else {
+        std::error_code ec;
+        bool found = false;
+        for (const char* extension : {".ogg", ".wav"}) {
+            auto file = folder_ / (name + extension);
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            found = true;
+            chunk = Mix_LoadWAV(file.string().c_str());
+            if (!chunk) DebugLog("Audio clip " + file.string() + " couldn't be read: " + Mix_GetError());
+            break;
+        }
+        if (!found) DebugLog("Audio clip '" + name + "' not found: no " + name + ".ogg or " + name + ".wav in " + folder_.string());
+    }
+    chunks_[name] = chunk;
+    return chunk;
+}
+
+int MixerAudio::MixerChannel(int channel) {
+    if (auto it = mixerChannels_.find(channel); it != mixerChannels_.end()) return it->second;
+    int mixer = -1;
+    if (!freeChannels_.empty()) {
+        mixer = freeChannels_.back();
+        freeChannels_.pop_back();
+    } else if (allocated_ < kMaxChannels) {
+        mixer = allocated_++;
+        Mix_AllocateChannels(allocated_);
+    } else {
+        DebugLog("Audio: all " + std::to_string(kMaxChannels) + " channels are in use; a source stays silent");
+        return -1;
+    }
+    mixerChannels_[channel] = mixer;
+    return mixer;
+}
+
+void MixerAudio::Play(int channel, const AudioClip& clip, float volume, bool loop) {
+    int mixer = MixerChannel(channel);
+    if (mixer < 0) return;
+    Mix_HaltChannel(mixer);
+    Mix_Volume(mixer, ToMixer(volume));
+    if (Mix_Chunk* chunk = Load(clip)) Mix_PlayChannel(mixer, chunk, loop ? -1 : 0);
+}
+
+void MixerAudio::Stop(int channel) {
+    if (auto it = mixerChannels_.find(channel); it != mixerChannels_.end()) Mix_HaltChannel(it->second);
+}
+
+void MixerAudio::SetVolume(int channel, float volume) {
+    int mixer = MixerChannel(channel);
+    if (mixer >= 0) Mix_Volume(mixer, ToMixer(volume));
+}
+
+void MixerAudio::SetListenerVolume(float volume) { Mix_MasterVolume(ToMixer(volume)); }
+
+bool MixerAudio::IsPlaying(int channel) const {
+    auto it = mixerChannels_.find(channel);
+    return it != mixerChannels_.end() && Mix_Playing(it->second) != 0;
+}
+
+void MixerAudio::Release(int channel) {
+    auto it = mixerChannels_.find(channel);
+    if (it == mixerChannels_.end()) return;
+    Mix_HaltChannel(it->second);
+    freeChannels_.push_back(it->second);
+    mixerChannels_.erase(it);
+}
+
+float MixerAudio::ClipLength(const AudioClip& clip) {
+    Mix_Chunk* chunk = Load(clip);
+    int bytesPerSecond = frequency_ * deviceChannels_ * bytesPerSample_;
+    if (!chunk || bytesPerSecond <= 0) return 0;
+    return static_cast<float>(chunk->alen) / static_cast<float>(bytesPerSecond);
+}
+
+int MixerAudio::DeviceVolume(int channel) const {
+    auto it = mixerChannels_.find(channel);
+    return it == mixerChannels_.end() ? 0 : Mix_Volume(it->second, -1);
+}
+
+int MixerAudio::MasterVolume() const { return Mix_MasterVolume(-1); }
+
+}  // namespace curbside
