@@ -64,6 +64,8 @@ private:
     bool laidOut_ = false;
 };
 
+// What a canvas draws. A plain Graphic draws nothing: an invisible area that
+// takes presses (a touch area).
 class Graphic : public Behaviour {
 public:
     Color color;

@@ -1,0 +1,71 @@
+// The UI system's share of a frame: layout of a HUD-sized canvas inside a
+// world of scenery, and hit-testing a press against it.
+#include <benchmark/benchmark.h>
+
+#include "engine/debug_log.h"
+#include "engine/input_state.h"
+#include "engine/ui_system.h"
+#include "engine/world.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+
+namespace curbside {
+namespace {
+
+// 1000 plain scenery objects and a canvas of 20 panels with 10 buttons each.
+void BuildScene() {
+    for (int i = 0; i < 1000; ++i) SceneObject::Create("Prop" + std::to_string(i));
+    auto& canvas = SceneObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    for (int p = 0; p < 20; ++p) {
+        auto& panel = SceneObject::Create("Panel" + std::to_string(p), &canvas);
+        auto& rt = panel.AddComponent<RectTransform>();
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 1};
+        rt.sizeDelta = {-40, -40};
+        panel.AddComponent<Image>();
+        for (int b = 0; b < 10; ++b) {
+            auto& button = SceneObject::Create("Button" + std::to_string(b), &panel);
+            auto& brt = button.AddComponent<RectTransform>();
+            brt.sizeDelta = {160, 80};
+            brt.anchoredPosition = {-800.0f + 170 * b, -400.0f + 40 * p};
+            button.AddComponent<Image>();
+            button.AddComponent<Button>();
+            auto& label = SceneObject::Create("Label", &button);
+            label.AddComponent<Text>().text = "Go";
+        }
+    }
+}
+
+void BM_FrameWithUiLayout(benchmark::State& state) {
+    SetLogToStderr(false);
+    Screen::SetSize(1920, 1080);
+    World world;
+    UiSystem ui;
+    world.AddSystem(&ui);
+    BuildScene();
+    world.RunFrame(0);
+    for (auto _ : state) world.RunFrame(1.0f / 60);
+}
+BENCHMARK(BM_FrameWithUiLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithAPressAndRelease(benchmark::State& state) {
+    SetLogToStderr(false);
+    Screen::SetSize(1920, 1080);
+    World world;
+    UiSystem ui;
+    world.AddSystem(&ui);
+    BuildScene();
+    world.RunFrame(0);
+    InputState& in = InputState::Instance();
+    for (auto _ : state) {
+        in.PointerDown(0, {900, 500});
+        in.PointerUp(0, {900, 500});
+        world.RunFrame(1.0f / 60);
+    }
+    in.Reset();
+}
+BENCHMARK(BM_FrameWithAPressAndRelease)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace curbside
