@@ -1,0 +1,393 @@
+#include "game/game_manager.h"
+
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "game/game_constants.h"
+#include "game/loading_caller.h"
+#include "game/outline_script.h"
+#include "game/saturating_sum.h"
+#include "game/sound_manager.h"
+#include "missions/drag_race.h"
+#include "missions/impossible_track.h"
+#include "missions/intelligent_distance_calculator.h"
+#include "missions/parking_manager.h"
+#include "platform/app_services.h"
+#include "platform/audio.h"
+#include "platform/debug_log.h"
+#include "platform/game_time.h"
+#include "platform/number_text.h"
+#include "platform/preference_store.h"
+#include "platform/scenes.h"
+#include "platform/type_registry.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(GameManager, t) {
+    t.Field("uI_Manager", &GameManager::uI_Manager);
+    t.Field("distanceCalculator", &GameManager::distanceCalculator);
+    t.Field("parking_Manager", &GameManager::parking_Manager);
+    t.Field("impossibleTrack", &GameManager::impossibleTrack);
+    t.Field("dragRace", &GameManager::dragRace);
+    t.Field("miniMapCamera", &GameManager::miniMapCamera);
+    t.Field("traffic", &GameManager::traffic);
+    t.Field("vehicles", &GameManager::vehicles);
+    t.Field("earnedCash", &GameManager::earnedCash);
+    t.Field("counter", &GameManager::counter);
+    t.Field("controlOutline", &GameManager::controlOutline);
+    t.Field("controlButtons", &GameManager::controlButtons);
+    t.Field("soundOn", &GameManager::soundOn);
+    t.Field("soundOff", &GameManager::soundOff);
+    t.Field("musicOn", &GameManager::musicOn);
+    t.Field("musicOff", &GameManager::musicOff);
+    t.Field("playerCar", &GameManager::playerCar);
+    t.Field("ownCar", &GameManager::ownCar);
+    t.Field("cam", &GameManager::cam);
+    t.Field("_time", &GameManager::_time);
+    t.Field("nos_Fillbar", &GameManager::nos_Fillbar);
+
+    t.Operation("GetGameMode", &GameManager::GetGameMode);
+    t.Operation("UpdateMissionInfo", &GameManager::UpdateMissionInfo);
+    t.Operation("UpdateMinimapCamera", &GameManager::UpdateMinimapCamera);
+    t.Operation("FadeScreen", &GameManager::FadeScreen);
+    t.Operation("LevelComplete", &GameManager::LevelComplete);
+    t.Operation("LevelFail", &GameManager::LevelFail);
+    t.Operation("Next", &GameManager::Next);
+    t.Operation("Restart", &GameManager::Restart);
+    t.Operation("Home", &GameManager::Home);
+    t.Operation("ExitApplication", &GameManager::ExitApplication);
+    t.Operation("Pause", &GameManager::Pause);
+    t.Operation("Resume", &GameManager::Resume);
+    t.Operation("AddCash", &GameManager::AddCash);
+    t.Operation("Add_XPpoints", &GameManager::Add_XPpoints);
+    t.Operation("FreeReward_Cash", &GameManager::FreeReward_Cash);
+    t.Operation("FreeCash", &GameManager::FreeCash);
+    t.Operation("Get500_Cash", &GameManager::Get500_Cash);
+    t.Operation("ButtonClick", &GameManager::ButtonClick);
+    t.Operation("SetControls", &GameManager::SetControls);
+    t.Operation("Buttons", &GameManager::Buttons);
+    t.Operation("Gyro", &GameManager::Gyro);
+    t.Operation("Steering", &GameManager::Steering);
+    t.Operation("Sound", &GameManager::Sound);
+    t.Operation("Music", &GameManager::Music);
+    t.Operation("SoundOn", &GameManager::SoundOn);
+    t.Operation("SoundOff", &GameManager::SoundOff);
+    t.Operation("MusicOn", &GameManager::MusicOn);
+    t.Operation("MusicOff", &GameManager::MusicOff);
+}
+
+namespace {
+
+constexpr const char* kGameScene = "Game";
+constexpr const char* kMenuScene = "MainMenu";
+
+// Cues are for the player only: a scene without the audio player plays on silently.
+void Cue(AudioClp clp) {
+    if (SoundManager* sound = SoundManager::instance.TryGet()) sound->PlayAudioClip(clp);
+}
+
+// Both are scene data; a missing one must not stop a result or a pause.
+void RequestInterstitial() {
+    if (AdsManager* ads = AdsManager::Instance.TryGet()) ads->ShowStaticAd();
+}
+
+SceneObject& Entry(const std::vector<Ref<SceneObject>>& list, size_t index, const char* field) {
+    if (index >= list.size())
+        throw MissingReference(std::string("GameManager.") + field + " has no entry " + std::to_string(index));
+    return *list[index];
+}
+
+// Deactivating first makes the element replay what it does when it becomes active.
+void Replay(SceneObject& object) {
+    object.SetActive(false);
+    object.SetActive(true);
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    if (instance && instance.TryGet() != this) {
+        RemoveSelf();
+        return;
+    }
+    instance = Ref<GameManager>(this);
+    int car = GameConstants::currentCar();
+    if (car < 0 || static_cast<size_t>(car) >= vehicles.size()) {
+        // Only the garage writes the key, with its own indices; a damaged save
+        // still gets a car to drive.
+        DebugLog("GameManager: the saved car " + std::to_string(car) + " is not among the " +
+                 std::to_string(vehicles.size()) + " cars; playing car 0");
+        car = 0;
+    }
+    if (vehicles.empty()) return;
+    ownCar = vehicles[static_cast<size_t>(car)];
+    playerCar = Ref<VehicleController>(ownCar->GetComponent<VehicleController>());
+}
+
+void GameManager::Start() {
+    Time::SetTimeScale(1);
+    // Leaving a paused scene through Next or Restart keeps the listener silent;
+    // the new scene must be heard.
+    AudioListener::SetVolume(1);
+    SetControls();
+    Sound();
+    Music();
+    GetGameMode();
+    GameConstants::isGameStarted = true;
+}
+
+void GameManager::Update() {
+    uI_Manager->cashBar->text = IntegerText(PreferenceStore::GetInt(keys::Cash, 0)) + " $";
+    uI_Manager->xpBar->text = IntegerText(PreferenceStore::GetInt(keys::XPPoints, 0));
+    if (!GameConstants::isGameStarted) return;
+    _time += Time::DeltaTime();
+    if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle())
+        nos_Fillbar->SetFillAmount(vehicle->Nitro() / 100.0f);
+}
+
+void GameManager::GetGameMode() {
+    switch (GameConstants::gameMode) {
+        case GameMode::FreeRoam: miniMapCamera->SetActive(true); break;
+        case GameMode::Parking: ParkingMission(); break;
+        case GameMode::DragRace: DragRace(); break;
+        case GameMode::MegaRamp: ImpossibleTracks(); break;
+        default: break;
+    }
+}
+
+void GameManager::ParkingMission() {
+    miniMapCamera->SetActive(true);
+    ParkingManager& driver = *parking_Manager;
+    driver.Owner().SetActive(true);
+    int n = GameConstants::currentParkingLevel;
+    if (n < 0 || static_cast<size_t>(n) >= driver.levels.size()) {
+        DebugLog("GameManager: parking level " + std::to_string(n) + " is not among the " +
+                 std::to_string(driver.levels.size()) + " levels");
+        return;
+    }
+    const Levels& level = driver.levels[static_cast<size_t>(n)];
+    level.levelObject->SetActive(true);
+}
+
+void GameManager::DragRace() {
+    miniMapCamera->SetActive(false);
+    traffic->SetActive(false);
+    dragRace->Owner().SetActive(true);
+}
+
+void GameManager::ImpossibleTracks() {
+    DebugLog("stunt");
+    miniMapCamera->SetActive(false);
+    traffic->SetActive(false);
+    impossibleTrack->Owner().SetActive(true);
+    uI_Manager->resetCarButton->SetActive(true);
+}
+
+void GameManager::ShowCountDownText(const std::string& text) {
+    Text& label = *uI_Manager->countDownTxt;
+    label.text = text;
+    label.Owner().SetActive(true);
+}
+
+TimedRoutine GameManager::CountDown() {
+    Entry(cam, 0, "cam").SetActive(true);
+    Cue(AudioClp::Three);
+    ShowCountDownText(IntegerText(counter));
+    co_await WaitForSeconds(kCountDownStepSeconds);
+
+    --counter;
+    Cue(AudioClp::Two);
+    ShowCountDownText(IntegerText(counter));
+    Entry(cam, 1, "cam").SetActive(true);
+    Entry(cam, 0, "cam").SetActive(false);
+    co_await WaitForSeconds(kCountDownStepSeconds);
+
+    --counter;
+    Cue(AudioClp::One);
+    ShowCountDownText(IntegerText(counter));
+    Entry(cam, 2, "cam").SetActive(true);
+    Entry(cam, 1, "cam").SetActive(false);
+    co_await WaitForSeconds(kCountDownStepSeconds);
+
+    Entry(cam, 2, "cam").SetActive(false);
+    counter = kCountDownFrom;
+    Cue(AudioClp::GO);
+    ShowCountDownText("GO!");
+    co_await WaitForSeconds(kGoSeconds);
+
+    playerCar->SetNeutralGear(false);
+    curbside::DragRace& race = *dragRace;
+    race.raceCar_AI->SetNeutralGear(false);
+    race.isOn = true;
+}
+
+void GameManager::UpdateMissionInfo(std::string _txt) {
+    Text& info = *uI_Manager->missionInfo;
+    info.Owner().SetActive(false);
+    info.text = std::move(_txt);
+    info.Owner().SetActive(true);
+}
+
+void GameManager::UpdateDialogeBox(std::string _heading, std::string _summary) {
+    UI_Manager& ui = *uI_Manager;
+    ui.heading->text = std::move(_heading);
+    ui.summary->text = std::move(_summary);
+    ui.DialogeBox->SetActive(true);
+}
+
+void GameManager::UpdateMinimapCamera(SceneObject*) {}
+
+void GameManager::FadeScreen() { Replay(*uI_Manager->fadeScreen); }
+
+void GameManager::LevelComplete(int reward) {
+    miniMapCamera->SetActive(false);
+    GameConstants::isGameStarted = false;
+    Cue(AudioClp::LevelComplete);
+    AddCash(reward);
+    Add_XPpoints(kCompletionXP);
+    uI_Manager->MissionComp_UIUpdate(reward, _time);
+    ShowAD();
+}
+
+void GameManager::LevelFail() {
+    miniMapCamera->SetActive(false);
+    Cue(AudioClp::LevelFail);
+    uI_Manager->MissionFailUI(_time);
+    ShowAD();
+}
+
+void GameManager::ShowAD() { RequestInterstitial(); }
+
+void GameManager::Next() { SceneManager::LoadScene(kGameScene); }
+
+void GameManager::Restart() { SceneManager::LoadScene(kGameScene); }
+
+void GameManager::Home() {
+    ButtonClick();
+    Time::SetTimeScale(1);
+    if (loadingCaller* overlay = loadingCaller::Instance.TryGet()) overlay->LoadingActive();
+    SceneManager::LoadScene(kMenuScene);
+}
+
+void GameManager::ExitApplication() { Application::Quit(); }
+
+void GameManager::Pause() {
+    AudioListener::SetVolume(0);
+    miniMapCamera->SetActive(false);
+    SceneObject& indicator = distanceCalculator->Owner();
+    if (indicator.ActiveInHierarchy()) indicator.SetActive(false);
+    uI_Manager->pause_UI->SetActive(true);
+    ShowAD();
+    Time::SetTimeScale(0);
+}
+
+void GameManager::Resume() {
+    AudioListener::SetVolume(1);
+    miniMapCamera->SetActive(true);
+    if (GameConstants::gameMode == GameMode::Parking) distanceCalculator->Owner().SetActive(true);
+    uI_Manager->pause_UI->SetActive(false);
+    Time::SetTimeScale(1);
+}
+
+void GameManager::AddCash(int _Cash) {
+    Text& popUp = *uI_Manager->cashAdd;
+    popUp.Owner().SetActive(false);
+    popUp.text = "+" + IntegerText(_Cash);
+    popUp.Owner().SetActive(true);
+    SaveCash(_Cash);
+}
+
+void GameManager::SaveCash(int cash) {
+    PreferenceStore::SetInt(keys::Cash, SaturatingSum(PreferenceStore::GetInt(keys::Cash, 0), cash));
+}
+
+void GameManager::Add_XPpoints(int xp) {
+    Text& popUp = *uI_Manager->xpAdds;
+    popUp.Owner().SetActive(false);
+    popUp.text = "+" + IntegerText(xp);
+    popUp.Owner().SetActive(true);
+    SavePoints(xp);
+}
+
+void GameManager::SavePoints(int points) {
+    PreferenceStore::SetInt(keys::XPPoints, SaturatingSum(PreferenceStore::GetInt(keys::XPPoints, 0), points));
+}
+
+void GameManager::FreeReward_Cash() {
+    ButtonClick();
+    Button* button = uI_Manager->reward_2x_button->GetComponent<Button>();
+    if (!button) throw MissingReference("reward_2x_button has no Button");
+    button->interactable = false;
+    if (AdsManager* ads = AdsManager::Instance.TryGet()) ads->WatchRewardedVideo();
+}
+
+void GameManager::FreeCash() {
+    earnedCash = kFreeCash;
+    AddCash(kFreeCash);
+}
+
+void GameManager::Get500_Cash() {}
+
+void GameManager::ButtonClick() { Cue(AudioClp::ButtonClick); }
+
+void GameManager::SetControls() {
+    int layout = PreferenceStore::GetInt(keys::Controller, 0);
+    (void)layout;
+}
+
+void GameManager::ChooseLayout(int layout) {
+    PreferenceStore::SetInt(keys::Controller, layout);
+    CentreOn(*controlOutline, Entry(controlButtons, static_cast<size_t>(layout), "controlButtons"));
+}
+
+void GameManager::Buttons() { ChooseLayout(0); }
+
+void GameManager::Gyro() { ChooseLayout(1); }
+
+void GameManager::Steering() { ChooseLayout(2); }
+
+void GameManager::Sound() {
+    if (GameConstants::SwitchIsOn(GameConstants::sound())) {
+        soundOff->SetActive(false);
+        soundOn->SetActive(true);
+    } else {
+        soundOff->SetActive(true);
+        soundOn->SetActive(false);
+    }
+}
+
+void GameManager::Music() {
+    if (GameConstants::SwitchIsOn(GameConstants::music())) {
+        musicOff->SetActive(false);
+        musicOn->SetActive(true);
+    } else {
+        musicOff->SetActive(true);
+        musicOn->SetActive(false);
+    }
+}
+
+void GameManager::SoundOn() {
+    ButtonClick();
+    GameConstants::sound(1.0f);
+    Sound();
+}
+
+void GameManager::SoundOff() {
+    GameConstants::sound(0.0f);
+    Sound();
+}
+
+void GameManager::MusicOn() {
+    ButtonClick();
+    GameConstants::music(1.0f);
+    Music();
+}
+
+void GameManager::MusicOff() {
+    ButtonClick();
+    GameConstants::music(0.0f);
+    Music();
+}
+
+}  // namespace curbside
