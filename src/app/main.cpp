@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "app/scripted_run.h"
+#include "audio/mixer_audio.h"
 #include "audio/silent_audio.h"
 #include "engine/audio_backend.h"
 #include "engine/debug_log.h"
@@ -16,6 +17,7 @@
 #include "platform/analytics.h"
 #include "platform/debug_log.h"
 #include "platform/preference_store.h"
+#include "render/windowed_runner.h"
 #include "services/analytics_sink.h"
 #include "services/sqlite_preference_store.h"
 
@@ -34,6 +36,26 @@ bool ShouldStop(const AppOptions& o, World& world) {
     if (o.frames && t.frameCount >= *o.frames) return true;
     if (o.seconds && t.playTime + 1e-9 >= *o.seconds) return true;
     return false;
+}
+
+// The windowed game: the sound device (the silent backend stays when there is
+// none), the window and renderer, the same frame loop.
+int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets, ScriptedRun& scripted,
+                SilentAudio& silentAudio) {
+    std::unique_ptr<MixerAudio> device = MixerAudio::Open(assets / "audio");
+    if (device) InstallAudioBackend(device.get());
+    WindowedRunOptions w;
+    w.assetDir = assets;
+    w.scene = options.scene;
+    w.frames = options.frames;
+    w.seconds = options.seconds;
+    w.screenshot = options.screenshot;
+    w.beforeFrame = [&scripted](World& wd) { return scripted.BeforeFrame(wd); };
+    int code = RunWindowed(world, w);
+    int finished = scripted.Finish(world);
+    if (code == 0) code = finished;
+    InstallAudioBackend(&silentAudio);  // before the device goes
+    return code;
 }
 
 }  // namespace
@@ -87,8 +109,13 @@ int main(int argc, char** argv) {
     }
 
     if (!options.headless) {
-        std::fprintf(stderr,
-                     "curbside: the windowed renderer is not built yet; run with --headless for now\n");
+        int code = RunInWindow(options, world, assets, scripted, silentAudio);
+        PreferenceStore::Install(nullptr);
+        return code;
+    }
+    if (!options.screenshot.empty()) {
+        std::fprintf(stderr, "curbside: --screenshot needs the window; leave out --headless "
+                             "(SDL_VIDEODRIVER=offscreen draws without a display)\n");
         PreferenceStore::Install(nullptr);
         return 2;
     }

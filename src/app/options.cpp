@@ -23,6 +23,8 @@ std::string UsageText() {
            "  --assets DIR        read scenes, prefabs and sounds from DIR\n"
            "  --script FILE       play the scenario in FILE; the run ends when it does\n"
            "  --dump-state FILE   write saved keys, run state, UI texts and the log to FILE at exit\n"
+           "  --screenshot FILE   write the last frame as a PNG (frames advance 1/60 s each);\n"
+           "                      with SDL_VIDEODRIVER=offscreen no display is needed\n"
            "  --help              show this text\n";
 }
 
@@ -39,7 +41,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             return true;
         };
         std::string v;
-        if (a == "--headless") {
+        if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;

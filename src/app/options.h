@@ -17,6 +17,7 @@ struct AppOptions {
     std::string assetDir;
     std::string script;     // a scenario to play (the run ends with it)
     std::string dumpState;  // where to write the state dump at exit
+    std::string screenshot; // windowed: the last frame as a PNG, frames advancing 1/60 s each
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/script_runner.h"
 #include "engine/world.h"
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
@@ -19,12 +20,23 @@ bool LimitReached(const WindowedRunOptions& o, World& world) {
     return false;
 }
 
-// Restores the quality hook however the run ends.
-struct QualityHookScope {
-    explicit QualityHookScope(Renderer& r) {
+// Connects the game's quality level and the scripts' screenshots to the
+// renderer, and disconnects them however the run ends.
+struct RendererHooks {
+    explicit RendererHooks(Renderer& r) {
         Application::SetQualityHook([&r](int level) { r.SetQualityLevel(level); });
+        ScriptRunner::SetScreenshotHook([&r](const std::filesystem::path& file, std::string& error) {
+            // Between frames the back buffer is undefined: draw the scene as it stands again.
+            r.Render();
+            int w = 0, h = 0;
+            auto pixels = r.ReadScreen(w, h);
+            return WritePng(file, pixels, w, h, error);
+        });
     }
-    ~QualityHookScope() { Application::SetQualityHook(nullptr); }
+    ~RendererHooks() {
+        Application::SetQualityHook(nullptr);
+        ScriptRunner::SetScreenshotHook(nullptr);
+    }
 };
 
 }  // namespace
@@ -49,7 +61,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         std::fprintf(stderr, "curbside: the renderer could not start: %s\n", error.c_str());
         return 2;
     }
-    QualityHookScope hook(*renderer);
+    RendererHooks hooks(*renderer);
     world.AddSystem(renderer.get());
     struct Detach {
         World& w;
@@ -69,6 +81,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     int shotWidth = 0, shotHeight = 0;
     bool running = !LimitReached(options, world);
     while (running && window->PumpEvents(world)) {
+        if (options.beforeFrame && !options.beforeFrame(world)) break;
         Uint64 now = SDL_GetPerformanceCounter();
         float real = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
@@ -82,8 +95,9 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
 
     if (!options.screenshot.empty()) {
         if (shot.empty()) {
-            std::fprintf(stderr, "curbside: no screenshot: the window closed before the last frame\n");
-            return 1;
+            // The run ended between frames (the window closed, the script ended): draw it as it stands.
+            renderer->Render();
+            shot = renderer->ReadScreen(shotWidth, shotHeight);
         }
         if (!WritePng(options.screenshot, shot, shotWidth, shotHeight, error)) {
             std::fprintf(stderr, "curbside: screenshot failed: %s\n", error.c_str());

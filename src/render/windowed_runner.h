@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,10 +24,13 @@ struct WindowedRunOptions {
     std::optional<long> frames;      // stop after this many frames
     std::optional<double> seconds;   // stop after this much play time
     std::filesystem::path screenshot;  // the last frame's PNG, when set
+    // Called before each frame (a scripted run's commands); false ends the run.
+    std::function<bool(World&)> beforeFrame;
 };
 
 // Exit status of the run: 0 done, 1 the scene or the screenshot failed,
-// 2 no display (after one message saying how to run without one).
+// 2 no display (after one message saying how to run without one). While it
+// runs, a script's "screenshot" command draws the current frame to a PNG.
 int RunWindowed(World& world, const WindowedRunOptions& options);
 
 }  // namespace curbside
