@@ -24,17 +24,22 @@ std::array<float, 9> NormalMatrix(const Matrix4x4& model) {
     return {c00 * s, c10 * s, c20 * s, c01 * s, c11 * s, c21 * s, c02 * s, c12 * s, c22 * s};
 }
 
-Matrix4x4 PlanarShadow(Vector3 d, float height) {
-    float dy = std::min(d.y, -0.2f);  // a grazing light would throw the shadow to infinity
-    float kx = d.x / dy, kz = d.z / dy;
+Matrix4x4 PlanarShadow(Vector3 l, Vector3 n, Vector3 point) {
+    n = n.Normalized();
+    float nl = std::min(Dot(n, l), -0.2f);
+    float d = -Dot(n, point);
+    // p' = p - l (n.p + d) / (n.l)
+    Vector3 k = l / nl;
     Matrix4x4 s;
-    // x' = x - kx (y - h), y' = h, z' = z - kz (y - h)
-    s.m[4] = -kx;
-    s.m[5] = 0;
-    s.m[6] = -kz;
-    s.m[12] = kx * height;
-    s.m[13] = height;
-    s.m[14] = kz * height;
+    for (int c = 0; c < 3; ++c) {
+        float nc = c == 0 ? n.x : c == 1 ? n.y : n.z;
+        s.m[c * 4 + 0] -= k.x * nc;
+        s.m[c * 4 + 1] -= k.y * nc;
+        s.m[c * 4 + 2] -= k.z * nc;
+    }
+    s.m[12] = -k.x * d;
+    s.m[13] = -k.y * d;
+    s.m[14] = -k.z * d;
     return s;
 }
 

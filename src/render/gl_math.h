@@ -13,9 +13,10 @@ namespace curbside {
 // non-uniform scale.
 std::array<float, 9> NormalMatrix(const Matrix4x4& model);
 
-// Flattens points onto the plane y = height along the light's travel direction
-// (for car shadows). The direction must point downwards.
-Matrix4x4 PlanarShadow(Vector3 lightDirection, float height);
+// Flattens points onto the plane through `planePoint` facing `planeNormal`,
+// along the light's travel direction (for car shadows). A light grazing the
+// plane is steepened so the shadow stays near its caster.
+Matrix4x4 PlanarShadow(Vector3 lightDirection, Vector3 planeNormal, Vector3 planePoint);
 
 Matrix4x4 Translation(Vector3 t);
 

@@ -5,12 +5,15 @@
 #include <functional>
 
 #include "platform/app_services.h"
+#include "platform/physics.h"
 #include "platform/scene_object.h"
 
 namespace curbside {
 namespace {
 
 constexpr Color kShadowColor{0, 0, 0, 0.38f};
+constexpr float kShadowProbeLift = 0.3f;   // metres above the car's lowest point
+constexpr float kShadowProbeDepth = 60;
 constexpr Vector3 kDefaultLight{0.35f, -0.8f, 0.45f};
 
 float MaxScale(const Matrix4x4& m) {
@@ -267,7 +270,17 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
             }
         });
         if (parts.empty()) continue;
-        Matrix4x4 flatten = PlanarShadow(lightDirection, lowest + caster->groundOffset);
+        // The ground below the car, even while it flies off a ramp; without a
+        // collider there, the car's lowest point (its tyres) stands on it.
+        Vector3 at = caster->Owner().Position();
+        Vector3 groundPoint{at.x, lowest, at.z}, groundNormal = Vector3::Up();
+        RaycastHit hit;
+        const Rigidbody* own = caster->Owner().GetComponentInChildren<Rigidbody>();
+        if (Physics::Raycast({at.x, lowest + kShadowProbeLift, at.z}, {0, -1, 0}, kShadowProbeDepth, hit, false, own)) {
+            groundPoint = hit.point;
+            groundNormal = hit.normal;
+        }
+        Matrix4x4 flatten = PlanarShadow(lightDirection, groundNormal, groundPoint + groundNormal * caster->groundOffset);
         gl.UniformMatrix4fv(shadowAt, 1, GL_FALSE, flatten.m);
         for (auto& [gpu, model] : parts) {
             gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);

@@ -107,5 +107,17 @@ TEST(GlMath, FrustumKeepsWhatIsInFrontAndDropsWhatIsBehind) {
     EXPECT_FALSE(fr.IntersectsBox({-1, -1, -60}, {1, 1, -50}));
 }
 
+TEST(GlMath, PlanarShadowMovesPointsAlongTheLightOntoThePlane) {
+    Vector3 light = Vector3{0.3f, -1, 0.5f}.Normalized();
+    Vector3 normal = Vector3{0, 1, 0.4f}.Normalized(), point{1, 2, 3};
+    Matrix4x4 s = PlanarShadow(light, normal, point);
+    for (Vector3 p : {Vector3{0, 5, 0}, Vector3{4, 3, -2}, Vector3{-1, 10, 7}}) {
+        Vector3 q = s.MultiplyPoint(p);
+        EXPECT_NEAR(Dot(normal, q - point), 0, 1e-4) << "on the plane";
+        Vector3 moved = q - p;
+        EXPECT_NEAR(Cross(moved, light).Magnitude(), 0, 1e-4) << "along the light";
+    }
+}
+
 }  // namespace
 }  // namespace curbside

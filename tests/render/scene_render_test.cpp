@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera.h"
+#include "physics/physics_system.h"
+#include "platform/physics.h"
 #include "platform/render_components.h"
 #include "render_fixture.h"
 
@@ -140,36 +142,64 @@ TEST_F(RenderTest, QualityLevelChangesRenderScaleAndDrawDistanceAtOnce) {
     EXPECT_TRUE(p.At(634, 354).Near(kBlue)) << p.At(634, 354);
 }
 
-TEST_F(RenderTest, ShadowCastersDarkenTheGroundAtTheHighestQualityOnly) {
-    Load("Plane");
-    Find("/Camera").SetPosition({0, 8, 0});
-    SceneObject& sun = world().CreateObject("Sun");
-    sun.AddComponent<DirectionalLight>();
-    sun.SetRotation(Quaternion::Euler(60, 0, 0));  // down and towards +z: the shadow falls beside the car
-    SceneObject& car = world().CreateObject("Car");
-    car.SetPosition({0, 3, 0});
-    car.AddComponent<ShadowCaster>();
-    SceneObject& body = world().CreateObject("Body", &car);
-    body.AddComponent<MeshRenderer>().size = {2, 0.1f, 2};
-    // A post from the body to the ground, hidden under the body: the shadow lies where the car stands.
-    SceneObject& post = world().CreateObject("Post", &car);
-    post.SetLocalPosition({0, -1.5f, 0});
-    post.AddComponent<MeshRenderer>().size = {0.1f, 3, 0.1f};
-
-    renderer().SetQualityLevel(2);
-    Picture without = Frame();
-    renderer().SetQualityLevel(3);
-    Picture with = Frame();
+// Ground pixels that a shadow darkened between two pictures.
+int ShadowedPixels(const Picture& without, const Picture& with, int* changedOtherwise = nullptr) {
     int darkened = 0, elsewhere = 0;
-    for (int y = 0; y < 360; y += 2)
-        for (int x = 0; x < 640; x += 2) {
+    for (int y = 0; y < without.height; y += 2)
+        for (int x = 0; x < without.width; x += 2) {
             Rgb a = without.At(x, y), b = with.At(x, y);
             if (!a.Near(kGreen)) continue;
             if (b.g > 120 && b.g < 190 && b.r == 0) ++darkened;
             else if (!b.Near(kGreen)) ++elsewhere;
         }
-    EXPECT_GT(darkened, 300) << "ground pixels darkened by the shadow";
+    if (changedOtherwise) *changedOtherwise = elsewhere;
+    return darkened;
+}
+
+class ShadowTest : public RenderTest {
+protected:
+    // A flat car 3 m above the middle of the green ground, lit at a slant so
+    // that its shadow falls beside it as the camera above sees it.
+    SceneObject& Scene() {
+        Load("Plane");
+        Find("/Camera").SetPosition({0, 8, 0});
+        SceneObject& sun = world().CreateObject("Sun");
+        sun.AddComponent<DirectionalLight>();
+        sun.SetRotation(Quaternion::Euler(60, 0, 0));  // down and towards +z
+        SceneObject& car = world().CreateObject("Car");
+        car.SetPosition({0, 3, 0});
+        car.AddComponent<ShadowCaster>();
+        SceneObject& body = world().CreateObject("Body", &car);
+        body.AddComponent<MeshRenderer>().size = {2, 0.1f, 2};
+        return car;
+    }
+    std::pair<Picture, Picture> WithoutAndWith() {
+        renderer().SetQualityLevel(2);
+        Picture without = Frame();
+        renderer().SetQualityLevel(3);
+        return {without, Frame()};
+    }
+};
+
+TEST_F(ShadowTest, CarStandingOnItsTyresDarkensTheGroundAtTheHighestQualityOnly) {
+    SceneObject& car = Scene();
+    // A post down to the ground, hidden under the body: the car's lowest point stands on it.
+    SceneObject& post = world().CreateObject("Post", &car);
+    post.SetLocalPosition({0, -1.5f, 0});
+    post.AddComponent<MeshRenderer>().size = {0.1f, 3, 0.1f};
+    auto [without, with] = WithoutAndWith();
+    int elsewhere = 0;
+    EXPECT_GT(ShadowedPixels(without, with, &elsewhere), 300) << "ground pixels darkened by the shadow";
     EXPECT_EQ(elsewhere, 0) << "nothing but the shadow changes";
+}
+
+TEST_F(ShadowTest, FlyingCarThrowsItsShadowOnTheColliderBelow) {
+    auto physics = InstallPhysics(world());
+    Scene();
+    SceneObject& ground = Find("/Ground");
+    ground.AddComponent<BoxCollider>().size = {20, 0.01f, 20};
+    auto [without, with] = WithoutAndWith();
+    EXPECT_GT(ShadowedPixels(without, with), 300);
 }
 
 TEST_F(RenderTest, CameraIntoATextureShowsInARawImage) {
