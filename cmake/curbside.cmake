@@ -55,13 +55,23 @@ endfunction()
 
 # Game folders describe their behaviour types with static registrations, so
 # every object file must reach the final link even if nothing names it.
+# The game folders see only platform headers, whose code is in the engine and
+# the backends, so those come again after them on the link line.
 function(curbside_link_whole target)
+  if(NOT ARGN)
+    return()
+  endif()
   foreach(lib IN LISTS ARGN)
     get_target_property(type ${lib} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     else()
       target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+  foreach(impl services physics audio engine)
+    if(TARGET ${impl} AND NOT impl IN_LIST ARGN)
+      target_link_libraries(${target} PRIVATE ${impl})
     endif()
   endforeach()
 endfunction()
