@@ -154,7 +154,9 @@ private:
         if (auto t = j.find("transform"); t != j.end()) Transform(*t, *object, where);
         if (auto c = j.find("components"); c != j.end()) {
             if (!c->is_array()) throw Error(where, "\"components\" must be an array");
-            for (auto& comp : *c) Component(comp, *object, componentBase, where);
+            // Only a prefab instance restates components (those its prefab gave it).
+            size_t fromPrefab = j.contains("prefab") ? object->Components().size() : 0;
+            for (auto& comp : *c) Component(comp, *object, componentBase, where, fromPrefab);
         }
         if (auto c = j.find("children"); c != j.end()) {
             if (!c->is_array()) throw Error(where, "\"children\" must be an array");
@@ -198,7 +200,7 @@ private:
         SceneObject& root = Object(rootOnly, parent, nullptr, depth);
         if (auto c = j.find("components"); c != j.end()) {
             if (!c->is_array()) throw Error(root.Path(), "\"components\" must be an array");
-            for (auto& comp : *c) Component(comp, root, &root, root.Path());
+            for (auto& comp : *c) Component(comp, root, &root, root.Path(), 0);
         }
         if (auto c = j.find("children"); c != j.end()) {
             if (!c->is_array()) throw Error(root.Path(), "\"children\" must be an array");
@@ -226,7 +228,10 @@ private:
         }
     }
 
-    void Component(const Json& c, SceneObject& o, SceneObject* base, const std::string& where);
+    // The first `restatable` components of `o` came from its prefab: a component
+    // of the same type restates one of those instead of adding another.
+    void Component(const Json& c, SceneObject& o, SceneObject* base, const std::string& where,
+                   size_t restatable);
 
     SceneObject& New(const std::string& name, SceneObject* parent) {
         auto object = World::NewDetachedObject(name);
@@ -422,7 +427,8 @@ private:
     SceneObject* base_;
 };
 
-void Builder::Component(const Json& c, SceneObject& o, SceneObject* base, const std::string& where) {
+void Builder::Component(const Json& c, SceneObject& o, SceneObject* base, const std::string& where,
+                        size_t restatable) {
     if (!c.is_object()) throw Error(where, "a component must be a JSON object");
     for (auto& [k, v] : c.items())
         if (k != "type" && k != "fields") throw Error(where, "unknown component key \"" + k + "\"");
@@ -433,8 +439,13 @@ void Builder::Component(const Json& c, SceneObject& o, SceneObject* base, const 
     if (!d || !d->create) throw Error(where, "unknown component type \"" + typeName + "\"");
     // A prefab instance may restate a component of its root to change its fields.
     Behaviour* target = nullptr;
-    for (auto& existing : o.Components())
-        if (d->isInstance(existing.get()) && existing->Description() == d) target = existing.get();
+    for (size_t i = 0; i < restatable && i < o.Components().size(); ++i) {
+        Behaviour* existing = o.Components()[i].get();
+        if (existing->Description() == d) {
+            target = existing;
+            break;
+        }
+    }
     if (!target) target = &o.AttachQuietly(d->create());
     auto f = c.find("fields");
     if (f == c.end()) return;

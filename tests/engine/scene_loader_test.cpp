@@ -143,7 +143,11 @@ TEST_F(SceneLoaderTest, ALoadReplacesTheSceneAndKeepsSurvivors) {
     EXPECT_FALSE(root);
     EXPECT_TRUE(keeper);
     EXPECT_EQ(t.world.ActiveScene().name, "Second");
-    EXPECT_NE(t.world.FindByPath("/SecondRoot"), nullptr);
+    // Two components of one type on a plain object stay two.
+    auto probes = t.world.FindByPath("/SecondRoot")->GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->count, 1);
+    EXPECT_EQ(probes[1]->count, 2);
 }
 
 TEST_F(SceneLoaderTest, SceneNamesCannotReachOutsideTheSceneFolders) {
