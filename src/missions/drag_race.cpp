@@ -1,0 +1,75 @@
+#include "missions/drag_race.h"
+
+#include "game/game_constants.h"
+#include "game/game_manager.h"
+#include "game/loading_caller.h"
+#include "platform/game_time.h"
+#include "platform/physics.h"
+#include "platform/type_registry.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(DragRace, t) {
+    t.Field("dragRaceParent", &DragRace::dragRaceParent);
+    t.Field("finishPoint", &DragRace::finishPoint);
+    t.Field("raceCar_Player", &DragRace::raceCar_Player);
+    t.Field("raceCar_AI", &DragRace::raceCar_AI);
+    t.Field("racePlayer_spawnPoint", &DragRace::racePlayer_spawnPoint);
+    t.Field("AIplayer_spawnPoint", &DragRace::AIplayer_spawnPoint);
+    t.Field("player_Rank", &DragRace::player_Rank);
+    t.Field("_time", &DragRace::_time);
+    t.Field("isOn", &DragRace::isOn);
+    t.Operation("ResetValues", &DragRace::ResetValues);
+}
+
+namespace {
+
+void PlaceAt(VehicleController& car, const SceneObject& spot) {
+    car.Owner().SetPositionAndRotation(spot.Position(), spot.Rotation());
+}
+Rigidbody& BodyOf(const VehicleController& car) {
+    return Ref<Rigidbody>(car.Owner().GetComponent<Rigidbody>()).Get();
+}
+
+}  // namespace
+
+void DragRace::OnEnable() { StartRoutine(LetsGo()); }
+
+TimedRoutine DragRace::LetsGo() {
+    player_Rank = 1;
+    raceCar_AI->SetNeutralGear(true);
+    PlaceAt(raceCar_AI.Get(), AIplayer_spawnPoint.Get());
+
+    co_await WaitForSeconds(kGridStepSeconds);
+
+    SceneObject& car = GameManager::instance->vehicles.at(GameConstants::currentCar()).Get();
+    raceCar_Player = Ref<VehicleController>(car.GetComponent<VehicleController>());
+    raceCar_Player->SetNeutralGear(true);
+    PlaceAt(raceCar_Player.Get(), racePlayer_spawnPoint.Get());
+    raceCar_Player->Owner().SetActive(true);
+    raceCar_AI->Owner().SetActive(true);
+    raceCar_AI->StartEngine();
+
+    co_await WaitForSeconds(kGridStepSeconds);
+    Init();
+}
+
+void DragRace::Init() {
+    loadingCaller::Instance->Instant_DisableLoading();
+    // Owned by this object, so deactivating the driver also ends the count-down.
+    StartRoutine(GameManager::instance->CountDown());
+}
+
+void DragRace::Update() {
+    if (isOn) _time += Time::DeltaTime();
+}
+
+void DragRace::ResetValues() {
+    BodyOf(raceCar_Player.Get()).drag = 0;
+    BodyOf(raceCar_AI.Get()).drag = 0;
+    PlaceAt(raceCar_Player.Get(), racePlayer_spawnPoint.Get());
+    PlaceAt(raceCar_AI.Get(), AIplayer_spawnPoint.Get());
+}
+
+}  // namespace curbside

@@ -1,0 +1,66 @@
+#include "missions/impossible_track.h"
+
+#include "game/game_constants.h"
+#include "game/game_manager.h"
+#include "game/loading_caller.h"
+#include "platform/debug_log.h"
+#include "platform/number_text.h"
+#include "platform/physics.h"
+#include "platform/preference_store.h"
+#include "platform/type_registry.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(ImpossibleTrack, t) {
+    t.Field("level", &ImpossibleTrack::level);
+    t.Field("startPoint", &ImpossibleTrack::startPoint);
+    t.Field("rampLastPos", &ImpossibleTrack::rampLastPos);
+    t.Field("_time", &ImpossibleTrack::_time);
+    t.Field("nextParkingLevelIndx", &ImpossibleTrack::nextParkingLevelIndx);
+    t.Operation("OnComplete", &ImpossibleTrack::OnComplete);
+    t.Operation("ResetPos", &ImpossibleTrack::ResetPos);
+}
+
+void ImpossibleTrack::Start() { StartRoutine(Init()); }
+
+TimedRoutine ImpossibleTrack::Init() {
+    DebugLog("Track");
+    level.at(GameConstants::currentRampMission)->SetActive(true);
+    SceneObject& car = GameManager::instance->vehicles.at(GameConstants::currentCar()).Get();
+    VehicleRegistry::SetActivePlayerVehicle(car.GetComponent<VehicleController>());
+
+    co_await WaitForSeconds(kPlaceCarAfterSeconds);
+
+    VehicleController& vehicle = VehicleRegistry::ActivePlayerVehicle().Get();
+    vehicle.Owner().SetPositionAndRotation(startPoint->Position(), startPoint->Rotation());
+    vehicle.Owner().SetActive(true);
+    rampLastPos = startPoint;
+    loadingCaller::Instance->Instant_DisableLoading();
+}
+
+void ImpossibleTrack::OnComplete() {
+    const int c = GameConstants::currentRampMission;
+    const int count = static_cast<int>(level.size());
+    if (c < count - 1) {
+        nextParkingLevelIndx = c + 1;
+        if (c == PreferenceStore::GetInt(keys::RampLevel, 0)) PreferenceStore::SetInt(keys::RampLevel, c + 1);
+        GameConstants::currentRampMission = c + 1;
+    } else {
+        GameConstants::currentRampMission = 0;
+        nextParkingLevelIndx = 0;
+    }
+    DebugLog(IntegerText(PreferenceStore::GetInt(keys::RampLevel, 0)));
+}
+
+void ImpossibleTrack::ResetPos() {
+    VehicleController& car = GameManager::instance->playerCar.Get();
+    Rigidbody& body = Ref<Rigidbody>(car.Owner().GetComponent<Rigidbody>()).Get();
+    // Kinematic for the move, so the car arrives without the velocity it had.
+    body.SetKinematic(true);
+    car.SetSpeed(0);
+    car.Owner().SetPositionAndRotation(rampLastPos->Position(), rampLastPos->Rotation());
+    body.SetKinematic(false);
+}
+
+}  // namespace curbside

@@ -1,0 +1,85 @@
+#include "missions/parking_manager.h"
+
+#include "game/game_constants.h"
+#include "game/game_manager.h"
+#include "missions/intelligent_distance_calculator.h"
+#include "platform/analytics.h"
+#include "platform/number_text.h"
+#include "platform/preference_store.h"
+#include "platform/type_registry.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE_RECORD(Levels, t) {
+    t.Field("levelObject", &Levels::levelObject);
+    t.Field("spawnPoints", &Levels::spawnPoints);
+    t.Field("car", &Levels::car);
+    t.Field("parking", &Levels::parking);
+}
+
+CURBSIDE_DESCRIBE(ParkingManager, t) {
+    t.Field("levels", &ParkingManager::levels);
+    t.Field("rewardForLevel", &ParkingManager::rewardForLevel);
+    t.Field("XPForLevel", &ParkingManager::XPForLevel);
+    t.Field("_time", &ParkingManager::_time);
+    t.Field("loading", &ParkingManager::loading);
+    t.Field("strVar", &ParkingManager::strVar);
+    t.Field("_distanceCalculator", &ParkingManager::_distanceCalculator);
+    t.Operation("CarParked", &ParkingManager::CarParked);
+}
+
+void ParkingManager::Start() {
+    loading->SetActive(true);
+    _distanceCalculator = GameManager::instance->distanceCalculator;
+    StartRoutine(InitializeLevel());
+}
+
+TimedRoutine ParkingManager::InitializeLevel() {
+    const int n = GameConstants::currentParkingLevel;
+    // A copy: the routine outlives this frame, the list might not stay put.
+    const Levels level = levels.at(n);
+    level.levelObject->SetActive(true);
+    SceneObject& bay = level.parking.Get();
+    SceneObject* startPoint = level.levelObject->Find(kStartPointName);
+    if (!startPoint) throw MissingReference(level.levelObject->Path() + " has no child " + kStartPointName);
+    const Vector3 spawn = startPoint->Position();
+
+    co_await WaitForSeconds(kPlaceCarAfterSeconds);
+
+    // World-aligned on purpose: the start point's own rotation is not used.
+    SceneObject& car = GameManager::instance->ownCar.Get();
+    car.SetPositionAndRotation(spawn, Quaternion::Identity());
+    car.SetActive(true);
+
+    IntelligentDistanceCalculator& indicator = _distanceCalculator.Get();
+    indicator.targetDestination = Ref<SceneObject>(&bay);
+    if (!indicator.Owner().ActiveInHierarchy()) indicator.Owner().SetActive(true);
+    loading->SetActive(false);
+
+    strVar = std::string(EnumName(GameConstants::gameMode)) + "_Level_" + IntegerText(n) + "_Start";
+    AnalyticsClient::NewProgressionEvent(ProgressionStatus::Start, strVar);
+}
+
+void ParkingManager::CarParked() {
+    if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle()) vehicle->StopEngine();
+    UpdateParkingLevel();
+    // Read after the advance: the entry of the level that now comes next.
+    GameManager::instance->LevelComplete(rewardForLevel.at(GameConstants::currentParkingLevel));
+}
+
+void ParkingManager::UpdateParkingLevel() {
+    const int n = GameConstants::currentParkingLevel;
+    const int count = static_cast<int>(levels.size());
+    const int unlocked = PreferenceStore::GetInt(keys::ParkingLevelUnlocked, 0);
+    if (n + 1 < count && n == unlocked) {
+        PreferenceStore::SetInt(keys::ParkingLevelUnlocked, n + 1);
+        GameConstants::currentParkingLevel = n + 1;
+    } else if (n + 1 < count) {
+        GameConstants::currentParkingLevel = n + 1;
+    } else {
+        GameConstants::currentParkingLevel = 0;
+    }
+}
+
+}  // namespace curbside
