@@ -1,8 +1,23 @@
 #include "game/game_constants.h"
 
 #include "platform/preference_store.h"
+#include "platform/run_state.h"
 
 namespace curbside {
+namespace {
+// The run state in the state dump of scripted runs.
+[[maybe_unused]] const bool runStateReported = (RegisterRunState("GameConstants", [] {
+    return std::vector<RunStateEntry>{
+        {"gameMode", std::string(EnumName(GameConstants::gameMode))},
+        {"currentParkingLevel", GameConstants::currentParkingLevel},
+        {"currentRampMission", GameConstants::currentRampMission},
+        {"isGameStarted", GameConstants::isGameStarted},
+        {"playerPosition", GameConstants::playerPosition},
+        {"currentPreviewVehicle", GameConstants::currentPreviewVehicle},
+        {"trailerAttached", GameConstants::trailerAttached},
+    };
+}), true);
+}  // namespace
 
 std::string keys::CarOwnership(int carIndex) { return "Car" + std::to_string(carIndex); }
 
