@@ -218,7 +218,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         DrawMesh(gpu, model, mesh->material.color, mesh->material.texture, mesh->material.unlit, stats);
     }
 
-    if (quality.shadows) {
+    if (quality.shadows && !camera.orthographic) {  // not on the top-down minimap
         DrawShadows(viewProjection, lightDirection, stats);
         lit_.Use();
     }
