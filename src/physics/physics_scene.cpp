@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/world.h"
+#include "physics/ray_query.h"
 #include "physics/shapes.h"
 #include "physics/vehicle_physics.h"
 #include "platform/debug_log.h"
@@ -53,7 +54,7 @@ public:
         cb.chassis = &chassis_;
         cb.m_collisionFilterGroup = -1;
         cb.m_collisionFilterMask = detail::kGroupStatic | detail::kGroupDynamic | detail::kGroupKinematic;
-        world_.rayTest(from, to, cb);
+        CastRay(world_, from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -639,7 +640,7 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cb.ignore = ignore;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    dynamics_->rayTest(from, to, cb);
+    CastRay(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();

@@ -70,6 +70,15 @@ void VehicleController::SetSpeed(float kmh) {
         for (int i = 0; i < record_->vehicle->getNumWheels(); ++i) record_->vehicle->getWheelInfo(i).m_deltaRotation = 0;
 }
 
+float VehicleController::SteerReach() const {
+    // The turn a wheelbase L makes at angle a has the pull v² tan(a) / L.
+    float v = std::fabs(Speed()) / kMsToKmh;
+    float wheelbase = std::max(tuning.frontAxle - tuning.rearAxle, 0.5f);
+    if (v < 1) return tuning.maxSteerAngle;
+    float limit = std::atan(wheelbase * std::max(tuning.corneringGrip, 0.0f) / (v * v)) * kRad2Deg;
+    return std::min(tuning.maxSteerAngle, limit);
+}
+
 int VehicleController::WheelsOnGround() const {
     if (!record_ || !record_->vehicle) return 0;
     int n = 0;
@@ -167,8 +176,7 @@ void detail::VehicleAccess::PreStep(VehicleController& v, btRaycastVehicle& car,
         car.getWheelInfo(i).m_frictionSlip = locked ? t.grip * t.handbrakeGrip : t.grip;
     }
 
-    float reach = mathf::Lerp(t.maxSteerAngle, t.steerAngleAtTopSpeed, std::fabs(speed) / topSpeed);
-    float target = std::clamp(in.steer, -1.0f, 1.0f) * reach;
+    float target = std::clamp(in.steer, -1.0f, 1.0f) * v.SteerReach();
     float turn = t.steerSpeed * dt;
     v.steerAngle_ += std::clamp(target - v.steerAngle_, -turn, turn);
     car.setSteeringValue(v.steerAngle_ * kDeg2Rad, 0);
@@ -230,9 +238,14 @@ void ComputerDriver::FixedUpdate() {
         float along = std::max(Dot(pos - last, dir), 0.0f);
         target = last + dir * (along + 30);
     }
+    // Pure pursuit: the wheel angle of the arc from here through the target.
     Vector3 local = Owner().InverseTransformDirection(target - pos);
-    float angle = std::atan2(local.x, local.z) * kRad2Deg;
-    in.steer = std::clamp(angle / std::max(car->tuning.maxSteerAngle, 1.0f), -1.0f, 1.0f);
+    local.y = 0;
+    float reach2 = std::max(local.SqrMagnitude(), 1.0f);
+    float wheelbase = std::max(car->tuning.frontAxle - car->tuning.rearAxle, 0.5f);
+    float angle = std::atan2(2 * wheelbase * local.x, reach2) * kRad2Deg;
+    if (local.z < 0) angle = local.x >= 0 ? 90 : -90;  // behind: turn round the short way
+    in.steer = std::clamp(angle / std::max(car->SteerReach(), 0.1f), -1.0f, 1.0f);
     car->SetInput(in);
 }
 
@@ -249,7 +262,7 @@ CURBSIDE_DESCRIBE_RECORD(VehicleTuning, t) {
     t.Field("handbrakeForce", &VehicleTuning::handbrakeForce);
     t.Field("rollingResistance", &VehicleTuning::rollingResistance);
     t.Field("maxSteerAngle", &VehicleTuning::maxSteerAngle);
-    t.Field("steerAngleAtTopSpeed", &VehicleTuning::steerAngleAtTopSpeed);
+    t.Field("corneringGrip", &VehicleTuning::corneringGrip);
     t.Field("steerSpeed", &VehicleTuning::steerSpeed);
     t.Field("grip", &VehicleTuning::grip);
     t.Field("handbrakeGrip", &VehicleTuning::handbrakeGrip);

@@ -43,9 +43,10 @@ struct VehicleTuning {
     float brakeForce = 14000;
     float handbrakeForce = 9000;  // rear wheels only
     float rollingResistance = 500;
-    // Steering narrows from maxSteerAngle standing still to steerAngleAtTopSpeed.
+    // Full steering gives maxSteerAngle at low speed and narrows as speed grows,
+    // so that it never asks for more sideways pull than corneringGrip (m/s²).
     float maxSteerAngle = 35;
-    float steerAngleAtTopSpeed = 7;
+    float corneringGrip = 10;
     float steerSpeed = 150;  // degrees per second the front wheels turn
     float grip = 2.2f;       // tyre friction
     float handbrakeGrip = 0.55f;  // share of the grip the rear keeps under the handbrake
@@ -104,6 +105,8 @@ public:
     void SetInput(const VehicleInput& input) { input_ = input; }
     const VehicleInput& CurrentInput() const { return input_; }
     float SteeringAngle() const { return steerAngle_; }  // degrees of the front wheels, + right
+    // The angle full steering gives at the present speed, degrees.
+    float SteerReach() const;
     int WheelsOnGround() const;
 
     void Awake() override;

@@ -212,6 +212,25 @@ TEST_F(BodiesTest, ChildCollidersShapeTheirParentsBody) {
     EXPECT_EQ(hit.collider->Owner().Name(), "Ground");
 }
 
+// Bullet's own convex ray cast misses long boxes now and then; ours is exact.
+TEST_F(BodiesTest, RaysHitLongBoxesExactlyAnywhereAlongThem) {
+    auto& road = SceneObject::Create("Road");
+    road.SetPositionAndRotation({0, -0.5f, 0}, Quaternion::Euler(0, 30, 0));
+    auto& box = road.AddComponent<BoxCollider>();
+    box.size = {12, 1, 1000};
+    for (float along = -490; along <= 490; along += 7) {
+        Vector3 p = road.TransformPoint({3.3f, 0, along});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({p.x, 0.66f, p.z}, {0, -1, 0}, 0.7f, hit)) << along;
+        EXPECT_EQ(hit.collider, &box);
+        EXPECT_NEAR(hit.point.y, 0, 1e-4);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-5);
+    }
+    // Starting inside a box does not hit it.
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, -0.5f, 0}, {0, -1, 0}, 0.4f, hit));
+}
+
 TEST_F(BodiesTest, MeshRampLiftsWhatRollsUpIt) {
     // A wedge 10 m long rising to 3 m, as two triangles of its slope.
     auto& ramp = SceneObject::Create("Ramp");

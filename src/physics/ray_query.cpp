@@ -1,0 +1,94 @@
+#include "physics/ray_query.h"
+
+#include <cmath>
+
+namespace curbside {
+namespace {
+
+// The segment from..to (box frame) against the box: the entry fraction and face normal.
+bool SlabTest(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction,
+              btVector3& normal) {
+    btVector3 d = to - from;
+    btScalar enter = 0, exit = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - from[i]) / d[i];
+        btScalar t1 = (half[i] - from[i]) / d[i];
+        btScalar s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter || axis < 0) {
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    fraction = enter;
+    normal.setZero();
+    normal[axis] = sign;
+    return true;
+}
+
+struct RayQuery final : btBroadphaseRayCallback {
+    RayQuery(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from_(from), to_(to), result_(result) {
+        fromT_.setIdentity();
+        fromT_.setOrigin(from);
+        toT_.setIdentity();
+        toT_.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(fromT_, toT_, o, shape, o->getWorldTransform(), result_);
+            return true;
+        }
+        const btTransform& t = o->getWorldTransform();
+        btTransform inv = t.inverse();
+        btScalar fraction;
+        btVector3 normal;
+        auto* box = static_cast<const btBoxShape*>(shape);
+        if (SlabTest(inv * from_, inv * to_, box->getHalfExtentsWithMargin(), fraction, normal) &&
+            fraction < result_.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, t.getBasis() * normal, fraction);
+            result_.addSingleResult(r, true);
+        }
+        return true;
+    }
+
+    btVector3 from_, to_;
+    btTransform fromT_, toT_;
+    btCollisionWorld::RayResultCallback& result_;
+};
+
+}  // namespace
+
+void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+    RayQuery query(from, to, result);
+    world.getBroadphase()->rayTest(from, to, query);
+}
+
+}  // namespace curbside
