@@ -112,6 +112,10 @@ void GameManager::Awake() {
         return;
     }
     instance = Ref<GameManager>(this);
+    if (vehicles.empty()) {
+        DebugLog("GameManager: the scene lists no cars");
+        return;
+    }
     int car = GameConstants::currentCar();
     if (car < 0 || static_cast<size_t>(car) >= vehicles.size()) {
         // Only the garage writes the key, with its own indices; a damaged save
@@ -120,7 +124,6 @@ void GameManager::Awake() {
                  std::to_string(vehicles.size()) + " cars; playing car 0");
         car = 0;
     }
-    if (vehicles.empty()) return;
     ownCar = vehicles[static_cast<size_t>(car)];
     playerCar = Ref<VehicleController>(ownCar->GetComponent<VehicleController>());
 }
