@@ -164,4 +164,6 @@ CURBSIDE_DESCRIBE(Rigidbody, t) {
     t.Operation("SetKinematic", &Rigidbody::SetKinematic);
 }
 
+bool detail::LinkPhysicsTypes() { return true; }
+
 }  // namespace curbside

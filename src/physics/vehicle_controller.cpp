@@ -300,4 +300,6 @@ CURBSIDE_DESCRIBE(ComputerDriver, t) {
     t.Field("throttle", &ComputerDriver::throttle);
 }
 
+bool detail::LinkVehicleTypes() { return true; }
+
 }  // namespace curbside

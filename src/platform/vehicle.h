@@ -150,4 +150,10 @@ public:
     static bool HasActivePlayerVehicle() { return static_cast<bool>(ActivePlayerVehicle()); }
 };
 
+namespace detail {
+// Keeps the descriptions of these types in every program that uses them.
+bool LinkVehicleTypes();
+[[maybe_unused]] static const bool vehicleTypesLinked = LinkVehicleTypes();
+}  // namespace detail
+
 }  // namespace curbside

@@ -1,0 +1,150 @@
+#include "platform/traffic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/physics_scene.h"
+#include "platform/game_time.h"
+#include "platform/physics.h"
+#include "platform/scene_object.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+namespace {
+// How far ahead along the lane a car aims its nose: corners turn it smoothly
+// while its wheels stay on the lane.
+constexpr float kHeadingReach = 2.5f;
+// What stands ahead is looked for along the lane in this many straight pieces,
+// so that a car round a corner is seen too.
+constexpr int kLookPieces = 3;
+}  // namespace
+
+// ---------------------------------------------------------------- lanes
+
+void TrafficLane::Refresh() const { built_ = false; }
+
+void TrafficLane::Ensure() const {
+    if (built_ && points_.size() == Owner().ChildCount()) return;
+    built_ = true;
+    points_.clear();
+    starts_.clear();
+    for (const SceneObject* c : Owner().Children()) points_.push_back(c->Position());
+    length_ = 0;
+    size_t segments = points_.size() < 2 ? 0 : (loop ? points_.size() : points_.size() - 1);
+    for (size_t i = 0; i < segments; ++i) {
+        starts_.push_back(length_);
+        length_ += Distance(points_[i], points_[(i + 1) % points_.size()]);
+    }
+}
+
+float TrafficLane::Length() const {
+    Ensure();
+    return length_;
+}
+
+Vector3 TrafficLane::PointAt(float distance) const {
+    Ensure();
+    if (points_.empty()) return Owner().Position();
+    if (starts_.empty() || length_ <= 0) return points_[0];
+    if (loop) {
+        distance = std::fmod(distance, length_);
+        if (distance < 0) distance += length_;
+    } else {
+        distance = std::clamp(distance, 0.0f, length_);
+    }
+    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), distance) - starts_.begin());
+    i = i == 0 ? 0 : i - 1;
+    Vector3 a = points_[i], b = points_[(i + 1) % points_.size()];
+    float len = Distance(a, b);
+    return len > 0 ? a + (b - a) * ((distance - starts_[i]) / len) : a;
+}
+
+// ---------------------------------------------------------------- cars
+
+void TrafficCar::Start() {
+    distance_ = startDistance;
+    if (const TrafficLane* l = lane.TryGet(); l && l->loop && l->Length() > 0) {
+        distance_ = std::fmod(distance_, l->Length());
+        if (distance_ < 0) distance_ += l->Length();
+    }
+    // Placed, not moved: no speed from wherever the scene put it.
+    if (const TrafficLane* l = lane.TryGet()) {
+        Vector3 p = l->PointAt(distance_);
+        Vector3 ahead = l->PointAt(distance_ + kHeadingReach) - p;
+        Owner().SetPositionAndRotation(p, ahead.SqrMagnitude() > 0 ? Quaternion::LookRotation(ahead) : Owner().Rotation());
+    }
+}
+
+void TrafficCar::FixedUpdate() {
+    const TrafficLane* l = lane.TryGet();
+    if (!l || l->Length() <= 0) return;
+    const float dt = Time::FixedDeltaTime();
+    const Rigidbody* self = Owner().GetComponent<Rigidbody>();
+
+    // What stands ahead: a box as wide and tall as the car swept along the lane from its nose.
+    blocked_ = false;
+    if (auto* scene = PhysicsScene::Current()) {
+        const Vector3 lift{0, halfSize.y, 0};
+        const Vector3 half{halfSize.x, halfSize.y * 0.8f, 0.1f};
+        const float from = distance_ + halfSize.z + 0.2f;
+        const float piece = std::max(lookAhead, 0.0f) / kLookPieces;
+        Vector3 a = l->PointAt(from) + lift;
+        for (int k = 0; k < kLookPieces && !blocked_; ++k) {
+            Vector3 b = l->PointAt(from + piece * static_cast<float>(k + 1)) + lift;
+            float len = curbside::Distance(a, b);
+            if (len < 1e-3f) break;
+            float d = 0;
+            if (scene->SweepBox(a, half, Quaternion::LookRotation(b - a), b - a, len, self, d)) {
+                blocked_ = true;
+                gap_ = piece * static_cast<float>(k) + d;
+            }
+            a = b;
+        }
+    }
+
+    float cruise = std::max(cruiseSpeed, 0.0f) / 3.6f;
+    float target = cruise;
+    if (blocked_) {
+        float room = gap_ - stopGap;
+        // The speed from which braking still stops it in the room left.
+        target = room <= 0 ? 0 : std::min(cruise, std::sqrt(2 * std::max(braking, 0.1f) * room));
+    }
+    speed_ = speed_ < target ? std::min(target, speed_ + acceleration * dt) : target;
+
+    float step = speed_ * dt;
+    travelled_ += step;
+    distance_ += step;
+    if (l->loop) distance_ = std::fmod(distance_, l->Length());
+    else distance_ = std::min(distance_, l->Length());
+    Place();
+}
+
+void TrafficCar::Place() {
+    const TrafficLane& l = *lane;
+    Vector3 p = l.PointAt(distance_);
+    Vector3 ahead = l.PointAt(distance_ + kHeadingReach) - p;
+    Quaternion q = ahead.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(ahead) : Owner().Rotation();
+    if (Rigidbody* rb = Owner().GetComponent<Rigidbody>())
+        rb->MovePose(p, q);
+    else
+        Owner().SetPositionAndRotation(p, q);
+}
+
+// ---------------------------------------------------------------- descriptions
+
+CURBSIDE_DESCRIBE(TrafficLane, t) { t.Field("loop", &TrafficLane::loop); }
+
+CURBSIDE_DESCRIBE(TrafficCar, t) {
+    t.Field("lane", &TrafficCar::lane);
+    t.Field("startDistance", &TrafficCar::startDistance);
+    t.Field("cruiseSpeed", &TrafficCar::cruiseSpeed);
+    t.Field("acceleration", &TrafficCar::acceleration);
+    t.Field("braking", &TrafficCar::braking);
+    t.Field("lookAhead", &TrafficCar::lookAhead);
+    t.Field("stopGap", &TrafficCar::stopGap);
+    t.Field("halfSize", &TrafficCar::halfSize);
+}
+
+bool detail::LinkTrafficTypes() { return true; }
+
+}  // namespace curbside

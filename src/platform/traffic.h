@@ -1,0 +1,73 @@
+// City traffic: cars that follow lane loops at a steady speed and slow down and
+// stop for whatever body stands ahead in their lane, the player's car included.
+// They are kinematic bodies moved along the lane, not raycast vehicles, so
+// thirty of them cost little; a dynamic car that runs into one is pushed. The
+// whole traffic is shown and hidden by (de)activating the object above the cars;
+// hidden cars keep their place and go on from it.
+#pragma once
+
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace curbside {
+
+// A lane: the children of its object, in order, are its points; a loop closes
+// from the last point back to the first. Distances are metres along the lane.
+class TrafficLane : public Behaviour {
+public:
+    bool loop = true;
+
+    float Length() const;
+    // Wraps on a loop, clamps to the ends otherwise.
+    Vector3 PointAt(float distance) const;
+    // Reads the points again (after they were moved by code).
+    void Refresh() const;
+
+private:
+    void Ensure() const;
+    mutable std::vector<Vector3> points_;
+    mutable std::vector<float> starts_;  // distance at which each segment starts
+    mutable float length_ = 0;
+    mutable bool built_ = false;
+};
+
+class TrafficCar : public Behaviour {
+public:
+    Ref<TrafficLane> lane;
+    float startDistance = 0;  // where along the lane it starts
+    float cruiseSpeed = 30;   // km/h
+    float acceleration = 3;   // m/s²
+    float braking = 8;        // m/s²: it slows so as to stop stopGap short of what it sees
+    float lookAhead = 15;     // metres of lane it watches ahead of its front
+    float stopGap = 2.5f;     // metres it keeps to what stands in front
+    Vector3 halfSize{0.9f, 0.7f, 2.1f};  // its box from its origin on the road, for what it sees
+
+    float Speed() const { return speed_ * 3.6f; }  // km/h
+    float Distance() const { return distance_; }    // along the lane, this lap
+    float Travelled() const { return travelled_; }  // in all
+    // Something stands within lookAhead; the distance from its front to it.
+    bool Blocked() const { return blocked_; }
+    float GapAhead() const { return gap_; }
+
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    void Place();
+    float distance_ = 0;
+    float travelled_ = 0;
+    float speed_ = 0;  // m/s
+    float gap_ = 0;
+    bool blocked_ = false;
+};
+
+namespace detail {
+// Keeps the descriptions of these types in every program that uses them.
+bool LinkTrafficTypes();
+[[maybe_unused]] static const bool trafficTypesLinked = LinkTrafficTypes();
+}  // namespace detail
+
+}  // namespace curbside

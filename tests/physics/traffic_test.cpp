@@ -1,0 +1,138 @@
+// Traffic cars on a 40 m square loop: a whole lap in the lane, stopping for
+// what stands ahead (another body, the player's car, the car in front) and
+// going on when it leaves, and hiding with the traffic object.
+#include <cmath>
+
+#include "physics_fixture.h"
+#include "platform/traffic.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+namespace {
+
+class TrafficTest : public testing::PhysicsTest {
+protected:
+    void SetUp() override { Load("traffic"); }
+    TrafficCar& Cab() { return *Find("/Traffic/Cab").GetComponent<TrafficCar>(); }
+    Vector3 CabAt() { return Find("/Traffic/Cab").Position(); }
+    // How far a point is from the loop A-B-C-D-A.
+    static float OffLane(Vector3 p) {
+        const Vector3 pts[] = {{0, 0, 0}, {0, 0, 40}, {40, 0, 40}, {40, 0, 0}};
+        float best = INFINITY;
+        for (int i = 0; i < 4; ++i) {
+            Vector3 a = pts[i], b = pts[(i + 1) % 4];
+            float t = std::clamp(Dot(p - a, b - a) / (b - a).SqrMagnitude(), 0.0f, 1.0f);
+            best = std::min(best, Distance(p, a + (b - a) * t));
+        }
+        return best;
+    }
+    SceneObject& Block(Vector3 at) {
+        auto& o = SceneObject::Create("Block");
+        o.SetPosition(at);
+        o.AddComponent<Rigidbody>().isKinematic = true;
+        o.AddComponent<BoxCollider>().size = {2, 2, 2};
+        return o;
+    }
+};
+
+TEST_F(TrafficTest, DrivesTheWholeLoopInItsLane) {
+    Ticks(1);
+    Vector3 start = CabAt();
+    float worst = 0;
+    int ticks = 0;
+    while (Cab().Travelled() < 160 && ticks++ < 40 * 50) {
+        Ticks(1);
+        worst = std::max(worst, OffLane(CabAt()));
+    }
+    EXPECT_LT(worst, 1e-3f);
+    EXPECT_LT(Distance(CabAt(), start), 0.3f);  // round and back
+    EXPECT_NEAR(Cab().Speed(), 36, 0.01f);
+    // 10 m/s reached at 3 m/s² after 16.7 m, then 143.3 m at 10 m/s.
+    EXPECT_NEAR(ticks * 0.02f, 10.0f / 3 + 143.3f / 10, 0.2f);
+}
+
+TEST_F(TrafficTest, FacesAlongTheLane) {
+    Seconds(2);
+    EXPECT_GT(Find("/Traffic/Cab").Forward().z, 0.99f);  // first leg runs along +z
+    Seconds(4.5f);  // past the corner at B, on the leg along +x
+    EXPECT_GT(Find("/Traffic/Cab").Forward().x, 0.99f);
+}
+
+TEST_F(TrafficTest, StopsBehindAnObstacleAndGoesOnWhenItLeaves) {
+    auto& block = Block({0, 1, 30});
+    Seconds(8);
+    EXPECT_TRUE(Cab().Blocked());
+    EXPECT_EQ(Cab().Speed(), 0);
+    float nose = CabAt().z + Cab().halfSize.z;
+    EXPECT_NEAR(29 - nose, Cab().stopGap, 0.5f);
+    float stoppedAt = Cab().Travelled();
+    Seconds(1);
+    EXPECT_EQ(Cab().Travelled(), stoppedAt);
+    block.SetActive(false);
+    Seconds(5);
+    EXPECT_FALSE(Cab().Blocked());
+    EXPECT_NEAR(Cab().Speed(), 36, 0.01f);
+    EXPECT_GT(Cab().Travelled(), stoppedAt + 30);
+}
+
+TEST_F(TrafficTest, StopsForThePlayersCarWithoutTouchingIt) {
+    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "physics/fixtures/parked_car.json"))
+        << Log();
+    auto& car = Find("/Car");
+    car.SetPositionAndRotation({0, 0.2f, 25}, Quaternion::Euler(0, 90, 0));  // across the lane
+    Seconds(1);
+    Vector3 parked = car.Position();
+    Seconds(8);
+    EXPECT_EQ(Cab().Speed(), 0);
+    EXPECT_TRUE(Cab().Blocked());
+    EXPECT_LT(Distance(car.Position(), parked), 0.02f);
+    // The player drives off; the cab goes on.
+    car.GetComponent<VehicleController>()->SetSpeed(40);
+    Seconds(3);
+    EXPECT_GT(Cab().Speed(), 20);
+}
+
+TEST_F(TrafficTest, CarsQueueBehindEachOther) {
+    auto& traffic = Find("/Traffic");
+    auto& lane = *Find("/Traffic/Loop").GetComponent<TrafficLane>();
+    std::vector<TrafficCar*> cars{&Cab()};
+    for (int i = 1; i < 6; ++i) {
+        auto& o = SceneObject::Create("Car" + std::to_string(i), &traffic);
+        o.AddComponent<Rigidbody>().isKinematic = true;
+        o.AddComponent<BoxCollider>().size = {1.8f, 1.2f, 4.2f};
+        auto& c = o.AddComponent<TrafficCar>();
+        c.lane = Ref<TrafficLane>(&lane);
+        c.startDistance = -9.0f * i;  // behind the cab, round the loop
+        c.cruiseSpeed = 36 + 4 * i;   // faster ones behind catch up
+        cars.push_back(&c);
+    }
+    Block({0, 1, 30});
+    Seconds(30);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cars[i]->Speed(), 0);
+        EXPECT_TRUE(cars[i]->Blocked());
+        EXPECT_NEAR(cars[i]->GapAhead(), cars[i]->stopGap, 0.5f);
+        EXPECT_LT(OffLane(cars[i]->Owner().Position()), 1e-3f);
+    }
+}
+
+TEST_F(TrafficTest, HiddenTrafficKeepsItsPlaceAndGoesOn) {
+    Seconds(3);
+    float d = Cab().Distance();
+    Vector3 at = CabAt();
+    Find("/Traffic").SetActive(false);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(at + Vector3{0, 5, 0}, {0, -1, 0}, 4.5f, hit));  // its body is gone
+    Seconds(3);
+    EXPECT_EQ(Cab().Distance(), d);
+    Find("/Traffic").SetActive(true);
+    ASSERT_TRUE(Physics::Raycast(at + Vector3{0, 5, 0}, {0, -1, 0}, 4.5f, hit));
+    EXPECT_EQ(hit.collider->Owner().Name(), "Cab");
+    Seconds(1);
+    EXPECT_GT(Cab().Distance(), d + 5);
+    EXPECT_LT(OffLane(CabAt()), 1e-3f);
+}
+
+}  // namespace
+}  // namespace curbside
