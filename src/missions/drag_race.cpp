@@ -1,6 +1,5 @@
 #include "missions/drag_race.h"
 
-#include "game/game_constants.h"
 #include "game/game_manager.h"
 #include "game/loading_caller.h"
 #include "platform/game_time.h"
@@ -43,7 +42,8 @@ TimedRoutine DragRace::LetsGo() {
 
     co_await WaitForSeconds(kGridStepSeconds);
 
-    SceneObject& car = GameManager::instance->vehicles.at(GameConstants::currentCar()).Get();
+    // vehicles[currentCar], or car 0 when a damaged save names no car of the scene.
+    SceneObject& car = GameManager::instance->ownCar.Get();
     raceCar_Player = Ref<VehicleController>(car.GetComponent<VehicleController>());
     raceCar_Player->SetNeutralGear(true);
     PlaceAt(raceCar_Player.Get(), racePlayer_spawnPoint.Get());

@@ -27,7 +27,9 @@ void ImpossibleTrack::Start() { StartRoutine(Init()); }
 TimedRoutine ImpossibleTrack::Init() {
     DebugLog("Track");
     level.at(GameConstants::currentRampMission)->SetActive(true);
-    SceneObject& car = GameManager::instance->vehicles.at(GameConstants::currentCar()).Get();
+    // The manager's own car is vehicles[currentCar], or car 0 when a damaged save
+    // names no car of the scene.
+    SceneObject& car = GameManager::instance->ownCar.Get();
     VehicleRegistry::SetActivePlayerVehicle(car.GetComponent<VehicleController>());
 
     co_await WaitForSeconds(kPlaceCarAfterSeconds);
