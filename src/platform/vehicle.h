@@ -157,3 +157,6 @@ bool LinkVehicleTypes();
 }  // namespace detail
 
 }  // namespace curbside
+
+// The on-screen controls that drive these cars.
+#include "platform/driving_controls.h"

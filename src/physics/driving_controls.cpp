@@ -1,0 +1,235 @@
+#include "platform/driving_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/debug_log.h"
+#include "platform/game_time.h"
+#include "platform/input.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+namespace {
+
+// Where pointer `id` is now: the mouse (-1) while its button is held, or the
+// touch of that finger while it is down.
+bool PointerAt(int id, Vector2& out) {
+    if (id < 0) {
+        out = Input::MousePosition();
+        return Input::GetMouseButton() || Input::GetMouseButtonUp();
+    }
+    for (const Touch& t : Input::Touches())
+        if (t.fingerId == id) {
+            out = t.position;
+            return t.phase != TouchPhase::Canceled;
+        }
+    return false;
+}
+
+// The element's centre on the screen (a UI object's world position is in pixels).
+Vector2 ScreenCentre(const SceneObject& o) {
+    if (auto* rt = o.GetComponent<RectTransform>()) return rt->ScreenRect().Center();
+    Vector3 p = o.Position();
+    return {p.x, p.y};
+}
+
+float WrapDegrees(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    return (a < 0 ? a + 360.0f : a) - 180.0f;
+}
+
+float Held(const Ref<Button>& b) {
+    const Button* button = b.TryGet();
+    return button && button->IsActiveAndEnabled() && button->Pressed() ? 1.0f : 0.0f;
+}
+
+float Key(KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- steering wheel
+
+void SteeringWheel::OnPointerDown(const PointerEventData& e) {
+    Vector2 d = e.position - ScreenCentre(Owner());
+    held_ = true;
+    pointer_ = e.pointerId;
+    lastPointerAngle_ = std::atan2(d.y, d.x) * kRad2Deg;
+}
+
+void SteeringWheel::OnPointerUp(const PointerEventData& e) {
+    if (e.pointerId == pointer_) held_ = false;
+}
+
+void SteeringWheel::OnDisable() {
+    held_ = false;
+    angle_ = shownAngle_ = 0;
+    Owner().SetLocalRotation(Quaternion::Identity());
+}
+
+void SteeringWheel::Update() {
+    Vector2 p;
+    if (held_ && PointerAt(pointer_, p)) {
+        Vector2 d = p - ScreenCentre(Owner());
+        if (d.Magnitude() > 1) {
+            float a = std::atan2(d.y, d.x) * kRad2Deg;
+            // Screen angles grow anticlockwise; clockwise steers right.
+            angle_ -= WrapDegrees(a - lastPointerAngle_);
+            lastPointerAngle_ = a;
+        }
+    } else {
+        held_ = false;
+        float back = returnSpeed * Time::DeltaTime();
+        angle_ = angle_ > 0 ? std::max(0.0f, angle_ - back) : std::min(0.0f, angle_ + back);
+    }
+    angle_ = std::clamp(angle_, -maxAngle, maxAngle);
+    if (angle_ != shownAngle_) {
+        shownAngle_ = angle_;
+        Owner().SetLocalRotation(Quaternion::AngleAxis(-angle_, Vector3::Forward()));
+    }
+}
+
+// ---------------------------------------------------------------- joystick
+
+void TouchJoystick::OnPointerDown(const PointerEventData& e) {
+    held_ = true;
+    pointer_ = e.pointerId;
+}
+
+void TouchJoystick::OnPointerUp(const PointerEventData& e) {
+    if (e.pointerId == pointer_) Release();
+}
+
+void TouchJoystick::OnDisable() { Release(); }
+
+void TouchJoystick::Release() {
+    held_ = false;
+    value_ = {};
+    if (SceneObject* k = knob.TryGet()) k->SetLocalPosition({});
+}
+
+void TouchJoystick::Update() {
+    Vector2 p;
+    if (!held_ || !PointerAt(pointer_, p)) {
+        if (held_) Release();
+        return;
+    }
+    float r = std::max(radius, 1.0f);
+    Vector2 d = (p - ScreenCentre(Owner())) / r;
+    float m = d.Magnitude();
+    value_ = m > 1 ? d / m : d;
+    if (SceneObject* k = knob.TryGet()) {
+        Vector3 centre = Owner().Position();
+        k->SetPosition({centre.x + value_.x * r, centre.y + value_.y * r, centre.z});
+    }
+}
+
+// ---------------------------------------------------------------- controls
+
+void DrivingControls::SetLayout(int number) {
+    if (number < kButtons || number > kJoystick) {
+        DebugLog("DrivingControls: there is no layout " + std::to_string(number));
+        return;
+    }
+    layout = number;
+    ShowLayout();
+}
+
+void DrivingControls::ShowLayout() {
+    for (size_t i = 0; i < layouts.size(); ++i)
+        if (SceneObject* root = layouts[i].root.TryGet()) root->SetActive(static_cast<int>(i) == layout);
+}
+
+void DrivingControls::OnEnable() { ShowLayout(); }
+
+void DrivingControls::OnDisable() {
+    input_ = {};
+    if (auto car = VehicleRegistry::ActivePlayerVehicle()) car->SetInput(input_);
+}
+
+void DrivingControls::LateUpdate() {
+    VehicleInput in;
+    float steer = 0, throttle = 0, brake = 0, handbrake = 0, nitro = 0;
+
+    if (layout >= 0 && static_cast<size_t>(layout) < layouts.size()) {
+        const DrivingLayout& l = layouts[static_cast<size_t>(layout)];
+        throttle = Held(l.throttle);
+        brake = Held(l.brake);
+        handbrake = Held(l.handbrake);
+        nitro = Held(l.nitro);
+        steer = Held(l.right) - Held(l.left);
+        if (layout == kTilt) {
+            // Landscape: x runs along the long side, so tilting the right side
+            // down moves gravity towards +x.
+            Vector3 g = Input::Acceleration();
+            float tilt = std::asin(std::clamp(g.x, -1.0f, 1.0f)) * kRad2Deg;
+            float live = std::max(std::fabs(tilt) - tiltDeadZone, 0.0f);
+            steer += std::copysign(live / std::max(tiltAngle - tiltDeadZone, 1.0f), tilt);
+        }
+        if (const SteeringWheel* w = l.wheel.TryGet(); w && w->IsActiveAndEnabled()) steer += w->Steer();
+        if (const TouchJoystick* j = l.joystick.TryGet(); j && j->IsActiveAndEnabled()) {
+            Vector2 v = j->Value();
+            steer += v.x;
+            throttle = std::max(throttle, v.y);
+            brake = std::max(brake, -v.y);
+        }
+    }
+
+    // The keyboard, a game controller and the named inputs always drive.
+    steer += Key(KeyCode::RightArrow, KeyCode::D) - Key(KeyCode::LeftArrow, KeyCode::A);
+    steer += Input::GetNamed("right") - Input::GetNamed("left");
+    float stick = Input::GetGamepadAxis(GamepadAxis::LeftX);
+    if (std::fabs(stick) > stickDeadZone) steer += stick;
+    throttle = std::max({throttle, Key(KeyCode::UpArrow, KeyCode::W), Input::GetNamed("throttle"),
+                         Input::GetGamepadAxis(GamepadAxis::TriggerRight)});
+    brake = std::max({brake, Key(KeyCode::DownArrow, KeyCode::S), Input::GetNamed("brake"),
+                      Input::GetGamepadAxis(GamepadAxis::TriggerLeft)});
+    handbrake = std::max({handbrake, Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f, Input::GetNamed("handbrake"),
+                          Input::GetGamepadButton(GamepadButton::South) ? 1.0f : 0.0f});
+    nitro = std::max({nitro, Key(KeyCode::LeftShift, KeyCode::RightShift), Input::GetNamed("nitro"),
+                      Input::GetGamepadButton(GamepadButton::RightShoulder) ? 1.0f : 0.0f});
+
+    in.steer = std::clamp(steer, -1.0f, 1.0f);
+    in.throttle = std::clamp(throttle, 0.0f, 1.0f);
+    in.brake = std::clamp(brake, 0.0f, 1.0f);
+    in.handbrake = handbrake > 0.5f;
+    in.nitro = nitro > 0.5f;
+    input_ = in;
+    if (auto car = VehicleRegistry::ActivePlayerVehicle()) car->SetInput(input_);
+}
+
+// ---------------------------------------------------------------- descriptions
+
+CURBSIDE_DESCRIBE(SteeringWheel, t) {
+    t.Field("maxAngle", &SteeringWheel::maxAngle);
+    t.Field("returnSpeed", &SteeringWheel::returnSpeed);
+}
+
+CURBSIDE_DESCRIBE(TouchJoystick, t) {
+    t.Field("radius", &TouchJoystick::radius);
+    t.Field("knob", &TouchJoystick::knob);
+}
+
+CURBSIDE_DESCRIBE_RECORD(DrivingLayout, t) {
+    t.Field("root", &DrivingLayout::root);
+    t.Field("left", &DrivingLayout::left);
+    t.Field("right", &DrivingLayout::right);
+    t.Field("throttle", &DrivingLayout::throttle);
+    t.Field("brake", &DrivingLayout::brake);
+    t.Field("handbrake", &DrivingLayout::handbrake);
+    t.Field("nitro", &DrivingLayout::nitro);
+    t.Field("wheel", &DrivingLayout::wheel);
+    t.Field("joystick", &DrivingLayout::joystick);
+}
+
+CURBSIDE_DESCRIBE(DrivingControls, t) {
+    t.Field("layout", &DrivingControls::layout);
+    t.Field("layouts", &DrivingControls::layouts);
+    t.Field("tiltAngle", &DrivingControls::tiltAngle);
+    t.Field("tiltDeadZone", &DrivingControls::tiltDeadZone);
+    t.Field("stickDeadZone", &DrivingControls::stickDeadZone);
+    t.Operation("SetLayout", &DrivingControls::SetLayout);
+}
+
+bool detail::LinkDrivingControlTypes() { return true; }
+
+}  // namespace curbside
