@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/input_state.h"
 #include "game/game_constants.h"
 #include "game/game_manager.h"
 #include "physics/physics_system.h"
@@ -61,12 +62,11 @@ protected:
     }
     bool Active(const std::string& path) { return Find(path).ActiveInHierarchy(); }
 
-    // The player's pedals, held until changed.
+    // The player's pedals through the named driving inputs, as a script holds
+    // them; the driving controls pass them on from the next frame.
     void Pedals(float throttle, float brake = 0) {
-        VehicleInput in;
-        in.throttle = throttle;
-        in.brake = brake;
-        GameManager::instance->playerCar->SetInput(in);
+        InputState::Instance().SetNamed("throttle", throttle);
+        InputState::Instance().SetNamed("brake", brake);
     }
     // Frames until `done` holds, at most `seconds` of play time; false on time-out.
     // `each` runs after every frame.
