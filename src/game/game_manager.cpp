@@ -15,6 +15,7 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/debug_log.h"
+#include "platform/driving_controls.h"
 #include "platform/game_time.h"
 #include "platform/number_text.h"
 #include "platform/preference_store.h"
@@ -41,6 +42,7 @@ CURBSIDE_DESCRIBE(GameManager, t) {
     t.Field("soundOff", &GameManager::soundOff);
     t.Field("musicOn", &GameManager::musicOn);
     t.Field("musicOff", &GameManager::musicOff);
+    t.Field("drivingControls", &GameManager::drivingControls);
     t.Field("playerCar", &GameManager::playerCar);
     t.Field("ownCar", &GameManager::ownCar);
     t.Field("cam", &GameManager::cam);
@@ -334,12 +336,22 @@ void GameManager::Get500_Cash() {}
 
 void GameManager::ButtonClick() { Cue(AudioClp::ButtonClick); }
 
+// The controls are the player's way to drive; a scene without them still runs
+// its mission (keyboard and scripts drive through the vehicle itself).
+DrivingControls* GameManager::Controls() {
+    if (DrivingControls* controls = drivingControls.TryGet()) return controls;
+    DebugLog("GameManager: the scene has no driving controls; the layout stays as it is");
+    return nullptr;
+}
+
 void GameManager::SetControls() {
     int layout = PreferenceStore::GetInt(keys::Controller, 0);
-    (void)layout;
+    if (layout < DrivingControls::kButtons || layout > DrivingControls::kWheel) return;
+    if (DrivingControls* controls = Controls()) controls->SetLayout(layout);
 }
 
 void GameManager::ChooseLayout(int layout) {
+    if (DrivingControls* controls = Controls()) controls->SetLayout(layout);
     PreferenceStore::SetInt(keys::Controller, layout);
     CentreOn(*controlOutline, Entry(controlButtons, static_cast<size_t>(layout), "controlButtons"));
 }

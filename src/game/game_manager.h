@@ -138,6 +138,7 @@ private:
     void SaveCash(int cash);
     void SavePoints(int points);
     void ChooseLayout(int layout);
+    DrivingControls* Controls();
     // Shows the text of the count-down and makes sure its object is active.
     void ShowCountDownText(const std::string& text);
 };

@@ -356,6 +356,52 @@ TEST_F(GameManagerTest, SwitchingSoundAndMusicSavesThemAndOnlySoundOffIsSilent) 
     EXPECT_EQ(Effects().volume, 1.0f);
 }
 
+TEST_F(GameManagerTest, TheSavedLayoutIsAppliedAtStartAndTheOutlineStays) {
+    // The scene starts its controls in the tilt layout.
+    const std::tuple<int, int, const char*> cases[] = {
+        {-1, 0, "ButtonsLayout"}, {0, 0, "ButtonsLayout"}, {1, 1, "TiltLayout"},
+        {2, 2, "WheelLayout"},    {3, 1, "TiltLayout"},    {-5, 1, "TiltLayout"}};
+    for (auto [saved, layout, shown] : cases) {
+        SCOPED_TRACE(saved);
+        if (saved != -1) PreferenceStore::SetInt("Controller", saved);
+        GameManager& gm = Play(GameMode::FreeRoam);
+        EXPECT_EQ(gm.drivingControls->Layout(), layout);
+        for (const char* root : {"ButtonsLayout", "TiltLayout", "WheelLayout"})
+            EXPECT_EQ(Active((std::string("/Canvas/Driving/") + root).c_str()), root == std::string(shown)) << root;
+        SceneObject& outline = *gm.controlOutline;
+        EXPECT_EQ(outline.Parent(), &At("/Canvas/Controls/Buttons"));
+        EXPECT_EQ(outline.LocalPosition(), Vector3(5, 5, 0));
+    }
+}
+
+TEST_F(GameManagerTest, WithoutDrivingControlsTheModeStillStarts) {
+    PreferenceStore::SetInt("Controller", 2);
+    GameConstants::gameMode = GameMode::DragRace;
+    ASSERT_TRUE(t.world.LoadSceneNow("Game"));
+    SceneObject::Destroy(At("/Canvas/Driving"));
+    t.Frames(1);
+    EXPECT_EQ(LinesWith("the scene has no driving controls"), 1u);
+    EXPECT_TRUE(Active("/Drag"));
+    EXPECT_TRUE(GameConstants::isGameStarted);
+}
+
+TEST_F(GameManagerTest, LayoutButtonsSwitchSaveAndMoveTheOutline) {
+    GameManager& gm = Play(GameMode::FreeRoam);
+    const std::tuple<void (GameManager::*)(), int, const char*> presses[] = {
+        {&GameManager::Steering, 2, "/Canvas/Controls/Wheel"},
+        {&GameManager::Gyro, 1, "/Canvas/Controls/Tilt"},
+        {&GameManager::Buttons, 0, "/Canvas/Controls/Buttons"}};
+    for (auto [press, layout, button] : presses) {
+        SCOPED_TRACE(layout);
+        (gm.*press)();
+        EXPECT_EQ(gm.drivingControls->Layout(), layout);
+        EXPECT_EQ(PreferenceStore::GetInt("Controller", -1), layout);
+        EXPECT_EQ(gm.controlOutline->Parent(), &At(button));
+        EXPECT_EQ(gm.controlOutline->LocalPosition(), Vector3::Zero());
+        EXPECT_FALSE(Effects().IsPlaying());  // no click
+    }
+}
+
 TEST_F(GameManagerTest, OutlineMovesOntoThePressedButton) {
     Play(GameMode::FreeRoam);
     SceneObject& outline = At("/Canvas/Controls/Buttons/Outline");
