@@ -1,11 +1,27 @@
 #include "physics/physics_system.h"
 
+#include "engine/world.h"
+#include "physics/collider_picking.h"
 #include "physics/physics_scene.h"
+// Each of these headers keeps its types' descriptions linked, so a program that
+// installs physics loads every type of this layer from its scenes.
+#include "platform/chase_camera.h"
+#include "platform/minimap.h"
+#include "platform/traffic.h"
+#include "platform/vehicle.h"
 
 namespace curbside {
 
-PhysicsSystem::PhysicsSystem(World& world) : scene_(std::make_unique<PhysicsScene>(world)) {}
-PhysicsSystem::~PhysicsSystem() = default;
+PhysicsSystem::PhysicsSystem(World& world)
+    : world_(world),
+      scene_(std::make_unique<PhysicsScene>(world)),
+      picking_(std::make_unique<ColliderPicking>(world)) {
+    world_.AddSystem(picking_.get());
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    if (World::CurrentOrNull() == &world_) world_.RemoveSystem(picking_.get());
+}
 
 std::unique_ptr<PhysicsSystem> InstallPhysics(World& world) { return std::make_unique<PhysicsSystem>(world); }
 

@@ -10,6 +10,7 @@ namespace curbside {
 
 class World;
 class PhysicsScene;
+class ColliderPicking;
 
 class PhysicsSystem {
 public:
@@ -21,7 +22,9 @@ public:
     PhysicsScene& Scene() { return *scene_; }
 
 private:
+    World& world_;
     std::unique_ptr<PhysicsScene> scene_;
+    std::unique_ptr<ColliderPicking> picking_;
 };
 
 std::unique_ptr<PhysicsSystem> InstallPhysics(World& world);

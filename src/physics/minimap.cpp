@@ -1,0 +1,99 @@
+#include "platform/minimap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+namespace {
+
+std::vector<MapMarker*>& EnabledMarkers() {
+    static std::vector<MapMarker*> markers;
+    return markers;
+}
+
+// Straight down, with the map's up along `yaw` degrees.
+Quaternion LookingDown(float yaw) { return Quaternion::Euler(90, yaw, 0); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- minimap
+
+void MiniMap::LateUpdate() {
+    if (auto* cam = Owner().GetComponent<Camera>()) {
+        cam->orthographic = true;
+        cam->orthographicSize = viewSize;
+    }
+    const SceneObject* target = followTarget.TryGet();
+    if (!target) return;
+    float yaw = 0;
+    if (rotateWithTarget) {
+        Vector3 f = target->Forward();
+        if (f.x * f.x + f.z * f.z > 1e-8f) yaw = std::atan2(f.x, f.z) * kRad2Deg;
+    }
+    Owner().SetPositionAndRotation(target->Position() + Vector3{0, height, 0}, LookingDown(yaw));
+}
+
+Vector2 MiniMap::MapPoint(Vector3 world) const {
+    Vector3 local = Owner().Rotation().Inverse() * (world - Owner().Position());
+    const Camera* cam = Owner().GetComponent<Camera>();
+    float aspect = cam ? cam->Aspect() : 1;
+    float half = std::max(viewSize, 1e-3f);
+    return {0.5f + local.x / (2 * half * aspect), 0.5f + local.y / (2 * half)};
+}
+
+// ---------------------------------------------------------------- markers
+
+void MapMarker::Awake() { shown_ = shownAtStart; }
+
+void MapMarker::OnEnable() {
+    EnabledMarkers().push_back(this);
+    Apply();
+}
+
+void MapMarker::OnDisable() { std::erase(EnabledMarkers(), this); }
+MapMarker::~MapMarker() { std::erase(EnabledMarkers(), this); }
+
+void MapMarker::Show() {
+    shown_ = true;
+    Apply();
+}
+
+void MapMarker::Hide() {
+    shown_ = false;
+    Apply();
+}
+
+void MapMarker::Apply() {
+    if (SceneObject* i = icon.TryGet()) i->SetActive(shown_);
+}
+
+std::vector<MapMarker*> MapMarker::Shown() {
+    std::vector<MapMarker*> out;
+    for (auto* m : EnabledMarkers())
+        if (m->shown_) out.push_back(m);
+    return out;
+}
+
+// ---------------------------------------------------------------- descriptions
+
+CURBSIDE_DESCRIBE(MiniMap, t) {
+    t.Field("followTarget", &MiniMap::followTarget);
+    t.Field("height", &MiniMap::height);
+    t.Field("viewSize", &MiniMap::viewSize);
+    t.Field("rotateWithTarget", &MiniMap::rotateWithTarget);
+    t.Operation("SetFollowTarget", &MiniMap::SetFollowTarget);
+}
+
+CURBSIDE_DESCRIBE(MapMarker, t) {
+    t.Field("icon", &MapMarker::icon);
+    t.Field("shownAtStart", &MapMarker::shownAtStart);
+    t.Operation("Show", &MapMarker::Show);
+    t.Operation("Hide", &MapMarker::Hide);
+}
+
+bool detail::LinkMiniMapTypes() { return true; }
+
+}  // namespace curbside

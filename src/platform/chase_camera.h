@@ -1,0 +1,40 @@
+// The camera behind the player's car: it follows from behind and above, closes
+// on its place smoothly rather than in jumps, and never goes into the ground or
+// behind a wall: it stays short of whatever solid lies between it and the car.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/scene_object.h"
+
+namespace curbside {
+
+class ChaseCamera : public Behaviour {
+public:
+    Ref<SceneObject> target;  // empty: the VehicleRegistry's active player vehicle
+    float distance = 6.5f;    // behind the target, along its heading
+    float height = 2.4f;      // above the target's origin
+    float lookHeight = 1;     // the point looked at, above the target's origin
+    float followSharpness = 6;  // per second: how fast it closes on its place
+    float turnSharpness = 4;    // per second: how fast it swings round behind a turning car
+    float clearance = 0.4f;     // kept from the ground and from anything in between
+
+    // Jumps to its place at once (after the car was put somewhere new).
+    void SnapToTarget();
+    void LateUpdate() override;
+
+private:
+    SceneObject* Target() const;
+    void Follow(float dt, bool snap);
+    Vector3 heading_;
+    bool placed_ = false;
+};
+
+namespace detail {
+// Keeps the descriptions of these types in every program that uses them.
+bool LinkChaseCameraTypes();
+[[maybe_unused]] static const bool chaseCameraTypesLinked = LinkChaseCameraTypes();
+}  // namespace detail
+
+}  // namespace curbside
