@@ -1,7 +1,7 @@
 #include "missions/drag_race.h"
 
 #include "game/game_manager.h"
-#include "game/loading_caller.h"
+#include "missions/loading_overlay.h"
 #include "platform/game_time.h"
 #include "platform/physics.h"
 #include "platform/type_registry.h"
@@ -56,7 +56,7 @@ TimedRoutine DragRace::LetsGo() {
 }
 
 void DragRace::Init() {
-    loadingCaller::Instance->Instant_DisableLoading();
+    HideLoadingOverlayNow();
     // Owned by this object, so deactivating the driver also ends the count-down.
     StartRoutine(GameManager::instance->CountDown());
 }

@@ -2,7 +2,7 @@
 
 #include "game/game_constants.h"
 #include "game/game_manager.h"
-#include "game/loading_caller.h"
+#include "missions/loading_overlay.h"
 #include "platform/debug_log.h"
 #include "platform/number_text.h"
 #include "platform/physics.h"
@@ -26,7 +26,13 @@ void ImpossibleTrack::Start() { StartRoutine(Init()); }
 
 TimedRoutine ImpossibleTrack::Init() {
     DebugLog("Track");
-    level.at(GameConstants::currentRampMission)->SetActive(true);
+    const int c = GameConstants::currentRampMission;
+    if (c < 0 || static_cast<size_t>(c) >= level.size()) {
+        DebugLog("ImpossibleTrack: track " + IntegerText(c) + " is not among the " +
+                 IntegerText(static_cast<int>(level.size())) + " tracks of the scene");
+        co_return;
+    }
+    level[static_cast<size_t>(c)]->SetActive(true);
     // The manager's own car is vehicles[currentCar], or car 0 when a damaged save
     // names no car of the scene.
     SceneObject& car = GameManager::instance->ownCar.Get();
@@ -38,7 +44,7 @@ TimedRoutine ImpossibleTrack::Init() {
     vehicle.Owner().SetPositionAndRotation(startPoint->Position(), startPoint->Rotation());
     vehicle.Owner().SetActive(true);
     rampLastPos = startPoint;
-    loadingCaller::Instance->Instant_DisableLoading();
+    HideLoadingOverlayNow();
 }
 
 void ImpossibleTrack::OnComplete() {

@@ -4,6 +4,7 @@
 #include "game/game_manager.h"
 #include "missions/intelligent_distance_calculator.h"
 #include "platform/analytics.h"
+#include "platform/debug_log.h"
 #include "platform/number_text.h"
 #include "platform/preference_store.h"
 #include "platform/type_registry.h"
@@ -35,10 +36,19 @@ void ParkingManager::Start() {
     StartRoutine(InitializeLevel());
 }
 
+const Levels* ParkingManager::LevelAt(int n) const {
+    if (n >= 0 && static_cast<size_t>(n) < levels.size()) return &levels[static_cast<size_t>(n)];
+    DebugLog("ParkingManager: level " + IntegerText(n) + " is not among the " + IntegerText(static_cast<int>(levels.size())) +
+             " levels of the scene");
+    return nullptr;
+}
+
 TimedRoutine ParkingManager::InitializeLevel() {
     const int n = GameConstants::currentParkingLevel;
+    const Levels* chosen = LevelAt(n);
+    if (!chosen) co_return;
     // A copy: the routine outlives this frame, the list might not stay put.
-    const Levels level = levels.at(n);
+    const Levels level = *chosen;
     level.levelObject->SetActive(true);
     SceneObject& bay = level.parking.Get();
     SceneObject* startPoint = level.levelObject->Find(kStartPointName);
@@ -65,7 +75,15 @@ void ParkingManager::CarParked() {
     if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle()) vehicle->StopEngine();
     UpdateParkingLevel();
     // Read after the advance: the entry of the level that now comes next.
-    GameManager::instance->LevelComplete(rewardForLevel.at(GameConstants::currentParkingLevel));
+    const int next = GameConstants::currentParkingLevel;
+    int reward = 0;
+    if (static_cast<size_t>(next) < rewardForLevel.size()) {
+        reward = rewardForLevel[static_cast<size_t>(next)];
+    } else {
+        // The level is still completed; a short table only costs the reward.
+        DebugLog("ParkingManager: no reward for level " + IntegerText(next) + "; paying 0");
+    }
+    GameManager::instance->LevelComplete(reward);
 }
 
 void ParkingManager::UpdateParkingLevel() {

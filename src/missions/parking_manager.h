@@ -38,6 +38,8 @@ public:
     void Start() override;
 
 private:
+    // The level of that index, or nullptr with one log line.
+    const Levels* LevelAt(int n) const;
     TimedRoutine InitializeLevel();
     void UpdateParkingLevel();
 };
