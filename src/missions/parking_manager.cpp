@@ -5,6 +5,7 @@
 #include "missions/intelligent_distance_calculator.h"
 #include "platform/analytics.h"
 #include "platform/debug_log.h"
+#include "platform/minimap.h"
 #include "platform/number_text.h"
 #include "platform/preference_store.h"
 #include "platform/type_registry.h"
@@ -36,6 +37,22 @@ void ParkingManager::Start() {
     StartRoutine(InitializeLevel());
 }
 
+namespace {
+
+// A bay without a marker is only missing from the map; the level still plays.
+void ShowMarker(const Levels& level, bool shown) {
+    MapMarker* marker = level.parking->GetComponent<MapMarker>();
+    if (!marker) {
+        DebugLog("ParkingManager: the bay " + level.parking->Path() + " carries no MapMarker");
+    } else if (shown) {
+        marker->Show();
+    } else {
+        marker->Hide();
+    }
+}
+
+}  // namespace
+
 const Levels* ParkingManager::LevelAt(int n) const {
     if (n >= 0 && static_cast<size_t>(n) < levels.size()) return &levels[static_cast<size_t>(n)];
     DebugLog("ParkingManager: level " + IntegerText(n) + " is not among the " + IntegerText(static_cast<int>(levels.size())) +
@@ -51,6 +68,7 @@ TimedRoutine ParkingManager::InitializeLevel() {
     const Levels level = *chosen;
     level.levelObject->SetActive(true);
     SceneObject& bay = level.parking.Get();
+    ShowMarker(level, true);
     SceneObject* startPoint = level.levelObject->Find(kStartPointName);
     if (!startPoint) throw MissingReference(level.levelObject->Path() + " has no child " + kStartPointName);
     const Vector3 spawn = startPoint->Position();
@@ -72,6 +90,7 @@ TimedRoutine ParkingManager::InitializeLevel() {
 }
 
 void ParkingManager::CarParked() {
+    if (const Levels* level = LevelAt(GameConstants::currentParkingLevel)) ShowMarker(*level, false);
     if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle()) vehicle->StopEngine();
     UpdateParkingLevel();
     // Read after the advance: the entry of the level that now comes next.

@@ -3,6 +3,7 @@
 #include "mission_fixture.h"
 #include "missions/drag_race.h"
 #include "missions/parking_manager.h"
+#include "platform/minimap.h"
 
 namespace curbside {
 namespace {
@@ -27,6 +28,16 @@ TEST_F(BadSceneDataTest, AShortRewardTableStillCompletesTheLevel) {
     EXPECT_EQ(SavedInt("Cash"), 0);
     EXPECT_EQ(SavedInt("XPPoints"), 10);
     EXPECT_EQ(GameConstants::currentParkingLevel, 1);
+}
+
+TEST_F(BadSceneDataTest, ABayWithoutAMapMarkerStillPlays) {
+    Play(GameMode::Parking, 0);
+    Get<MapMarker>("/Levels/Level0/Bay").RemoveSelf();
+    // Gone after the level start showed it: the completion finds nothing to hide.
+    ASSERT_TRUE(RunUntil([&] { return Find("/Cars/Car0").ActiveSelf(); }, 1)) << Log();
+    ASSERT_TRUE(DriveTo(14));
+    ASSERT_TRUE(RunUntil([&] { return Active("/Canvas/Hud/Complete"); }, 3)) << Log();
+    EXPECT_EQ(t.log.Count("ParkingManager: the bay /Levels/Level0/Bay carries no MapMarker"), 1u) << Log();
 }
 
 TEST_F(BadSceneDataTest, AStuntTrackTheSceneDoesNotHaveIsOneLogLine) {

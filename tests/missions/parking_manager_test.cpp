@@ -7,6 +7,7 @@
 #include "missions/intelligent_distance_calculator.h"
 #include "missions/parking_manager.h"
 #include "missions/player_script.h"
+#include "platform/minimap.h"
 #include "platform/ui.h"
 
 namespace curbside {
@@ -50,6 +51,8 @@ TEST_F(ParkingTest, StartPlacesTheCarAimsTheIndicatorAndReportsTheStart) {
     EXPECT_EQ(indicator.targetDestination.TryGet(), &Find("/Levels/Level1/Bay"));
     EXPECT_EQ(Driver()._distanceCalculator.TryGet(), &indicator);
     EXPECT_EQ(Driver().strVar, "Parking_Level_1_Start");
+    EXPECT_TRUE(Get<MapMarker>("/Levels/Level1/Bay").IsShown());
+    EXPECT_TRUE(Find("/Levels/Level1/Bay/Icon").ActiveSelf());
     ASSERT_EQ(analytics.events.size(), 1u);
     EXPECT_EQ(analytics.events[0], (testing::RecordingAnalytics::Event{ProgressionStatus::Start, "Parking_Level_1_Start"}));
     // The car becomes the active player vehicle when it is switched on.
@@ -68,6 +71,7 @@ TEST_F(ParkingTest, StandingInTheBayForTheDwellCompletesPaysAndAdvances) {
 
     EXPECT_FALSE(GameConstants::isGameStarted);
     EXPECT_FALSE(GameManager::instance->playerCar->EngineRunning());
+    EXPECT_FALSE(Get<MapMarker>("/Levels/Level0/Bay").IsShown());
     // Level 0 was the highest unlocked: level 1 is unlocked and current, and
     // its entry of the reward table is what is paid.
     EXPECT_EQ(GameConstants::currentParkingLevel, 1);
