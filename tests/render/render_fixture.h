@@ -3,6 +3,7 @@
 // the test is skipped with a message saying so.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +50,23 @@ struct Picture {
         return n;
     }
 };
+
+// Keeps one small GL window for the whole test program, so the GL driver is
+// loaded once and stays: closing the last window would unload it, and the
+// leak checker could then no longer tell the driver's own leftovers (kept out
+// by lsan.supp) from ours.
+class KeepGlDriverLoaded : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            window_ = SDL_CreateWindow("driver", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
+
+private:
+    SDL_Window* window_ = nullptr;  // never closed: the process ends with it
+};
+inline ::testing::Environment* const keepGlDriverLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
 
 // Opens the offscreen window for the duration of a test; skips without GL.
 class OffscreenWindow {
