@@ -216,14 +216,15 @@ void ComputerDriver::FixedUpdate() {
     }
     const int n = static_cast<int>(points->ChildCount());
     auto at = [&](int i) { return points->Child(static_cast<size_t>(i)).Position(); };
-    while (next_ < n) {
+    for (int guard = 0; next_ < n && guard < n; ++guard) {
         Vector3 point = at(next_);
-        Vector3 legStart = next_ > 0 ? at(next_ - 1) : pos;
+        Vector3 legStart = next_ > 0 ? at(next_ - 1) : loop ? at(n - 1) : pos;
         Vector3 to = point - pos;
         to.y = 0;
         bool passed = Dot(pos - point, point - legStart) > 0;
         if (!passed && to.Magnitude() > reachDistance) break;
         ++next_;
+        if (loop && next_ == n) next_ = 0;
     }
     Vector3 target;
     if (next_ < n) {
@@ -298,6 +299,7 @@ CURBSIDE_DESCRIBE(ComputerDriver, t) {
     t.Field("path", &ComputerDriver::path);
     t.Field("reachDistance", &ComputerDriver::reachDistance);
     t.Field("throttle", &ComputerDriver::throttle);
+    t.Field("loop", &ComputerDriver::loop);
 }
 
 bool detail::LinkVehicleTypes() { return true; }

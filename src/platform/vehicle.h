@@ -127,12 +127,13 @@ private:
 
 // Drives the car on its object down a path at full throttle, steering at the
 // next point. The path is an object whose children, in order, are the points;
-// past the last one it keeps the last leg's heading.
+// past the last one it keeps the last leg's heading, or on a loop goes round again.
 class ComputerDriver : public Behaviour {
 public:
     Ref<SceneObject> path;
     float reachDistance = 8;  // a point counts as passed this close, or once behind the car
     float throttle = 1;
+    bool loop = false;
 
     int NextPoint() const { return next_; }
     void OnEnable() override;

@@ -222,6 +222,30 @@ TEST_F(VehiclesTest, ComputerDriverRunsTheStripToTheFinish) {
     EXPECT_GE(driver.NextPoint(), 7);
 }
 
+TEST_F(VehiclesTest, ComputerDriverOnALoopGoesRoundAgain) {
+    Car().SetNeutralGear(true);  // held still; the driver is walked along by hand
+    auto& driver = CarObject().AddComponent<ComputerDriver>();
+    auto& path = SceneObject::Create("Ring");
+    for (Vector3 p : {Vector3{0, 0, 20}, Vector3{4, 0, 30}, Vector3{-4, 0, 40}}) SceneObject::Create("P", &path).SetPosition(p);
+    driver.path = Ref<SceneObject>(&path);
+    driver.reachDistance = 3;
+    driver.loop = true;
+    Ticks(1);  // started
+    std::vector<int> seen;
+    for (Vector3 at : {Vector3{0, 0.2f, 19}, Vector3{4, 0.2f, 29}, Vector3{-4, 0.2f, 39}, Vector3{0, 0.2f, 19}}) {
+        CarObject().SetPosition(at);
+        Ticks(1);
+        seen.push_back(driver.NextPoint());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
+    driver.loop = false;
+    CarObject().SetPosition({4, 0.2f, 29});
+    Ticks(1);
+    CarObject().SetPosition({-4, 0.2f, 39});
+    Ticks(1);
+    EXPECT_EQ(driver.NextPoint(), 3);  // past the end: it holds the last leg
+}
+
 TEST_F(VehiclesTest, ComputerDriverWaitsInNeutral) {
     Car().SetNeutralGear(true);
     CarObject().AddComponent<ComputerDriver>().path = Ref<SceneObject>(&Find("/Path"));
