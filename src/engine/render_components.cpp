@@ -90,6 +90,7 @@ CURBSIDE_DESCRIBE(MeshRenderer, t) {
     t.Field("segments", &MeshRenderer::segments);
     t.Field("material", &MeshRenderer::material);
     t.Field("static", &MeshRenderer::isStatic);
+    t.Field("mapOnly", &MeshRenderer::mapOnly);
 }
 
 CURBSIDE_DESCRIBE(ShadowCaster, t) { t.Field("groundOffset", &ShadowCaster::groundOffset); }

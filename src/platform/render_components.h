@@ -51,6 +51,9 @@ public:
     int segments = 16;  // cylinder sides, 3..64
     Material material;
     bool isStatic = false;  // "static" in scene files
+    // Seen only by cameras that draw into a texture (a map icon high above its
+    // place, which the street-level view must not show in the sky).
+    bool mapOnly = false;
 
     // Every enabled mesh on an active object, in the order they were enabled.
     static const std::vector<MeshRenderer*>& AllEnabled();

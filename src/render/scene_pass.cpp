@@ -202,8 +202,9 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     }
 
     std::vector<Drawn> seeThrough;
+    const bool toTexture = !camera.targetTexture.empty();
     for (const MeshRenderer* mesh : MeshRenderer::AllEnabled()) {
-        if (StaticBatches::Batches(*mesh)) continue;
+        if (StaticBatches::Batches(*mesh) || (mesh->mapOnly && !toTexture)) continue;
         const GpuMesh& gpu = MeshFor(ShapeSpec::Of(*mesh));
         Matrix4x4 model = mesh->Owner().LocalToWorldMatrix();
         Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
@@ -258,7 +259,7 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
         float lowest = INFINITY;
         ForEachActive(caster->Owner(), [&](SceneObject& o) {
             for (auto* mesh : o.GetComponents<MeshRenderer>()) {
-                if (!mesh->IsActiveAndEnabled()) continue;
+                if (!mesh->IsActiveAndEnabled() || mesh->mapOnly) continue;
                 const GpuMesh& gpu = MeshFor(ShapeSpec::Of(*mesh));
                 Matrix4x4 model = o.LocalToWorldMatrix();
                 for (int corner = 0; corner < 8; ++corner) {

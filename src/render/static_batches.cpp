@@ -4,7 +4,9 @@
 
 namespace curbside {
 
-bool StaticBatches::Batches(const MeshRenderer& mesh) { return mesh.isStatic && mesh.material.color.a >= 1.0f; }
+bool StaticBatches::Batches(const MeshRenderer& mesh) {
+    return mesh.isStatic && !mesh.mapOnly && mesh.material.color.a >= 1.0f;
+}
 
 StaticBatches::Baked& StaticBatches::Bake(const MeshRenderer& mesh) {
     auto it = baked_.find(&mesh);

@@ -29,7 +29,7 @@ public:
         std::vector<const LifeToken*> members;  // tokens, so a reused address still counts as new
     };
 
-    // Whether the renderer draws this mesh through a batch (opaque and static).
+    // Whether the renderer draws this mesh through a batch (opaque, static, seen by every camera).
     static bool Batches(const MeshRenderer& mesh);
 
     // Brings the batches up to date with the enabled static meshes.

@@ -202,26 +202,33 @@ TEST_F(ShadowTest, FlyingCarThrowsItsShadowOnTheColliderBelow) {
     EXPECT_GT(ShadowedPixels(without, with), 300);
 }
 
-TEST_F(RenderTest, CameraIntoATextureShowsInARawImage) {
+TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
     Load("Box");
     SceneObject& mapCamera = world().CreateObject("MapCamera");
+    mapCamera.SetPosition({0, 1, -20});
     auto& cam = mapCamera.AddComponent<Camera>();
     cam.targetTexture = "minimap";
     cam.targetTextureSize = {128, 128};
     cam.backgroundColor = {1, 1, 0, 1};
+    // A map icon between the main camera and the box: only the map shows it.
+    SceneObject& icon = world().CreateObject("Icon");
+    icon.SetPosition({0, 1, -3});
+    auto& iconMesh = icon.AddComponent<MeshRenderer>();
+    iconMesh.material = {{0, 1, 0, 1}, "", 0, Shading::Flat, true};
+    iconMesh.mapOnly = true;
     SceneObject& canvas = world().CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     SceneObject& map = world().CreateObject("Map", &canvas);
     auto& rt = map.AddComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = {1, 1};
     rt.pivot = {1, 1};
-    rt.sizeDelta = {300, 300};
+    rt.sizeDelta = {300, 300};  // 100 pixels square in the top-right corner
     map.AddComponent<RawImage>().texture = "minimap";
-    world_->Frames(1);  // layout of the new rect transform
     Picture p = Frame();
-    EXPECT_TRUE(p.At(600, 320).Near({255, 255, 0})) << p.At(600, 320);
+    EXPECT_TRUE(p.At(550, 350).Near({255, 255, 0})) << p.At(550, 350);
+    EXPECT_TRUE(p.At(590, 310).Near(kGreen)) << "the icon in the map's middle: " << p.At(590, 310);
     EXPECT_TRUE(p.At(500, 320).Near(kBlue)) << "the raw image covers its rect only";
-    EXPECT_TRUE(p.At(320, 180).Near(kRed)) << "the texture's camera leaves the screen alone";
+    EXPECT_TRUE(p.At(320, 180).Near(kRed)) << "the street view shows no icon: " << p.At(320, 180);
 }
 
 }  // namespace
