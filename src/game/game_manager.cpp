@@ -17,6 +17,7 @@
 #include "platform/debug_log.h"
 #include "platform/driving_controls.h"
 #include "platform/game_time.h"
+#include "platform/minimap.h"
 #include "platform/number_text.h"
 #include "platform/preference_store.h"
 #include "platform/scenes.h"
@@ -31,6 +32,7 @@ CURBSIDE_DESCRIBE(GameManager, t) {
     t.Field("parking_Manager", &GameManager::parking_Manager);
     t.Field("impossibleTrack", &GameManager::impossibleTrack);
     t.Field("dragRace", &GameManager::dragRace);
+    t.Field("miniMap", &GameManager::miniMap);
     t.Field("miniMapCamera", &GameManager::miniMapCamera);
     t.Field("traffic", &GameManager::traffic);
     t.Field("vehicles", &GameManager::vehicles);
@@ -138,6 +140,7 @@ void GameManager::Start() {
     SetControls();
     Sound();
     Music();
+    if (MiniMap* map = Map()) map->SetFollowTarget(ownCar.TryGet());
     GetGameMode();
     GameConstants::isGameStarted = true;
 }
@@ -173,6 +176,10 @@ void GameManager::ParkingMission() {
     }
     const Levels& level = driver.levels[static_cast<size_t>(n)];
     level.levelObject->SetActive(true);
+    if (MapMarker* marker = level.parking->GetComponent<MapMarker>())
+        marker->Show();
+    else
+        DebugLog("GameManager: the bay " + level.parking->Path() + " has no map marker");
 }
 
 void GameManager::DragRace() {
@@ -241,7 +248,9 @@ void GameManager::UpdateDialogeBox(std::string _heading, std::string _summary) {
     ui.DialogeBox->SetActive(true);
 }
 
-void GameManager::UpdateMinimapCamera(SceneObject*) {}
+void GameManager::UpdateMinimapCamera(SceneObject* _obj) {
+    if (MiniMap* map = Map()) map->SetFollowTarget(_obj);
+}
 
 void GameManager::FadeScreen() { Replay(*uI_Manager->fadeScreen); }
 
@@ -335,6 +344,13 @@ void GameManager::FreeCash() {
 void GameManager::Get500_Cash() {}
 
 void GameManager::ButtonClick() { Cue(AudioClp::ButtonClick); }
+
+// The minimap is a guide only; a scene without it still runs its mission.
+MiniMap* GameManager::Map() {
+    if (MiniMap* map = miniMap.TryGet()) return map;
+    DebugLog("GameManager: the scene has no minimap to follow the car");
+    return nullptr;
+}
 
 // The controls are the player's way to drive; a scene without them still runs
 // its mission (keyboard and scripts drive through the vehicle itself).

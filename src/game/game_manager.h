@@ -15,15 +15,18 @@
 //   - an object with GameManager whose references are all set: uI_Manager (a
 //     UI_Manager with every text and object it names), distanceCalculator,
 //     parking_Manager, impossibleTrack and dragRace (each on an object of its
-//     own, inactive until the mode activates it), miniMap, miniMapCamera,
-//     traffic, controlOutline, soundOn/soundOff/musicOn/musicOff,
-//     drivingControls and nos_Fillbar;
+//     own, inactive until the mode activates it), miniMapCamera, traffic,
+//     controlOutline, soundOn/soundOff/musicOn/musicOff and nos_Fillbar;
+//     miniMap and drivingControls too, though without them the mission still
+//     runs (a log line each; the keyboard and scripts still drive);
+//   - a MapMarker on each parking bay;
 //   - `vehicles`: one car object per car index, each with a VehicleController,
 //     with an entry for the saved "CurrentCar" (0 when absent);
 //   - `controlButtons` with three objects, `cam` with three camera objects;
-//   - somewhere surviving loads: a SoundManager (the cues) and a loadingCaller
-//     (Home shows it); an AdsManager and AdmobManager for the interstitials
-//     (without them each request is one log line and nothing else).
+//   - somewhere surviving loads: a SoundManager (the cues; without it play is
+//     silent) and a loadingCaller (Home shows it); an AdsManager and an
+//     AdmobManager for the interstitials (without the facade nothing is asked,
+//     without the ad manager each request is one log line).
 #pragma once
 
 #include <string>
@@ -139,6 +142,7 @@ private:
     void SavePoints(int points);
     void ChooseLayout(int layout);
     DrivingControls* Controls();
+    MiniMap* Map();
     // Shows the text of the count-down and makes sure its object is active.
     void ShowCountDownText(const std::string& text);
 };

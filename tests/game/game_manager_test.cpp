@@ -15,6 +15,7 @@
 #include "missions/parking_manager.h"
 #include "platform/audio.h"
 #include "platform/game_time.h"
+#include "platform/minimap.h"
 #include "platform/preference_store.h"
 #include "platform/vehicle.h"
 #include "support/fake_application.h"
@@ -83,6 +84,7 @@ TEST_F(GameManagerTest, CreationTakesTheSavedCar) {
     GameManager& gm = Play(GameMode::FreeRoam);
     EXPECT_EQ(gm.ownCar.TryGet(), &At("/Cars/Car1"));
     EXPECT_EQ(gm.playerCar.TryGet(), At("/Cars/Car1").GetComponent<VehicleController>());
+    EXPECT_EQ(gm.miniMap->FollowTarget(), &At("/Cars/Car1"));  // the scene start points the minimap at it
 }
 
 TEST_F(GameManagerTest, ADamagedSavedCarPlaysCarZeroWithOneLine) {
@@ -134,11 +136,27 @@ TEST_F(GameManagerTest, StartPutsTheSceneIntoTheStoredMode) {
     }
 }
 
-TEST_F(GameManagerTest, ParkingActivatesTheChosenLevel) {
+TEST_F(GameManagerTest, ParkingActivatesTheChosenLevelAndShowsItsBay) {
     GameConstants::currentParkingLevel = 1;
-    Play(GameMode::Parking);
+    GameManager& gm = Play(GameMode::Parking);
     EXPECT_FALSE(Active("/Levels/Level0"));
     EXPECT_TRUE(Active("/Levels/Level1"));
+    // The parking driver shows the marker too; the manager's own set-up does it again.
+    MapMarker& marker = *At("/Levels/Level1/Bay").GetComponent<MapMarker>();
+    marker.Hide();
+    gm.GetGameMode();
+    EXPECT_TRUE(marker.IsShown());
+    EXPECT_FALSE(At("/Levels/Level0/Bay").GetComponent<MapMarker>()->IsShown());
+}
+
+TEST_F(GameManagerTest, WithoutTheMinimapTheModeStillStarts) {
+    GameConstants::gameMode = GameMode::Parking;
+    ASSERT_TRUE(t.world.LoadSceneNow("Game"));
+    SceneObject::Destroy(At("/MiniMap"));
+    t.Frames(1);
+    EXPECT_EQ(LinesWith("the scene has no minimap"), 1u);
+    EXPECT_TRUE(Active("/Parking"));
+    EXPECT_TRUE(GameConstants::isGameStarted);
 }
 
 TEST_F(GameManagerTest, LabelsFollowTheSavedValuesEveryFrame) {
@@ -488,6 +506,9 @@ TEST_F(GameManagerTest, DisplayOperationsReplayWhatTheyShow) {
     gm.FadeScreen();
     EXPECT_EQ(fade->enables, 2);
     EXPECT_TRUE(Active("/Canvas/Hud/Fade"));
+
+    gm.UpdateMinimapCamera(&At("/Opponent"));
+    EXPECT_EQ(gm.miniMap->FollowTarget(), &At("/Opponent"));
 }
 
 }  // namespace
