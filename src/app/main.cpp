@@ -42,9 +42,12 @@ bool ShouldStop(const AppOptions& o, World& world) {
 // none), the window and renderer, the same frame loop.
 int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets, ScriptedRun& scripted,
                 SilentAudio& silentAudio) {
-    std::unique_ptr<MixerAudio> device = MixerAudio::Open(assets / "audio");
-    if (device) InstallAudioBackend(device.get());
+    std::unique_ptr<MixerAudio> device;
     WindowedRunOptions w;
+    w.onOpen = [&] {
+        device = MixerAudio::Open(assets / "audio");
+        if (device) InstallAudioBackend(device.get());
+    };
     w.assetDir = assets;
     w.scene = options.scene;
     w.frames = options.frames;

@@ -3,23 +3,59 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/debug_log.h"
 
 namespace curbside {
 namespace {
 int ToMixer(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// The sound libraries SDL tries print pages of complaints on a machine without
+// a sound card; the one line the game logs says what matters. Holds stderr
+// shut while it lives (the program is single-threaded at this point).
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+
+private:
+    int saved_ = -1;
+};
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(const std::filesystem::path& audioFolder) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    int initialised = 0, opened = 0;
+    {
+        QuietStderr quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (initialised == 0) {
+            Mix_Init(MIX_INIT_OGG);
+            opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+        }
+    }
+    if (initialised != 0) {
         DebugLog(std::string("No audio device (") + SDL_GetError() + "): the game goes on without sound");
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (opened != 0) {
         DebugLog(std::string("No audio device (") + Mix_GetError() + "): the game goes on without sound");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/world.h"
 #include "platform/behaviour.h"
@@ -20,6 +21,19 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMEC
 // is no display, so one that nobody asked for means there is no display.
 bool Invisible(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Whether any display could be there, before SDL probes for one (the probing
+// libraries print their own complaints when there is none).
+bool DisplayMayExist() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec);
 }
 
 bool Requested(const char* driver) {
@@ -42,6 +56,11 @@ void PostApplicationPause(World& world, bool paused) {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& failure, std::string& error) {
     failure = Failure::None;
+    if (!DisplayMayExist()) {
+        failure = Failure::NoDisplay;
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         failure = Failure::NoDisplay;
         error = SDL_GetError();

@@ -69,6 +69,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         ~Detach() { w.RemoveSystem(r); }
     } detach{world, renderer.get()};
 
+    if (options.onOpen) options.onOpen();
     if (!world.LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "curbside: cannot start on the scene '%s'\n", options.scene.c_str());
         return 1;

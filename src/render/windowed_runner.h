@@ -24,6 +24,9 @@ struct WindowedRunOptions {
     std::optional<long> frames;      // stop after this many frames
     std::optional<double> seconds;   // stop after this much play time
     std::filesystem::path screenshot;  // the last frame's PNG, when set
+    // Called once the window is open, before the scene loads (the sound device
+    // starts here, so a run without a display says nothing about sound).
+    std::function<void()> onOpen;
     // Called before each frame (a scripted run's commands); false ends the run.
     std::function<bool(World&)> beforeFrame;
 };
