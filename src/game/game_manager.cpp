@@ -91,7 +91,7 @@ void Cue(AudioClp clp) {
     if (SoundManager* sound = SoundManager::instance.TryGet()) sound->PlayAudioClip(clp);
 }
 
-// Both are scene data; a missing one must not stop a result or a pause.
+// The ads facade is scene data; without it a result or a pause still happens.
 void RequestInterstitial() {
     if (AdsManager* ads = AdsManager::Instance.TryGet()) ads->ShowStaticAd();
 }
