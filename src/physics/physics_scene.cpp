@@ -558,8 +558,7 @@ void PhysicsScene::FixedStep(float dt) {
     }
     for (auto& v : vehicles_)
         if (v->vehicle) detail::VehicleAccess::PreStep(*v->controller, *v->vehicle, dt);
-    dynamics_->stepSimulation(dt, 0);
-    ++steps_;
+    dynamics_->stepSimulation(dt, 0);  // exactly one step of dt
     WriteBack();
     for (auto& v : vehicles_)
         if (v->vehicle) detail::VehicleAccess::PostStep(*v->controller, *v->vehicle);

@@ -120,9 +120,6 @@ public:
     void Sync();
     // The Bullet body of a rigidbody while it is in the world, else nullptr.
     static btRigidBody* BuiltBody(const Rigidbody& rb);
-    btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
-    World& GameWorld() { return world_; }
-    int64_t Steps() const { return steps_; }
 
     // What a Bullet object stands for, and the collider behind one of its parts.
     static detail::Party* PartyOf(const btCollisionObject* o);
@@ -177,7 +174,6 @@ private:
 
     TriggerTracker triggers_;
     uint32_t nextId_ = 1;
-    int64_t steps_ = 0;
     bool dirty_ = true;
     bool attachmentsDirty_ = true;
 };

@@ -187,6 +187,23 @@ TEST_F(BodiesTest, DeactivatingRemovesAndActivatingRestores) {
     EXPECT_EQ(rb.Velocity(), Vector3{});
 }
 
+TEST_F(BodiesTest, ABodyThatSurvivesASceneLoadKeepsMoving) {
+    Rigidbody& rb = Cube("Keeper", {0, 10, 0}, false);
+    rb.Owner().DontDestroyOnLoad();
+    rb.SetVelocity({2, 0, 0});
+    Ticks(5);
+    Load("triggers");  // a fresh physics world for the new scene
+    EXPECT_EQ(t.world.FindByPath("/Keeper"), &rb.Owner());
+    float x = rb.Owner().Position().x;
+    Ticks(5);
+    EXPECT_NEAR(rb.Owner().Position().x - x, 0.2f, 1e-4f);
+    EXPECT_NEAR(rb.Velocity().x, 2, 1e-5f);
+    // And the new scene's colliders are there for it.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -5}, {0, 0, 1}, 10, hit));
+    EXPECT_EQ(hit.rigidbody, &rb);
+}
+
 TEST_F(BodiesTest, ChildCollidersShapeTheirParentsBody) {
     Ground();
     auto& cart = SceneObject::Create("Cart");
@@ -210,6 +227,11 @@ TEST_F(BodiesTest, ChildCollidersShapeTheirParentsBody) {
     // Ignoring the body skips all its parts.
     ASSERT_TRUE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, 10, hit, false, &rb));
     EXPECT_EQ(hit.collider->Owner().Name(), "Ground");
+    // A part moved by code reshapes the body.
+    right.SetLocalPosition({3, 0, 0});
+    EXPECT_FALSE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, 10, hit, false, nullptr) && hit.collider == &rightCollider);
+    ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.collider, &rightCollider);
 }
 
 // Bullet's own convex ray cast misses long boxes now and then; ours is exact.

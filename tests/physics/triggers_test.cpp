@@ -236,6 +236,44 @@ const TriggerCase kCases[] = {
      {2, 3, 0}},
 };
 
+class SensorTest : public testing::PhysicsTest {};
+
+// A volume on a moving body: the body's object hears about the static geometry
+// it sweeps over; static things never hear about each other.
+TEST_F(SensorTest, AVolumeOnAMovingBodyMeetsStaticGeometry) {
+    auto& post = SceneObject::Create("Post");
+    post.SetPosition({0, 0, 10});
+    post.AddComponent<BoxCollider>();
+    auto& postLog = post.AddComponent<TriggerLog>();
+    auto& pad = SceneObject::Create("Pad");
+    auto& padVolume = pad.AddComponent<BoxCollider>();
+    padVolume.isTrigger = true;
+    padVolume.size = {4, 4, 40};
+    auto& padLog = pad.AddComponent<TriggerLog>();
+
+    auto& cart = SceneObject::Create("Cart");
+    auto& rb = cart.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    auto& cartLog = cart.AddComponent<TriggerLog>();
+    auto& sensor = SceneObject::Create("Sensor", &cart);
+    sensor.SetLocalPosition({0, 5, 0});  // above the post and the pad: only its sensor reaches down
+    auto& s = sensor.AddComponent<BoxCollider>();
+    s.isTrigger = true;
+    s.size = {1, 10, 1};
+    s.tag = "Sensor";
+    rb.SetVelocity({0, 0, 10});
+    Ticks(150);
+    EXPECT_EQ(cartLog.Count('E'), 2);  // the post, and the pad's volume
+    EXPECT_EQ(cartLog.Count('X'), 2);
+    ASSERT_FALSE(cartLog.events.empty());
+    EXPECT_EQ(cartLog.events.front().about, "Pad");
+    EXPECT_EQ(postLog.Count('E'), 1);
+    EXPECT_EQ(postLog.events.front().tag, "Sensor");
+    // The post stands in the pad's volume the whole time: static meets static, nothing said.
+    for (auto& e : padLog.events) EXPECT_EQ(e.about, "Sensor");
+    for (auto& e : postLog.events) EXPECT_EQ(e.about, "Sensor");
+}
+
 INSTANTIATE_TEST_SUITE_P(Triggers, TriggerTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TriggerCase>& i) { return std::string(i.param.name); });
 
