@@ -53,6 +53,7 @@ TEST_F(ParkingTest, StartPlacesTheCarAimsTheIndicatorAndReportsTheStart) {
     EXPECT_EQ(Driver().strVar, "Parking_Level_1_Start");
     EXPECT_TRUE(Get<MapMarker>("/Levels/Level1/Bay").IsShown());
     EXPECT_TRUE(Find("/Levels/Level1/Bay/Icon").ActiveSelf());
+    EXPECT_EQ(Get<MiniMap>("/MiniMap").FollowTarget(), &Car());
     ASSERT_EQ(analytics.events.size(), 1u);
     EXPECT_EQ(analytics.events[0], (testing::RecordingAnalytics::Event{ProgressionStatus::Start, "Parking_Level_1_Start"}));
     // The car becomes the active player vehicle when it is switched on.
