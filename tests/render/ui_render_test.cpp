@@ -120,5 +120,34 @@ TEST_F(UiRenderTest, TurnedImageTurnsOnScreen) {
     EXPECT_TRUE(p.At(320 + 70, 280).Near(kBlack)) << p.At(390, 280);
 }
 
+TEST(TextFont, MissingFontIsOneClearLineAndTextsDrawNothing) {
+    std::map<std::string, std::optional<std::string>> saved;
+    auto set = [&](const char* name, const char* value) {
+        saved.emplace(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        value ? setenv(name, value, 1) : unsetenv(name);
+    };
+    auto empty = std::filesystem::path(CURBSIDE_BINARY_DIR) / "no_fonts_here";
+    std::filesystem::create_directories(empty);
+    set("XDG_DATA_DIRS", empty.c_str());
+    set("XDG_DATA_HOME", empty.c_str());
+    set("HOME", empty.c_str());
+    set("CURBSIDE_FONT_DIR", nullptr);
+    {
+        LogCapture log;
+        TextRenderer text;
+        EXPECT_FALSE(text.HasFont());
+        EXPECT_EQ(text.Get("Cash", 20, false, TextAlignment::MiddleCenter, 0), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("DejaVuSans.ttf"), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("fonts-dejavu-core"), std::string::npos);
+    }
+    set("CURBSIDE_FONT_DIR", "/usr/share/fonts/truetype/dejavu");
+    if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+        EXPECT_TRUE(TextRenderer::FindFont(false));
+        EXPECT_TRUE(TextRenderer::FindFont(true));
+    }
+    for (auto& [name, value] : saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+}
+
 }  // namespace
 }  // namespace curbside::testing

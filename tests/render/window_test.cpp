@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include "engine/input_state.h"
+#include "platform/app_services.h"
 #include "platform/input.h"
 #include "platform/game_time.h"
 #include "render/shaders.h"
@@ -113,6 +114,16 @@ TEST_F(RenderTest, MouseAndKeysReachTheInputState) {
     EXPECT_FLOAT_EQ(Input::MousePosition().y, 340);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
 
+    // A controller's stick: down on the device is negative for the game.
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = 32767;
+    SDL_PushEvent(&axis);
+    offscreen_->window->PumpEvents(world());
+    world_->Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftY), -1);
+
     // Losing focus lets go of everything without a click.
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     offscreen_->window->PumpEvents(world());
@@ -219,6 +230,51 @@ TEST(WindowedRun, ScreenshotOfTheLastFrameUnderTheOffscreenDriver) {
     EXPECT_TRUE(at(160, 90).Near({255, 0, 0})) << at(160, 90);
     EXPECT_TRUE(at(5, 5).Near({0, 0, 255})) << at(5, 5);
     stbi_image_free(png);
+}
+
+// The game sets the quality level between two frames; the next frame drawn
+// follows it (here: the car's shadow appears at the highest level).
+TEST(WindowedRun, QualityLevelTheGameSetsAppliesAtOnce) {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    auto shoot = [](std::optional<int> levelOnLastFrame) {
+        TestWorld t(RenderFixtures());
+        Application::SetQualityLevel(1);
+        WindowedRunOptions o;
+        o.scene = "ShadowCar";
+        o.frames = 3;
+        o.window.width = 320;
+        o.window.height = 180;
+        o.screenshot = std::filesystem::path(CURBSIDE_BINARY_DIR) / "render_quality_test.png";
+        o.beforeFrame = [&](World& w) {
+            if (levelOnLastFrame && w.Time().frameCount == 2) Application::SetQualityLevel(*levelOnLastFrame);
+            return true;
+        };
+        Picture p;
+        if (RunWindowed(t.world, o) != 0) return p;
+        int n = 0;
+        stbi_uc* png = stbi_load(o.screenshot.string().c_str(), &p.width, &p.height, &n, 4);
+        if (png) p.rgba.assign(png, png + p.width * p.height * 4);
+        stbi_image_free(png);
+        return p;
+    };
+    Picture before = shoot(std::nullopt);
+    if (before.rgba.empty()) GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver";
+    Picture after = shoot(3);
+    Application::SetQualityLevel(1);
+    ASSERT_FALSE(after.rgba.empty());
+    // The ground is green; the shadow darkens some of it.
+    auto darkGround = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                Rgb c = p.At(x, y);
+                if (c.r < 10 && c.b < 10 && c.g > 120 && c.g < 190) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(darkGround(before), 0);
+    EXPECT_GT(darkGround(after), 200);
 }
 
 }  // namespace
