@@ -14,7 +14,9 @@
 #include "engine/ui_system.h"
 #include "engine/user_data.h"
 #include "engine/world.h"
+#include "physics/physics_system.h"
 #include "platform/analytics.h"
+#include "platform/app_services.h"
 #include "platform/debug_log.h"
 #include "platform/preference_store.h"
 #include "render/windowed_runner.h"
@@ -87,6 +89,14 @@ int main(int argc, char** argv) {
     JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
     AnalyticsClient::Install(&analytics);
 
+    // Nothing may reach the store or the sink once they are gone.
+    struct Uninstall {
+        ~Uninstall() {
+            AnalyticsClient::Install(nullptr);
+            PreferenceStore::Install(nullptr);
+        }
+    } uninstall;
+
     World world;
     std::filesystem::path assets = AssetDir(options);
     world.sceneFolders.push_back(assets / "scenes");
@@ -96,6 +106,8 @@ int main(int argc, char** argv) {
     // backend until the device backend exists.
     UiSystem ui;
     world.AddSystem(&ui);
+    // After the UI, so a press on a UI element is not also a press on a collider.
+    std::unique_ptr<PhysicsSystem> physics = InstallPhysics(world);
     SilentAudio silentAudio;
     InstallAudioBackend(&silentAudio);
     world.AddSystem(&silentAudio);
@@ -107,31 +119,24 @@ int main(int argc, char** argv) {
     ScriptedRun scripted;
     if (!scripted.Load(options, error)) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());
-        PreferenceStore::Install(nullptr);
         return 2;
     }
 
     if (!options.headless) {
-        int code = RunInWindow(options, world, assets, scripted, silentAudio);
-        PreferenceStore::Install(nullptr);
-        return code;
+        return RunInWindow(options, world, assets, scripted, silentAudio);
     }
     if (!options.screenshot.empty()) {
         std::fprintf(stderr, "curbside: --screenshot needs the window; leave out --headless "
                              "(SDL_VIDEODRIVER=offscreen draws without a display)\n");
-        PreferenceStore::Install(nullptr);
         return 2;
     }
 
     if (!world.LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "curbside: cannot start on the scene '%s'\n", options.scene.c_str());
-        PreferenceStore::Install(nullptr);
         return 1;
     }
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
-    while (!ShouldStop(options, world) && scripted.BeforeFrame(world)) world.RunFrame(kHeadlessFrame);
-    int code = scripted.Finish(world);
-
-    PreferenceStore::Install(nullptr);
-    return code;
+    while (!ShouldStop(options, world) && !Application::QuitRequested() && scripted.BeforeFrame(world))
+        world.RunFrame(kHeadlessFrame);
+    return scripted.Finish(world);
 }
