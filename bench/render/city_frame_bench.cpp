@@ -20,8 +20,8 @@
 namespace curbside {
 namespace {
 
-constexpr int kBlocks = 12;            // blocks along each side
-constexpr float kBlock = 40;           // metres from street to street
+constexpr int kBlocks = 12;             // blocks along each side
+constexpr float kBlock = 40;            // metres from street to street
 constexpr int kBuildingsPerBlock = 16;  // 4 x 4 lots
 constexpr int kCars = 20;
 
@@ -34,8 +34,8 @@ struct Lcg {
     }
 };
 
-MeshRenderer& Mesh(World& w, SceneObject* parent, Vector3 at, Vector3 size, Color color, bool isStatic,
-                   MeshShape shape = MeshShape::Box) {
+MeshRenderer& Mesh(World& w, SceneObject* parent, Vector3 at, Vector3 size, Color color,
+                   bool isStatic, MeshShape shape = MeshShape::Box) {
     SceneObject& o = w.CreateObject("Mesh", parent);
     o.SetLocalPosition(at);
     auto& m = o.AddComponent<MeshRenderer>();
@@ -56,20 +56,22 @@ void BuildCity(World& w) {
 
     SceneObject& city = w.CreateObject("City");
     float extent = kBlocks * kBlock;
-    Mesh(w, &city, {extent / 2, 0, extent / 2}, {extent + 200, 1, extent + 200}, {0.3f, 0.32f, 0.3f, 1}, true,
-         MeshShape::Plane);
+    Mesh(w, &city, {extent / 2, 0, extent / 2}, {extent + 200, 1, extent + 200},
+         {0.3f, 0.32f, 0.3f, 1}, true, MeshShape::Plane);
     for (int bx = 0; bx < kBlocks; ++bx)
         for (int bz = 0; bz < kBlocks; ++bz) {
             Vector3 corner{bx * kBlock + 6, 0, bz * kBlock + 6};
-            Mesh(w, &city, corner + Vector3{14, 0.1f, 14}, {29, 0.2f, 29}, {0.6f, 0.6f, 0.58f, 1}, true);  // kerb
+            Mesh(w, &city, corner + Vector3{14, 0.1f, 14}, {29, 0.2f, 29}, {0.6f, 0.6f, 0.58f, 1},
+                 true);  // kerb
             for (int i = 0; i < kBuildingsPerBlock; ++i) {
                 float h = 6 + rng.Next() * 30;
                 Vector3 at = corner + Vector3{3.5f + (i % 4) * 7.0f, h / 2, 3.5f + (i / 4) * 7.0f};
-                Color c{0.5f + rng.Next() * 0.4f, 0.45f + rng.Next() * 0.4f, 0.4f + rng.Next() * 0.4f, 1};
+                Color c{0.5f + rng.Next() * 0.4f, 0.45f + rng.Next() * 0.4f,
+                        0.4f + rng.Next() * 0.4f, 1};
                 Mesh(w, &city, at, {6, h, 6}, c, true);
             }
-            Mesh(w, &city, corner + Vector3{-2, 3, -2}, {0.2f, 6, 0.2f}, {0.2f, 0.2f, 0.2f, 1}, true,
-                 MeshShape::Cylinder);
+            Mesh(w, &city, corner + Vector3{-2, 3, -2}, {0.2f, 6, 0.2f}, {0.2f, 0.2f, 0.2f, 1},
+                 true, MeshShape::Cylinder);
         }
 
     for (int i = 0; i < kCars; ++i) {
@@ -90,7 +92,8 @@ void BuildCity(World& w) {
     }
 
     SceneObject& eye = w.CreateObject("Camera");
-    eye.SetPositionAndRotation({0, 2.5f, -8}, Quaternion::Euler(4, 8, 0));  // down a street, cars ahead
+    eye.SetPositionAndRotation({0, 2.5f, -8},
+                               Quaternion::Euler(4, 8, 0));  // down a street, cars ahead
     eye.AddComponent<Camera>().isMain = true;
     SceneObject& map = w.CreateObject("MapCamera");
     map.SetPositionAndRotation({extent / 2, 150, extent / 2}, Quaternion::Euler(90, 0, 0));
@@ -119,7 +122,9 @@ void BuildCity(World& w) {
     auto& gauge = element({0.5f, 0}, {500, 40}, {0, 60}).AddComponent<Image>();
     gauge.filled = true;
     gauge.fillAmount = 0.6f;
-    for (int i = 0; i < 3; ++i) element({0, 1}, {500, 80}, {40, -40 - i * 90.0f}).AddComponent<Text>().text = "Cash 1234" + std::to_string(i);
+    for (int i = 0; i < 3; ++i)
+        element({0, 1}, {500, 80}, {40, -40 - i * 90.0f}).AddComponent<Text>().text =
+            "Cash 1234" + std::to_string(i);
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -156,7 +161,8 @@ void BM_CityFrame(benchmark::State& state) {
         t += 1.0f / 60;
         for (size_t i = 0; i < cars.size(); ++i) {
             Vector3 p = cars[i]->Position();
-            cars[i]->SetPosition({p.x, p.y, 10 + std::fmod(t * 8 + i * 25.0f, kBlocks * kBlock - 20)});
+            cars[i]->SetPosition(
+                {p.x, p.y, 10 + std::fmod(t * 8 + i * 25.0f, kBlocks * kBlock - 20)});
         }
         world.RunFrame(1.0f / 60);
         window->Present();
@@ -165,7 +171,9 @@ void BM_CityFrame(benchmark::State& state) {
     if (const char* dir = std::getenv("CURBSIDE_BENCH_SHOT"); dir && *dir) {
         int w = 0, h = 0;
         auto pixels = renderer->ReadScreen(w, h);
-        WritePng(std::filesystem::path(dir) / ("city_quality_" + std::to_string(state.range(0)) + ".png"), pixels, w, h, error);
+        WritePng(std::filesystem::path(dir) /
+                     ("city_quality_" + std::to_string(state.range(0)) + ".png"),
+                 pixels, w, h, error);
     }
     state.counters["draw_calls"] = renderer->LastFrame().drawCalls;
     state.counters["cameras"] = renderer->LastFrame().cameras;

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,13 +13,15 @@
 
 namespace curbside {
 namespace {
-int ToMixer(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int ToMixer(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 // The sound libraries SDL tries print pages of complaints on a machine without
 // a sound card; the one line the game logs says what matters. Holds stderr
 // shut while it lives (the program is single-threaded at this point).
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
@@ -36,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     int saved_ = -1;
 };
 }  // namespace
@@ -52,11 +53,13 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(const std::filesystem::path& audioF
         }
     }
     if (initialised != 0) {
-        DebugLog(std::string("No audio device (") + SDL_GetError() + "): the game goes on without sound");
+        DebugLog(std::string("No audio device (") + SDL_GetError() +
+                 "): the game goes on without sound");
         return nullptr;
     }
     if (opened != 0) {
-        DebugLog(std::string("No audio device (") + Mix_GetError() + "): the game goes on without sound");
+        DebugLog(std::string("No audio device (") + Mix_GetError() +
+                 "): the game goes on without sound");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -82,8 +85,8 @@ Mix_Chunk* MixerAudio::Load(const AudioClip& clip) {
     if (auto it = chunks_.find(clip.name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     const std::string& name = clip.name;
-    bool safe = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-                name.find("..") == std::string::npos;
+    bool safe = !name.empty() && name.find('/') == std::string::npos &&
+                name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
     if (!safe) {
         DebugLog("Audio clip '" + name + "' refused: a clip is named without any folder");
     } else {
@@ -94,10 +97,13 @@ Mix_Chunk* MixerAudio::Load(const AudioClip& clip) {
             if (!std::filesystem::is_regular_file(file, ec)) continue;
             found = true;
             chunk = Mix_LoadWAV(file.string().c_str());
-            if (!chunk) DebugLog("Audio clip " + file.string() + " couldn't be read: " + Mix_GetError());
+            if (!chunk)
+                DebugLog("Audio clip " + file.string() + " couldn't be read: " + Mix_GetError());
             break;
         }
-        if (!found) DebugLog("Audio clip '" + name + "' not found: no " + name + ".ogg or " + name + ".wav in " + folder_.string());
+        if (!found)
+            DebugLog("Audio clip '" + name + "' not found: no " + name + ".ogg or " + name +
+                     ".wav in " + folder_.string());
     }
     chunks_[name] = chunk;
     return chunk;
@@ -113,7 +119,8 @@ int MixerAudio::MixerChannel(int channel) {
         mixer = allocated_++;
         Mix_AllocateChannels(allocated_);
     } else {
-        DebugLog("Audio: all " + std::to_string(kMaxChannels) + " channels are in use; a source stays silent");
+        DebugLog("Audio: all " + std::to_string(kMaxChannels) +
+                 " channels are in use; a source stays silent");
         return -1;
     }
     mixerChannels_[channel] = mixer;
@@ -129,7 +136,8 @@ void MixerAudio::Play(int channel, const AudioClip& clip, float volume, bool loo
 }
 
 void MixerAudio::Stop(int channel) {
-    if (auto it = mixerChannels_.find(channel); it != mixerChannels_.end()) Mix_HaltChannel(it->second);
+    if (auto it = mixerChannels_.find(channel); it != mixerChannels_.end())
+        Mix_HaltChannel(it->second);
 }
 
 void MixerAudio::SetVolume(int channel, float volume) {
@@ -137,7 +145,9 @@ void MixerAudio::SetVolume(int channel, float volume) {
     if (mixer >= 0) Mix_Volume(mixer, ToMixer(volume));
 }
 
-void MixerAudio::SetListenerVolume(float volume) { Mix_MasterVolume(ToMixer(volume)); }
+void MixerAudio::SetListenerVolume(float volume) {
+    Mix_MasterVolume(ToMixer(volume));
+}
 
 bool MixerAudio::IsPlaying(int channel) const {
     auto it = mixerChannels_.find(channel);
@@ -164,6 +174,8 @@ int MixerAudio::DeviceVolume(int channel) const {
     return it == mixerChannels_.end() ? 0 : Mix_Volume(it->second, -1);
 }
 
-int MixerAudio::MasterVolume() const { return Mix_MasterVolume(-1); }
+int MixerAudio::MasterVolume() const {
+    return Mix_MasterVolume(-1);
+}
 
 }  // namespace curbside

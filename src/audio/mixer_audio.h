@@ -18,7 +18,7 @@ struct Mix_Chunk;
 namespace curbside {
 
 class MixerAudio : public AudioBackend {
-public:
+  public:
     static constexpr int kMaxChannels = 256;
 
     static std::unique_ptr<MixerAudio> Open(const std::filesystem::path& audioFolder);
@@ -38,7 +38,7 @@ public:
     int DeviceVolume(int channel) const;
     int MasterVolume() const;
 
-private:
+  private:
     explicit MixerAudio(std::filesystem::path folder) : folder_(std::move(folder)) {}
     Mix_Chunk* Load(const AudioClip& clip);
     // The mixer channel of a source's channel, given on first use; -1 when all are taken.

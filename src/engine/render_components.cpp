@@ -32,8 +32,12 @@ T* FirstEnabled() {
 }
 }  // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled() { return EnabledMeshes(); }
-unsigned MeshRenderer::StaticVersion() { return staticVersion; }
+const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled() {
+    return EnabledMeshes();
+}
+unsigned MeshRenderer::StaticVersion() {
+    return staticVersion;
+}
 
 void MeshRenderer::OnEnable() {
     if (enabledIndex_ >= 0) return;
@@ -56,24 +60,52 @@ void MeshRenderer::OnDisable() {
 }
 
 // A world torn down without hooks destroys enabled meshes directly.
-MeshRenderer::~MeshRenderer() { OnDisable(); }
+MeshRenderer::~MeshRenderer() {
+    OnDisable();
+}
 
-const std::vector<ShadowCaster*>& ShadowCaster::AllEnabled() { return EnabledOf<ShadowCaster>(); }
-void ShadowCaster::OnEnable() { AddEnabled(this); }
-void ShadowCaster::OnDisable() { RemoveEnabled(this); }
-ShadowCaster::~ShadowCaster() { RemoveEnabled(this); }
+const std::vector<ShadowCaster*>& ShadowCaster::AllEnabled() {
+    return EnabledOf<ShadowCaster>();
+}
+void ShadowCaster::OnEnable() {
+    AddEnabled(this);
+}
+void ShadowCaster::OnDisable() {
+    RemoveEnabled(this);
+}
+ShadowCaster::~ShadowCaster() {
+    RemoveEnabled(this);
+}
 
-DirectionalLight* DirectionalLight::Active() { return FirstEnabled<DirectionalLight>(); }
-void DirectionalLight::OnEnable() { AddEnabled(this); }
-void DirectionalLight::OnDisable() { RemoveEnabled(this); }
-DirectionalLight::~DirectionalLight() { RemoveEnabled(this); }
+DirectionalLight* DirectionalLight::Active() {
+    return FirstEnabled<DirectionalLight>();
+}
+void DirectionalLight::OnEnable() {
+    AddEnabled(this);
+}
+void DirectionalLight::OnDisable() {
+    RemoveEnabled(this);
+}
+DirectionalLight::~DirectionalLight() {
+    RemoveEnabled(this);
+}
 
-EnvironmentSettings* EnvironmentSettings::Active() { return FirstEnabled<EnvironmentSettings>(); }
-void EnvironmentSettings::OnEnable() { AddEnabled(this); }
-void EnvironmentSettings::OnDisable() { RemoveEnabled(this); }
-EnvironmentSettings::~EnvironmentSettings() { RemoveEnabled(this); }
+EnvironmentSettings* EnvironmentSettings::Active() {
+    return FirstEnabled<EnvironmentSettings>();
+}
+void EnvironmentSettings::OnEnable() {
+    AddEnabled(this);
+}
+void EnvironmentSettings::OnDisable() {
+    RemoveEnabled(this);
+}
+EnvironmentSettings::~EnvironmentSettings() {
+    RemoveEnabled(this);
+}
 
-bool detail::LinkRenderTypes() { return true; }
+bool detail::LinkRenderTypes() {
+    return true;
+}
 
 CURBSIDE_DESCRIBE_RECORD(Material, t) {
     t.Field("color", &Material::color);
@@ -93,7 +125,9 @@ CURBSIDE_DESCRIBE(MeshRenderer, t) {
     t.Field("mapOnly", &MeshRenderer::mapOnly);
 }
 
-CURBSIDE_DESCRIBE(ShadowCaster, t) { t.Field("groundOffset", &ShadowCaster::groundOffset); }
+CURBSIDE_DESCRIBE(ShadowCaster, t) {
+    t.Field("groundOffset", &ShadowCaster::groundOffset);
+}
 
 CURBSIDE_DESCRIBE(DirectionalLight, t) {
     t.Field("color", &DirectionalLight::color);

@@ -44,7 +44,7 @@ struct Material {
 //  Wedge:    a ramp size.x wide and size.z long, rising along +z to size.y.
 //  Plane:    size.x by size.z, facing +y, visible from above only.
 class MeshRenderer : public Behaviour {
-public:
+  public:
     MeshShape shape = MeshShape::Box;
     Vector3 size = Vector3::One();
     Vector3 center;
@@ -64,14 +64,14 @@ public:
     void OnDisable() override;
     ~MeshRenderer() override;
 
-private:
+  private:
     int enabledIndex_ = -1;
 };
 
 // At the highest quality the meshes under this object throw a simple shadow on
 // the ground below them (cars carry it).
 class ShadowCaster : public Behaviour {
-public:
+  public:
     float groundOffset = 0.02f;  // metres above the ground, against flicker
 
     static const std::vector<ShadowCaster*>& AllEnabled();
@@ -82,7 +82,7 @@ public:
 
 // Sunlight: shines along its object's +z.
 class DirectionalLight : public Behaviour {
-public:
+  public:
     Color color{1.0f, 0.97f, 0.9f, 1};
     float intensity = 1;
 
@@ -94,7 +94,7 @@ public:
 };
 
 class EnvironmentSettings : public Behaviour {
-public:
+  public:
     Color ambientColor{0.42f, 0.46f, 0.52f, 1};
     bool fog = true;
     Color fogColor{0.72f, 0.8f, 0.88f, 1};

@@ -7,11 +7,11 @@ namespace curbside {
 GlApi gl;
 
 bool GlApi::Load(std::string& error) {
-#define CURBSIDE_GL_LOAD(name)                                                      \
-    name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name));     \
-    if (!name) {                                                                    \
-        error = "the OpenGL driver has no gl" #name;                                \
-        return false;                                                               \
+#define CURBSIDE_GL_LOAD(name)                                                  \
+    name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!name) {                                                                \
+        error = "the OpenGL driver has no gl" #name;                            \
+        return false;                                                           \
     }
     CURBSIDE_GL_FUNCTIONS(CURBSIDE_GL_LOAD)
 #undef CURBSIDE_GL_LOAD

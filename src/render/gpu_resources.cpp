@@ -29,20 +29,26 @@ void GpuMesh::Upload(const MeshData& data) {
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         const GLsizei stride = sizeof(MeshVertex);
         gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                               reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         gl.EnableVertexAttribArray(3);
-        gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     } else {
         gl.BindVertexArray(vao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     }
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    gl.BufferData(GL_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                   data.vertices.data(), GL_STATIC_DRAW);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                   data.indices.data(), GL_STATIC_DRAW);
     gl.BindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
@@ -79,9 +85,13 @@ void Texture::Upload(int width, int height, const uint8_t* rgba, bool repeat, bo
     }
 }
 
-void Texture::Bind() const { gl.BindTexture(GL_TEXTURE_2D, id_); }
+void Texture::Bind() const {
+    gl.BindTexture(GL_TEXTURE_2D, id_);
+}
 
-RenderTarget::~RenderTarget() { Release(); }
+RenderTarget::~RenderTarget() {
+    Release();
+}
 
 void RenderTarget::Release() {
     if (fbo_) gl.DeleteFramebuffers(1, &fbo_);
@@ -109,7 +119,8 @@ bool RenderTarget::Resize(int width, int height) {
     gl.GenFramebuffers(1, &fbo_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                               depthStencil_);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
@@ -121,7 +132,9 @@ bool RenderTarget::Resize(int width, int height) {
     return true;
 }
 
-void RenderTarget::Bind() const { gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+void RenderTarget::Bind() const {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
 
 TextureLibrary::TextureLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
@@ -136,9 +149,11 @@ const Texture& TextureLibrary::White() {
 
 const Texture& TextureLibrary::Get(const std::string& name) {
     if (name.empty()) return White();
-    if (auto it = loaded_.find(name); it != loaded_.end()) return it->second ? *it->second : White();
+    if (auto it = loaded_.find(name); it != loaded_.end())
+        return it->second ? *it->second : White();
     std::unique_ptr<Texture> texture;
-    bool safe = name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+    bool safe = name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+                name.find("..") == std::string::npos;
     if (!safe) {
         DebugLog("Texture '" + name + "' refused: a texture is named without any folder");
     } else {
@@ -146,13 +161,15 @@ const Texture& TextureLibrary::Get(const std::string& name) {
         int w = 0, h = 0, channels = 0;
         stbi_uc* pixels = nullptr;
         // A damaged header could claim any size; refuse before decoding.
-        bool fits = stbi_info(file.string().c_str(), &w, &h, &channels) && w <= kMaxTextureSide && h <= kMaxTextureSide;
+        bool fits = stbi_info(file.string().c_str(), &w, &h, &channels) && w <= kMaxTextureSide &&
+                    h <= kMaxTextureSide;
         if (fits) pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
         if (!fits && w > 0) {
             DebugLog("Texture '" + name + "' is " + std::to_string(w) + "x" + std::to_string(h) +
                      " pixels, over the limit of " + std::to_string(kMaxTextureSide));
         } else if (!pixels) {
-            DebugLog("Texture '" + name + "' couldn't be loaded from " + file.string() + ": " + stbi_failure_reason());
+            DebugLog("Texture '" + name + "' couldn't be loaded from " + file.string() + ": " +
+                     stbi_failure_reason());
         } else {
             texture = std::make_unique<Texture>();
             texture->Upload(w, h, pixels, true, true);

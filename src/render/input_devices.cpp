@@ -9,51 +9,99 @@ namespace {
 
 KeyCode KeyOf(SDL_Keycode key) {
     switch (key) {
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_w: return KeyCode::W;
-        case SDLK_a: return KeyCode::A;
-        case SDLK_s: return KeyCode::S;
-        case SDLK_d: return KeyCode::D;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_w:
+            return KeyCode::W;
+        case SDLK_a:
+            return KeyCode::A;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_d:
+            return KeyCode::D;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_F11: return KeyCode::F11;
-        case SDLK_p: return KeyCode::P;
-        case SDLK_r: return KeyCode::R;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_F11:
+            return KeyCode::F11;
+        case SDLK_p:
+            return KeyCode::P;
+        case SDLK_r:
+            return KeyCode::R;
+        default:
+            return KeyCode::None;
     }
 }
 
 bool AxisOf(Uint8 axis, GamepadAxis& out) {
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
-        case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::TriggerLeft; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::TriggerRight; return true;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            out = GamepadAxis::LeftX;
+            return true;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            out = GamepadAxis::LeftY;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            out = GamepadAxis::RightX;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            out = GamepadAxis::RightY;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            out = GamepadAxis::TriggerLeft;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            out = GamepadAxis::TriggerRight;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool ButtonOf(Uint8 button, GamepadButton& out) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
-        case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
-        case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::West; return true;
-        case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::North; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            out = GamepadButton::South;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = GamepadButton::East;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = GamepadButton::West;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = GamepadButton::North;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = GamepadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = GamepadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = GamepadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = GamepadButton::Back;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -116,8 +164,12 @@ bool InputDevices::Handle(const SDL_Event& e, Vector2 windowSize, Vector2 drawab
     InputState& input = InputState::Instance();
     float sx = windowSize.x > 0 ? drawableSize.x / windowSize.x : 1;
     float sy = windowSize.y > 0 ? drawableSize.y / windowSize.y : 1;
-    auto mouseAt = [&](int x, int y) { return Vector2{static_cast<float>(x) * sx, drawableSize.y - static_cast<float>(y) * sy}; };
-    auto fingerAt = [&](float x, float y) { return Vector2{x * drawableSize.x, (1 - y) * drawableSize.y}; };
+    auto mouseAt = [&](int x, int y) {
+        return Vector2{static_cast<float>(x) * sx, drawableSize.y - static_cast<float>(y) * sy};
+    };
+    auto fingerAt = [&](float x, float y) {
+        return Vector2{x * drawableSize.x, (1 - y) * drawableSize.y};
+    };
     switch (e.type) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
@@ -126,7 +178,8 @@ bool InputDevices::Handle(const SDL_Event& e, Vector2 windowSize, Vector2 drawab
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
             lastMouse_ = mouseAt(e.button.x, e.button.y);
             mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
             if (mouseDown_)
@@ -136,10 +189,12 @@ bool InputDevices::Handle(const SDL_Event& e, Vector2 windowSize, Vector2 drawab
             return true;
         }
         case SDL_FINGERDOWN:
-            input.PointerDown(TouchId(e.tfinger.fingerId, true), fingerAt(e.tfinger.x, e.tfinger.y));
+            input.PointerDown(TouchId(e.tfinger.fingerId, true),
+                              fingerAt(e.tfinger.x, e.tfinger.y));
             return true;
         case SDL_FINGERMOTION:
-            if (int id = TouchId(e.tfinger.fingerId, false); id >= 0) input.PointerMove(id, fingerAt(e.tfinger.x, e.tfinger.y));
+            if (int id = TouchId(e.tfinger.fingerId, false); id >= 0)
+                input.PointerMove(id, fingerAt(e.tfinger.x, e.tfinger.y));
             return true;
         case SDL_FINGERUP:
             if (int id = TouchId(e.tfinger.fingerId, false); id >= 0) {
@@ -158,8 +213,12 @@ bool InputDevices::Handle(const SDL_Event& e, Vector2 windowSize, Vector2 drawab
                 input.KeyUp(key);
             return true;
         }
-        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return true;
-        case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(e.cdevice.which);
+            return true;
         case SDL_CONTROLLERAXISMOTION: {
             GamepadAxis axis;
             if (!AxisOf(e.caxis.axis, axis)) return true;
@@ -172,10 +231,12 @@ bool InputDevices::Handle(const SDL_Event& e, Vector2 windowSize, Vector2 drawab
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             GamepadButton button;
-            if (ButtonOf(e.cbutton.button, button)) input.SetGamepadButton(button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (ButtonOf(e.cbutton.button, button))
+                input.SetGamepadButton(button, e.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

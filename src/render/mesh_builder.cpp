@@ -9,7 +9,7 @@ namespace curbside {
 namespace {
 
 class Builder {
-public:
+  public:
     explicit Builder(float textureScale) : textureScale_(textureScale) {}
 
     // A flat polygon (3 or 4 corners in order around it) facing `normal`.
@@ -20,10 +20,15 @@ public:
         uint32_t first = static_cast<uint32_t>(data_.vertices.size());
         for (Vector3 p : corners) {
             Vector3 d = p - origin;
-            data_.vertices.push_back({p, normal, {255, 255, 255, 255}, Uv(Dot(d, faceU), Dot(d, faceV), extentU, extentV)});
+            data_.vertices.push_back({p,
+                                      normal,
+                                      {255, 255, 255, 255},
+                                      Uv(Dot(d, faceU), Dot(d, faceV), extentU, extentV)});
         }
         size_t n = corners.size();
-        for (size_t i = 1; i + 1 < n; ++i) Triangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1), normal);
+        for (size_t i = 1; i + 1 < n; ++i)
+            Triangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1),
+                     normal);
     }
 
     uint32_t Vertex(Vector3 p, Vector3 n, Vector2 uv) {
@@ -52,16 +57,18 @@ public:
             data_.boundsMin = data_.boundsMax = data_.vertices[0].position;
             for (auto& v : data_.vertices) {
                 auto& p = v.position;
-                data_.boundsMin = {std::min(data_.boundsMin.x, p.x), std::min(data_.boundsMin.y, p.y),
+                data_.boundsMin = {std::min(data_.boundsMin.x, p.x),
+                                   std::min(data_.boundsMin.y, p.y),
                                    std::min(data_.boundsMin.z, p.z)};
-                data_.boundsMax = {std::max(data_.boundsMax.x, p.x), std::max(data_.boundsMax.y, p.y),
+                data_.boundsMax = {std::max(data_.boundsMax.x, p.x),
+                                   std::max(data_.boundsMax.y, p.y),
                                    std::max(data_.boundsMax.z, p.z)};
             }
         }
         return std::move(data_);
     }
 
-private:
+  private:
     float textureScale_;
     MeshData data_;
 };
@@ -83,8 +90,8 @@ void Wedge(Builder& b, Vector3 s) {
     float slopeLength = std::sqrt(s.y * s.y + s.z * s.z);
     Vector3 slopeUp = Vector3{0, s.y, s.z}.Normalized();
     Vector3 slopeNormal = Vector3{0, s.z, -s.y}.Normalized();
-    b.Face({{-x, -y, -z}, {x, -y, -z}, {x, y, z}, {-x, y, z}}, slopeNormal, {-x, -y, -z}, X, slopeUp, s.x,
-           slopeLength);
+    b.Face({{-x, -y, -z}, {x, -y, -z}, {x, y, z}, {-x, y, z}}, slopeNormal, {-x, -y, -z}, X,
+           slopeUp, s.x, slopeLength);
     b.Face({{x, -y, z}, {-x, -y, z}, {-x, y, z}, {x, y, z}}, Z, {x, -y, z}, -X, Y, s.x, s.y);
     b.Face({{-x, -y, z}, {x, -y, z}, {x, -y, -z}, {-x, -y, -z}}, -Y, {-x, -y, z}, X, -Z, s.x, s.z);
     b.Face({{-x, -y, -z}, {-x, -y, z}, {-x, y, z}}, -X, {-x, -y, z}, -Z, Y, s.z, s.y);
@@ -93,8 +100,8 @@ void Wedge(Builder& b, Vector3 s) {
 
 void Plane(Builder& b, Vector3 s) {
     float x = s.x / 2, z = s.z / 2;
-    b.Face({{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}}, Vector3::Up(), {-x, 0, -z}, Vector3::Right(),
-           Vector3::Forward(), s.x, s.z);
+    b.Face({{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}}, Vector3::Up(), {-x, 0, -z},
+           Vector3::Right(), Vector3::Forward(), s.x, s.z);
 }
 
 void Cylinder(Builder& b, Vector3 s, int segments, bool smooth, float textureScale) {
@@ -107,10 +114,12 @@ void Cylinder(Builder& b, Vector3 s, int segments, bool smooth, float textureSca
     };
     auto radial = [&](float a) {
         // The normal of an ellipse at angle a.
-        return Vector3{rx > 0 ? std::cos(a) / rx : 0, 0, rz > 0 ? std::sin(a) / rz : 0}.Normalized();
+        return Vector3{rx > 0 ? std::cos(a) / rx : 0, 0, rz > 0 ? std::sin(a) / rz : 0}
+            .Normalized();
     };
     auto uv = [&](float along, float up) {
-        if (textureScale > 0) return Vector2{along * circumference / textureScale, up * s.y / textureScale};
+        if (textureScale > 0)
+            return Vector2{along * circumference / textureScale, up * s.y / textureScale};
         return Vector2{along, up};
     };
     for (int i = 0; i < n; ++i) {
@@ -119,7 +128,8 @@ void Cylinder(Builder& b, Vector3 s, int segments, bool smooth, float textureSca
         Vector3 p0 = ring(i), p1 = ring(i + 1);
         Vector3 mid = radial((a0 + a1) / 2);
         Vector3 n0 = smooth ? radial(a0) : mid, n1 = smooth ? radial(a1) : mid;
-        float u0 = static_cast<float>(i) / static_cast<float>(n), u1 = static_cast<float>(i + 1) / static_cast<float>(n);
+        float u0 = static_cast<float>(i) / static_cast<float>(n),
+              u1 = static_cast<float>(i + 1) / static_cast<float>(n);
         uint32_t v0 = b.Vertex(p0 + Vector3{0, -y, 0}, n0, uv(u0, 0));
         uint32_t v1 = b.Vertex(p1 + Vector3{0, -y, 0}, n1, uv(u1, 0));
         uint32_t v2 = b.Vertex(p1 + Vector3{0, y, 0}, n1, uv(u1, 1));
@@ -133,7 +143,8 @@ void Cylinder(Builder& b, Vector3 s, int segments, bool smooth, float textureSca
         for (int i = 0; i < n; ++i) {
             Vector3 p0 = ring(i), p1 = ring(i + 1);
             auto capUv = [&](Vector3 p) {
-                return Vector2{rx > 0 ? 0.5f + p.x / (2 * rx) : 0.5f, rz > 0 ? 0.5f + p.z / (2 * rz) : 0.5f};
+                return Vector2{rx > 0 ? 0.5f + p.x / (2 * rx) : 0.5f,
+                               rz > 0 ? 0.5f + p.z / (2 * rz) : 0.5f};
             };
             uint32_t a = b.Vertex(p0 + Vector3{0, side * y, 0}, normal, capUv(p0));
             uint32_t d = b.Vertex(p1 + Vector3{0, side * y, 0}, normal, capUv(p1));
@@ -151,18 +162,27 @@ ShapeSpec ShapeSpec::Of(const MeshRenderer& m) {
 MeshData BuildShape(const ShapeSpec& spec) {
     Builder b(spec.textureScale);
     switch (spec.shape) {
-        case MeshShape::Box: Box(b, spec.size); break;
-        case MeshShape::Wedge: Wedge(b, spec.size); break;
-        case MeshShape::Plane: Plane(b, spec.size); break;
+        case MeshShape::Box:
+            Box(b, spec.size);
+            break;
+        case MeshShape::Wedge:
+            Wedge(b, spec.size);
+            break;
+        case MeshShape::Plane:
+            Plane(b, spec.size);
+            break;
         case MeshShape::Cylinder:
-            Cylinder(b, spec.size, spec.segments, spec.shading == Shading::Smooth, spec.textureScale);
+            Cylinder(b, spec.size, spec.segments, spec.shading == Shading::Smooth,
+                     spec.textureScale);
             break;
     }
     return b.Finish(spec.center);
 }
 
 std::array<uint8_t, 4> ColorBytes(Color c) {
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -181,7 +201,8 @@ void AppendTransformed(MeshData& out, const MeshData& part, const Matrix4x4& mod
         MeshVertex w = v;
         w.position = model.MultiplyPoint(v.position);
         Vector3 n = v.normal;
-        w.normal = Vector3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z, nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
+        w.normal = Vector3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z,
+                           nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
                            nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
                        .Normalized();
         w.color = bytes;
@@ -190,8 +211,10 @@ void AppendTransformed(MeshData& out, const MeshData& part, const Matrix4x4& mod
         if (wasEmpty && out.vertices.size() == 1) {
             out.boundsMin = out.boundsMax = p;
         } else {
-            out.boundsMin = {std::min(out.boundsMin.x, p.x), std::min(out.boundsMin.y, p.y), std::min(out.boundsMin.z, p.z)};
-            out.boundsMax = {std::max(out.boundsMax.x, p.x), std::max(out.boundsMax.y, p.y), std::max(out.boundsMax.z, p.z)};
+            out.boundsMin = {std::min(out.boundsMin.x, p.x), std::min(out.boundsMin.y, p.y),
+                             std::min(out.boundsMin.z, p.z)};
+            out.boundsMax = {std::max(out.boundsMax.x, p.x), std::max(out.boundsMax.y, p.y),
+                             std::max(out.boundsMax.z, p.z)};
         }
     }
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {

@@ -15,7 +15,8 @@ namespace curbside {
 Renderer::Renderer(World& world, const std::filesystem::path& assetDir)
     : world_(world), textures_(assetDir / "textures") {}
 
-std::unique_ptr<Renderer> Renderer::Create(World& world, const std::filesystem::path& assetDir, std::string& error) {
+std::unique_ptr<Renderer> Renderer::Create(World& world, const std::filesystem::path& assetDir,
+                                           std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer(world, assetDir));
     r->scene_ = std::make_unique<ScenePass>(r->textures_, error);
     if (!r->scene_->Ready()) return nullptr;
@@ -39,7 +40,9 @@ void Renderer::SetQualityLevel(int level) {
     quality_ = QualityFor(qualityLevel_);
 }
 
-void Renderer::BeforeSceneUnload() { scene_->Clear(); }
+void Renderer::BeforeSceneUnload() {
+    scene_->Clear();
+}
 
 void Renderer::Render() {
     stats_ = {};
@@ -61,8 +64,10 @@ void Renderer::Render() {
 
     // The 3D view at the render scale, stretched over the screen afterwards.
     const bool scaled = quality_.renderScale < 0.999f;
-    const int sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(width * quality_.renderScale))) : width;
-    const int sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(height * quality_.renderScale))) : height;
+    const int sceneWidth =
+        scaled ? std::max(1, static_cast<int>(std::lround(width * quality_.renderScale))) : width;
+    const int sceneHeight =
+        scaled ? std::max(1, static_cast<int>(std::lround(height * quality_.renderScale))) : height;
     bool toTarget = scaled && sceneTarget_.Resize(sceneWidth, sceneHeight);
     gl.BindFramebuffer(GL_FRAMEBUFFER, toTarget ? sceneTarget_.Framebuffer() : 0);
     int w = toTarget ? sceneWidth : width, h = toTarget ? sceneHeight : height;
@@ -73,16 +78,19 @@ void Renderer::Render() {
     gl.StencilMask(0xFF);
     gl.ClearColor(0, 0, 0, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    float sx = static_cast<float>(w) / static_cast<float>(width), sy = static_cast<float>(h) / static_cast<float>(height);
+    float sx = static_cast<float>(w) / static_cast<float>(width),
+          sy = static_cast<float>(h) / static_cast<float>(height);
     for (Camera* camera : cameras) {
         if (!camera->targetTexture.empty()) continue;
         Rect r = camera->PixelRect();
-        scene_->DrawCamera(*camera, {r.x * sx, r.y * sy, r.width * sx, r.height * sy}, quality_, stats_);
+        scene_->DrawCamera(*camera, {r.x * sx, r.y * sy, r.width * sx, r.height * sy}, quality_,
+                           stats_);
     }
     if (toTarget) {
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.Framebuffer());
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                           GL_LINEAR);
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -112,8 +120,8 @@ std::vector<uint8_t> Renderer::ReadScreen(int& width, int& height) const {
     return pixels;
 }
 
-bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
-              std::string& error) {
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width,
+              int height, std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
         error = "no picture to write";
         return false;

@@ -22,9 +22,10 @@ namespace curbside {
 class World;
 
 class Renderer : public EngineSystem {
-public:
+  public:
     // nullptr with the reason in `error` (a shader the driver refused).
-    static std::unique_ptr<Renderer> Create(World& world, const std::filesystem::path& assetDir, std::string& error);
+    static std::unique_ptr<Renderer> Create(World& world, const std::filesystem::path& assetDir,
+                                            std::string& error);
     ~Renderer() override;
 
     void Render() override;
@@ -43,7 +44,7 @@ public:
     // The screen's pixels as last drawn, RGBA, the top row first.
     std::vector<uint8_t> ReadScreen(int& width, int& height) const;
 
-private:
+  private:
     Renderer(World& world, const std::filesystem::path& assetDir);
 
     World& world_;
@@ -60,7 +61,7 @@ private:
 };
 
 // Writes RGBA pixels (top row first) as a PNG. False with the reason in `error`.
-bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
-              std::string& error);
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width,
+              int height, std::string& error);
 
 }  // namespace curbside

@@ -12,18 +12,23 @@ namespace curbside {
 namespace {
 
 constexpr Color kShadowColor{0, 0, 0, 0.38f};
-constexpr float kShadowProbeLift = 0.3f;   // metres above the car's lowest point
+constexpr float kShadowProbeLift = 0.3f;  // metres above the car's lowest point
 constexpr float kShadowProbeDepth = 60;
+constexpr size_t kMaxCachedShapes = 4096;
 constexpr Vector3 kDefaultLight{0.35f, -0.8f, 0.45f};
 
 float MaxScale(const Matrix4x4& m) {
-    auto len = [&](int c) { return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]); };
+    auto len = [&](int c) {
+        return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] +
+                         m.m[c * 4 + 2] * m.m[c * 4 + 2]);
+    };
     return std::max({len(0), len(1), len(2)});
 }
 
 float Determinant3(const Matrix4x4& model) {
     const float* m = model.m;
-    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
+    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+           m[8] * (m[1] * m[6] - m[5] * m[2]);
 }
 
 void ForEachActive(SceneObject& o, const std::function<void(SceneObject&)>& visit) {
@@ -45,8 +50,8 @@ QualitySettings QualityFor(int level) {
 }
 
 struct ScenePass::LitUniforms {
-    GLint model, normalMatrix, viewProjection, color, lightDirection, lightColor, ambient, cameraPosition, fogColor,
-        fogRange, unlit;
+    GLint model, normalMatrix, viewProjection, color, lightDirection, lightColor, ambient,
+        cameraPosition, fogColor, fogRange, unlit;
 };
 
 struct ScenePass::Drawn {
@@ -65,12 +70,14 @@ size_t ScenePass::SpecHash::operator()(const ShapeSpec& s) const {
 }
 
 ScenePass::ScenePass(TextureLibrary& textures, std::string& error) : textures_(textures) {
-    if (!lit_.Build(LitShader(), GlslDialect::Desktop330, error) || !sky_.Build(SkyShader(), GlslDialect::Desktop330, error) ||
+    if (!lit_.Build(LitShader(), GlslDialect::Desktop330, error) ||
+        !sky_.Build(SkyShader(), GlslDialect::Desktop330, error) ||
         !shadow_.Build(ShadowShader(), GlslDialect::Desktop330, error))
         return;
     litU_ = std::make_unique<LitUniforms>(LitUniforms{
-        lit_.Location("u_model"), lit_.Location("u_normalMatrix"), lit_.Location("u_viewProjection"),
-        lit_.Location("u_color"), lit_.Location("u_lightDirection"), lit_.Location("u_lightColor"),
+        lit_.Location("u_model"), lit_.Location("u_normalMatrix"),
+        lit_.Location("u_viewProjection"), lit_.Location("u_color"),
+        lit_.Location("u_lightDirection"), lit_.Location("u_lightColor"),
         lit_.Location("u_ambient"), lit_.Location("u_cameraPosition"), lit_.Location("u_fogColor"),
         lit_.Location("u_fogRange"), lit_.Location("u_unlit")});
     gl.GenVertexArrays(1, &emptyVao_);
@@ -81,7 +88,9 @@ ScenePass::~ScenePass() {
     if (emptyVao_) gl.DeleteVertexArrays(1, &emptyVao_);
 }
 
-void ScenePass::BeginFrame() { batches_.Update(); }
+void ScenePass::BeginFrame() {
+    batches_.Update();
+}
 
 void ScenePass::Clear() {
     batches_.Clear();
@@ -94,7 +103,8 @@ const GpuMesh& ScenePass::MeshFor(const ShapeSpec& spec) {
     return *slot;
 }
 
-void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground) {
+void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& horizon,
+                        const Color& ground) {
     const SceneObject& o = camera.Owner();
     float tanY = std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
     float tanX = tanY * camera.Aspect();
@@ -114,8 +124,8 @@ void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& hor
     gl.Enable(GL_DEPTH_TEST);
 }
 
-void ScenePass::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color, const std::string& texture, bool unlit,
-                         FrameStats& stats) {
+void ScenePass::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
+                         const std::string& texture, bool unlit, FrameStats& stats) {
     auto nm = NormalMatrix(model);
     gl.UniformMatrix4fv(litU_->model, 1, GL_FALSE, model.m);
     gl.UniformMatrix3fv(litU_->normalMatrix, 1, GL_FALSE, nm.data());
@@ -128,7 +138,8 @@ void ScenePass::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color colo
     ++stats.drawCalls;
 }
 
-void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& quality, FrameStats& stats) {
+void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& quality,
+                           FrameStats& stats) {
     if (!ready_ || r.width < 1 || r.height < 1) return;
     ++stats.cameras;
     GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
@@ -169,7 +180,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     float reach = camera.orthographic ? INFINITY : quality.drawDistance;
 
     const DirectionalLight* light = DirectionalLight::Active();
-    Vector3 lightDirection = light ? light->Owner().Forward().Normalized() : kDefaultLight.Normalized();
+    Vector3 lightDirection =
+        light ? light->Owner().Forward().Normalized() : kDefaultLight.Normalized();
     Color lightColor = light ? light->color : Color{0.9f, 0.9f, 0.88f, 1};
     float intensity = light ? light->intensity : 1.0f;
     Color ambient = env ? env->ambientColor : Color{0.42f, 0.46f, 0.52f, 1};
@@ -184,7 +196,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     gl.ActiveTexture(GL_TEXTURE0);
     gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, viewProjection.m);
     gl.Uniform3f(litU_->lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
-    gl.Uniform3f(litU_->lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    gl.Uniform3f(litU_->lightColor, lightColor.r * intensity, lightColor.g * intensity,
+                 lightColor.b * intensity);
     gl.Uniform3f(litU_->ambient, ambient.r, ambient.g, ambient.b);
     gl.Uniform3f(litU_->cameraPosition, eye.x, eye.y, eye.z);
     Color fog = env ? env->fogColor : Color{};
@@ -195,7 +208,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     for (const auto* batch : batches_.All()) {
         const GpuMesh& m = batch->mesh;
         if (!frustum.IntersectsBox(m.boundsMin, m.boundsMax)) continue;
-        Vector3 nearest{std::clamp(eye.x, m.boundsMin.x, m.boundsMax.x), std::clamp(eye.y, m.boundsMin.y, m.boundsMax.y),
+        Vector3 nearest{std::clamp(eye.x, m.boundsMin.x, m.boundsMax.x),
+                        std::clamp(eye.y, m.boundsMin.y, m.boundsMax.y),
                         std::clamp(eye.z, m.boundsMin.z, m.boundsMax.z)};
         if (Distance(nearest, eye) > reach) continue;
         DrawMesh(m, identity, Color{}, batch->texture, batch->unlit, stats);
@@ -216,7 +230,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
             seeThrough.push_back({mesh, &gpu, model, distance});
             continue;
         }
-        DrawMesh(gpu, model, mesh->material.color, mesh->material.texture, mesh->material.unlit, stats);
+        DrawMesh(gpu, model, mesh->material.color, mesh->material.texture, mesh->material.unlit,
+                 stats);
     }
 
     if (quality.shadows && !camera.orthographic) {  // not on the top-down minimap
@@ -225,12 +240,14 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     }
 
     if (!seeThrough.empty()) {
-        std::sort(seeThrough.begin(), seeThrough.end(), [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
+        std::sort(seeThrough.begin(), seeThrough.end(),
+                  [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);
         for (const Drawn& d : seeThrough)
-            DrawMesh(*d.gpu, d.model, d.mesh->material.color, d.mesh->material.texture, d.mesh->material.unlit, stats);
+            DrawMesh(*d.gpu, d.model, d.mesh->material.color, d.mesh->material.texture,
+                     d.mesh->material.unlit, stats);
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
     }
@@ -239,12 +256,14 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     gl.Disable(GL_SCISSOR_TEST);
 }
 
-void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats) {
+void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection,
+                            FrameStats& stats) {
     const auto& casters = ShadowCaster::AllEnabled();
     if (casters.empty()) return;
     shadow_.Use();
     gl.UniformMatrix4fv(shadow_.Location("u_viewProjection"), 1, GL_FALSE, viewProjection.m);
-    gl.Uniform4f(shadow_.Location("u_color"), kShadowColor.r, kShadowColor.g, kShadowColor.b, kShadowColor.a);
+    gl.Uniform4f(shadow_.Location("u_color"), kShadowColor.r, kShadowColor.g, kShadowColor.b,
+                 kShadowColor.a);
     GLint modelAt = shadow_.Location("u_model"), shadowAt = shadow_.Location("u_shadow");
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -263,7 +282,8 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
                 const GpuMesh& gpu = MeshFor(ShapeSpec::Of(*mesh));
                 Matrix4x4 model = o.LocalToWorldMatrix();
                 for (int corner = 0; corner < 8; ++corner) {
-                    Vector3 c{corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x, corner & 2 ? gpu.boundsMax.y : gpu.boundsMin.y,
+                    Vector3 c{corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x,
+                              corner & 2 ? gpu.boundsMax.y : gpu.boundsMin.y,
                               corner & 4 ? gpu.boundsMax.z : gpu.boundsMin.z};
                     lowest = std::min(lowest, model.MultiplyPoint(c).y);
                 }
@@ -277,11 +297,13 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
         Vector3 groundPoint{at.x, lowest, at.z}, groundNormal = Vector3::Up();
         RaycastHit hit;
         const Rigidbody* own = caster->Owner().GetComponentInChildren<Rigidbody>();
-        if (Physics::Raycast({at.x, lowest + kShadowProbeLift, at.z}, {0, -1, 0}, kShadowProbeDepth, hit, false, own)) {
+        if (Physics::Raycast({at.x, lowest + kShadowProbeLift, at.z}, {0, -1, 0}, kShadowProbeDepth,
+                             hit, false, own)) {
             groundPoint = hit.point;
             groundNormal = hit.normal;
         }
-        Matrix4x4 flatten = PlanarShadow(lightDirection, groundNormal, groundPoint + groundNormal * caster->groundOffset);
+        Matrix4x4 flatten = PlanarShadow(lightDirection, groundNormal,
+                                         groundPoint + groundNormal * caster->groundOffset);
         gl.UniformMatrix4fv(shadowAt, 1, GL_FALSE, flatten.m);
         for (auto& [gpu, model] : parts) {
             gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);

@@ -30,7 +30,7 @@ struct QualitySettings {
 QualitySettings QualityFor(int level);
 
 class ScenePass {
-public:
+  public:
     ScenePass(TextureLibrary& textures, std::string& error);
     ~ScenePass();
     bool Ready() const { return ready_; }
@@ -38,19 +38,20 @@ public:
     // Brings the static batches up to date; once per frame before any camera.
     void BeginFrame();
     // Draws `camera` into `pixelRect` of the bound framebuffer.
-    void DrawCamera(const Camera& camera, Rect pixelRect, const QualitySettings& quality, FrameStats& stats);
+    void DrawCamera(const Camera& camera, Rect pixelRect, const QualitySettings& quality,
+                    FrameStats& stats);
     // Drops the batches and cached meshes (the scene is going away).
     void Clear();
     size_t StaticBatchCount() const { return batches_.BatchCount(); }
 
-private:
+  private:
     struct LitUniforms;
     struct Drawn;
     const GpuMesh& MeshFor(const ShapeSpec& spec);
     void DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground);
     void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats);
-    void DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color, const std::string& texture, bool unlit,
-                  FrameStats& stats);
+    void DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
+                  const std::string& texture, bool unlit, FrameStats& stats);
 
     TextureLibrary& textures_;
     ShaderProgram lit_, sky_, shadow_;

@@ -183,7 +183,8 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
         gl.GetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(static_cast<size_t>(std::max(length, 1)));
         gl.GetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                " shader: " + log.data();
         gl.DeleteShader(s);
         return 0;
     }
@@ -192,15 +193,26 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 
 }  // namespace
 
-const ShaderSources& LitShader() { return kLit; }
-const ShaderSources& SkyShader() { return kSky; }
-const ShaderSources& UiShader() { return kUi; }
-const ShaderSources& ShadowShader() { return kShadow; }
-const ShaderSources* const* AllShaders() { return kAll; }
+const ShaderSources& LitShader() {
+    return kLit;
+}
+const ShaderSources& SkyShader() {
+    return kSky;
+}
+const ShaderSources& UiShader() {
+    return kUi;
+}
+const ShaderSources& ShadowShader() {
+    return kShadow;
+}
+const ShaderSources* const* AllShaders() {
+    return kAll;
+}
 
 std::string WithHeader(std::string_view body, GlslDialect dialect) {
-    std::string header = dialect == GlslDialect::Desktop330 ? "#version 330 core\n"
-                                                            : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    std::string header = dialect == GlslDialect::Desktop330
+                             ? "#version 330 core\n"
+                             : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     return header + std::string(body);
 }
 
@@ -243,8 +255,12 @@ bool ShaderProgram::Build(const ShaderSources& sources, GlslDialect dialect, std
     return true;
 }
 
-void ShaderProgram::Use() const { gl.UseProgram(program_); }
+void ShaderProgram::Use() const {
+    gl.UseProgram(program_);
+}
 
-GLint ShaderProgram::Location(const char* uniform) const { return gl.GetUniformLocation(program_, uniform); }
+GLint ShaderProgram::Location(const char* uniform) const {
+    return gl.GetUniformLocation(program_, uniform);
+}
 
 }  // namespace curbside

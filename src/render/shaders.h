@@ -29,7 +29,7 @@ std::string WithHeader(std::string_view body, GlslDialect dialect);
 
 // A compiled and linked program. Uniform locations are looked up by name once.
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
@@ -41,7 +41,7 @@ public:
     GLint Location(const char* uniform) const;
     GLuint Id() const { return program_; }
 
-private:
+  private:
     GLuint program_ = 0;
 };
 

@@ -17,8 +17,9 @@ StaticBatches::Baked& StaticBatches::Bake(const MeshRenderer& mesh) {
     Matrix4x4 model = mesh.Owner().LocalToWorldMatrix();
     AppendTransformed(b.world, BuildShape(ShapeSpec::Of(mesh)), model, mesh.material.color);
     Vector3 mid = (b.world.boundsMin + b.world.boundsMax) * 0.5f;
-    b.key = Key{static_cast<int>(std::floor(mid.x / kCellSize)), static_cast<int>(std::floor(mid.z / kCellSize)),
-                mesh.material.texture, mesh.material.unlit};
+    b.key = Key{static_cast<int>(std::floor(mid.x / kCellSize)),
+                static_cast<int>(std::floor(mid.z / kCellSize)), mesh.material.texture,
+                mesh.material.unlit};
     return baked_.insert_or_assign(&mesh, std::move(b)).first->second;
 }
 
@@ -55,11 +56,14 @@ void StaticBatches::Update() {
                 merged.boundsMin = part.boundsMin;
                 merged.boundsMax = part.boundsMax;
             }
-            merged.vertices.insert(merged.vertices.end(), part.vertices.begin(), part.vertices.end());
+            merged.vertices.insert(merged.vertices.end(), part.vertices.begin(),
+                                   part.vertices.end());
             for (uint32_t i : part.indices) merged.indices.push_back(base + i);
-            merged.boundsMin = {std::min(merged.boundsMin.x, part.boundsMin.x), std::min(merged.boundsMin.y, part.boundsMin.y),
+            merged.boundsMin = {std::min(merged.boundsMin.x, part.boundsMin.x),
+                                std::min(merged.boundsMin.y, part.boundsMin.y),
                                 std::min(merged.boundsMin.z, part.boundsMin.z)};
-            merged.boundsMax = {std::max(merged.boundsMax.x, part.boundsMax.x), std::max(merged.boundsMax.y, part.boundsMax.y),
+            merged.boundsMax = {std::max(merged.boundsMax.x, part.boundsMax.x),
+                                std::max(merged.boundsMax.y, part.boundsMax.y),
                                 std::max(merged.boundsMax.z, part.boundsMax.z)};
         }
         slot->mesh.Upload(merged);

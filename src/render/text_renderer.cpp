@@ -19,16 +19,19 @@ constexpr int kMaxPixelSize = 400;
 std::vector<std::filesystem::path> FontFolders() {
     std::vector<std::filesystem::path> folders;
     auto add = [&](const char* env, const char* suffix) {
-        if (const char* v = std::getenv(env); v && *v) folders.push_back(std::filesystem::path(v) / suffix);
+        if (const char* v = std::getenv(env); v && *v)
+            folders.push_back(std::filesystem::path(v) / suffix);
     };
     add("CURBSIDE_FONT_DIR", "");
     add("XDG_DATA_HOME", "fonts");
-    std::string dataDirs = std::getenv("XDG_DATA_DIRS") && *std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS")
-                                                                                        : "/usr/local/share:/usr/share";
+    std::string dataDirs = std::getenv("XDG_DATA_DIRS") && *std::getenv("XDG_DATA_DIRS")
+                               ? std::getenv("XDG_DATA_DIRS")
+                               : "/usr/local/share:/usr/share";
     for (size_t start = 0; start <= dataDirs.size();) {
         size_t end = dataDirs.find(':', start);
         if (end == std::string::npos) end = dataDirs.size();
-        if (end > start) folders.push_back(std::filesystem::path(dataDirs.substr(start, end - start)) / "fonts");
+        if (end > start)
+            folders.push_back(std::filesystem::path(dataDirs.substr(start, end - start)) / "fonts");
         start = end + 1;
     }
     add("HOME", ".fonts");
@@ -49,8 +52,11 @@ std::optional<std::filesystem::path> TextRenderer::FindFont(bool bold) {
     for (const auto& folder : FontFolders()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) continue;
-        if (auto direct = folder / wanted; std::filesystem::is_regular_file(direct, ec)) return direct;
-        std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec), end;
+        if (auto direct = folder / wanted; std::filesystem::is_regular_file(direct, ec))
+            return direct;
+        std::filesystem::recursive_directory_iterator it(
+            folder, std::filesystem::directory_options::skip_permission_denied, ec),
+            end;
         for (; !ec && it != end; it.increment(ec)) {
             if (it.depth() > 4) {
                 it.disable_recursion_pending();
@@ -67,8 +73,11 @@ TextRenderer::TextRenderer() {
         regularPath_ = *regular;
         boldPath_ = FindFont(true).value_or(regularPath_);
     } else {
-        DebugLog("Texts can't be drawn: the font DejaVuSans.ttf was not found in the system's font folders "
-                 "(install the fonts-dejavu-core package, or point CURBSIDE_FONT_DIR at a folder that holds it)");
+        DebugLog(
+            "Texts can't be drawn: the font DejaVuSans.ttf was not found in the system's font "
+            "folders "
+            "(install the fonts-dejavu-core package, or point CURBSIDE_FONT_DIR at a folder that "
+            "holds it)");
         return;
     }
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
@@ -100,25 +109,26 @@ TextRenderer::TtfFont* TextRenderer::Font(int pixelSize, bool bold) {
     return fonts_.emplace(key, std::move(f)).first->second.get();
 }
 
-const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool bold, TextAlignment alignment,
-                                   int wrapWidth) {
+const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool bold,
+                                   TextAlignment alignment, int wrapWidth) {
     if (text.empty() || !ttfReady_ || regularPath_.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
     int column = static_cast<int>(alignment) % 3;  // left, centre, right
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(column) + ":" +
-                      std::to_string(wrapWidth) + ":" + text;
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(column) +
+                      ":" + std::to_string(wrapWidth) + ":" + text;
     if (auto it = images_.find(key); it != images_.end()) {
         it->second->lastUsed = frame_;
         return it->second.get();
     }
     TtfFont* font = Font(pixelSize, bold);
     if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font->font, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font->font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                         : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                       : TTF_WRAPPED_ALIGN_RIGHT);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font->font, text.c_str(), white,
+                                                           static_cast<Uint32>(wrapWidth));
     if (!rendered) return nullptr;  // e.g. only a line break
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(rendered);
@@ -129,7 +139,8 @@ const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool 
     std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

@@ -23,7 +23,7 @@ struct TextImage {
 };
 
 class TextRenderer {
-public:
+  public:
     TextRenderer();
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -32,7 +32,8 @@ public:
     // The text at `pixelSize`, lines wrapped to `wrapWidth` pixels (0: only at
     // line breaks) and aligned horizontally as `alignment` says. nullptr for an
     // empty text or without a font.
-    const TextImage* Get(const std::string& text, int pixelSize, bool bold, TextAlignment alignment, int wrapWidth);
+    const TextImage* Get(const std::string& text, int pixelSize, bool bold, TextAlignment alignment,
+                         int wrapWidth);
     // Drops the textures not used for a while.
     void EndFrame();
     bool HasFont() const { return !regularPath_.empty(); }
@@ -41,7 +42,7 @@ public:
     // folders and $CURBSIDE_FONT_DIR; nullopt when absent.
     static std::optional<std::filesystem::path> FindFont(bool bold);
 
-private:
+  private:
     struct FontKey {
         int size;
         bool bold;

@@ -29,13 +29,16 @@ struct UiPass::Quad {
     bool flipY = true;
 };
 
-UiPass::UiPass(TextureLibrary& textures, TextRenderer& text, RenderTextureLookup lookup, std::string& error)
+UiPass::UiPass(TextureLibrary& textures, TextRenderer& text, RenderTextureLookup lookup,
+               std::string& error)
     : textures_(textures), text_(text), lookup_(std::move(lookup)) {
     if (!program_.Build(UiShader(), GlslDialect::Desktop330, error)) return;
-    at_ = {program_.Location("u_quad"),     program_.Location("u_transform"),   program_.Location("u_screen"),
-           program_.Location("u_shape"),    program_.Location("u_color"),       program_.Location("u_radius"),
-           program_.Location("u_pixelsPerUnit"), program_.Location("u_fillMethod"), program_.Location("u_fillOrigin"),
-           program_.Location("u_fillAmount"), program_.Location("u_flipY")};
+    at_ = {program_.Location("u_quad"),          program_.Location("u_transform"),
+           program_.Location("u_screen"),        program_.Location("u_shape"),
+           program_.Location("u_color"),         program_.Location("u_radius"),
+           program_.Location("u_pixelsPerUnit"), program_.Location("u_fillMethod"),
+           program_.Location("u_fillOrigin"),    program_.Location("u_fillAmount"),
+           program_.Location("u_flipY")};
     const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
     gl.GenVertexArrays(1, &vao_);
     gl.GenBuffers(1, &vbo_);
@@ -103,12 +106,19 @@ void UiPass::DrawGraphic(Graphic& g, FrameStats& stats) {
         float ppu = q.pixelsPerUnit;
         int pixelSize = static_cast<int>(std::lround(text->fontSize * ppu));
         int wrap = static_cast<int>(std::floor(q.shape.width * ppu));
-        const TextImage* image = text_.Get(text->text, pixelSize, text->bold, text->alignment, wrap);
+        const TextImage* image =
+            text_.Get(text->text, pixelSize, text->bold, text->alignment, wrap);
         if (!image) return;
-        float w = static_cast<float>(image->width) / ppu, h = static_cast<float>(image->height) / ppu;
-        int column = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3;
-        float x = column == 0 ? q.shape.x : column == 1 ? q.shape.x + (q.shape.width - w) / 2 : q.shape.x + q.shape.width - w;
-        float y = row == 0 ? q.shape.y + q.shape.height - h : row == 1 ? q.shape.y + (q.shape.height - h) / 2 : q.shape.y;
+        float w = static_cast<float>(image->width) / ppu,
+              h = static_cast<float>(image->height) / ppu;
+        int column = static_cast<int>(text->alignment) % 3,
+            row = static_cast<int>(text->alignment) / 3;
+        float x = column == 0   ? q.shape.x
+                  : column == 1 ? q.shape.x + (q.shape.width - w) / 2
+                                : q.shape.x + q.shape.width - w;
+        float y = row == 0   ? q.shape.y + q.shape.height - h
+                  : row == 1 ? q.shape.y + (q.shape.height - h) / 2
+                             : q.shape.y;
         // Whole pixels keep the glyphs sharp when the text is not turned.
         const float* m = q.transform.m;
         if (std::fabs(m[1]) < 1e-6f && std::fabs(m[4]) < 1e-6f) {

@@ -18,18 +18,19 @@ namespace curbside {
 class World;
 
 class UiPass {
-public:
+  public:
     // The colour texture a camera drew into, by name; 0 when none did.
     using RenderTextureLookup = std::function<GLuint(const std::string& name)>;
 
-    UiPass(TextureLibrary& textures, TextRenderer& text, RenderTextureLookup lookup, std::string& error);
+    UiPass(TextureLibrary& textures, TextRenderer& text, RenderTextureLookup lookup,
+           std::string& error);
     ~UiPass();
     bool Ready() const { return ready_; }
 
     // Draws every canvas of `world` into the bound framebuffer of screenWidth x screenHeight.
     void Draw(const World& world, int screenWidth, int screenHeight, FrameStats& stats);
 
-private:
+  private:
     struct Quad;
     void DrawGraphic(Graphic& graphic, FrameStats& stats);
     void DrawQuad(const Quad& q, FrameStats& stats);
@@ -40,7 +41,8 @@ private:
     ShaderProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
     struct Locations {
-        GLint quad, transform, screen, shape, color, radius, pixelsPerUnit, fillMethod, fillOrigin, fillAmount, flipY;
+        GLint quad, transform, screen, shape, color, radius, pixelsPerUnit, fillMethod, fillOrigin,
+            fillAmount, flipY;
     } at_{};
     bool ready_ = false;
 };

@@ -15,7 +15,8 @@
 namespace curbside {
 namespace {
 
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+constexpr Uint32 kSubsystems =
+    SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
 
 // Drivers that open no visible window. SDL falls back to one of them when there
 // is no display, so one that nobody asked for means there is no display.
@@ -33,7 +34,8 @@ bool DisplayMayExist() {
     if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec);
+    return runtime && *runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec);
 }
 
 bool Requested(const char* driver) {
@@ -54,7 +56,8 @@ void PostApplicationPause(World& world, bool paused) {
     });
 }
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& failure, std::string& error) {
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& failure,
+                                     std::string& error) {
     failure = Failure::None;
     if (!DisplayMayExist()) {
         failure = Failure::NoDisplay;
@@ -83,8 +86,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& fail
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+    w->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 1), std::max(options.height, 1), flags);
     if (!w->window_) {
         failure = Invisible(driver) ? Failure::NoOpenGL : Failure::NoDisplay;
         error = std::string("the window could not be opened: ") + SDL_GetError();
@@ -131,8 +135,12 @@ std::string Window::Driver() const {
     return d ? d : "";
 }
 
-bool Window::FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
-bool Window::Minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+bool Window::FullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+bool Window::Minimised() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
 
 void Window::SetFullScreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -155,10 +163,14 @@ bool Window::PumpEvents(World& world) {
     Vector2 drawable = DrawableSize();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: open = false; break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        open = false;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdateScreenSize();
@@ -167,15 +179,21 @@ bool Window::PumpEvents(World& world) {
                         drawable = DrawableSize();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(world, true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        SetPaused(world, true);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: SetPaused(world, false); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        SetPaused(world, false);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN: {
                 SDL_Keycode key = e.key.keysym.sym;
-                bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                bool altEnter =
+                    (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
                 if (!e.key.repeat && (key == SDLK_F11 || altEnter)) {
                     SetFullScreen(!FullScreen());
                     if (altEnter) break;  // the Enter of Alt+Enter is not the game's
@@ -183,13 +201,17 @@ bool Window::PumpEvents(World& world) {
                 devices_->Handle(e, windowSize, drawable);
                 break;
             }
-            default: devices_->Handle(e, windowSize, drawable); break;
+            default:
+                devices_->Handle(e, windowSize, drawable);
+                break;
         }
     }
     devices_->Poll();
     return open;
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window_); }
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace curbside

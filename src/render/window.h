@@ -27,7 +27,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     enum class Failure {
         None,
         NoDisplay,  // no X11 or Wayland display to open a window on
@@ -36,7 +36,8 @@ public:
 
     // The window with its context current and the GL entry points loaded, or
     // nullptr with `failure` and a readable `error`.
-    static std::unique_ptr<Window> Open(const WindowOptions& options, Failure& failure, std::string& error);
+    static std::unique_ptr<Window> Open(const WindowOptions& options, Failure& failure,
+                                        std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -51,7 +52,7 @@ public:
     // The SDL video driver in use ("x11", "wayland", "offscreen").
     std::string Driver() const;
 
-private:
+  private:
     Window() = default;
     void UpdateScreenSize();
     void SetPaused(World& world, bool paused);

@@ -25,13 +25,14 @@ bool LimitReached(const WindowedRunOptions& o, World& world) {
 struct RendererHooks {
     explicit RendererHooks(Renderer& r) {
         Application::SetQualityHook([&r](int level) { r.SetQualityLevel(level); });
-        ScriptRunner::SetScreenshotHook([&r](const std::filesystem::path& file, std::string& error) {
-            // Between frames the back buffer is undefined: draw the scene as it stands again.
-            r.Render();
-            int w = 0, h = 0;
-            auto pixels = r.ReadScreen(w, h);
-            return WritePng(file, pixels, w, h, error);
-        });
+        ScriptRunner::SetScreenshotHook(
+            [&r](const std::filesystem::path& file, std::string& error) {
+                // Between frames the back buffer is undefined: draw the scene as it stands again.
+                r.Render();
+                int w = 0, h = 0;
+                auto pixels = r.ReadScreen(w, h);
+                return WritePng(file, pixels, w, h, error);
+            });
     }
     ~RendererHooks() {
         Application::SetQualityHook(nullptr);
@@ -49,11 +50,13 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         if (failure == Window::Failure::NoDisplay)
             std::fprintf(stderr,
                          "curbside: there is no display to open the game's window on (%s).\n"
-                         "Run `curbside --headless` to play without a window, or set SDL_VIDEODRIVER=offscreen "
+                         "Run `curbside --headless` to play without a window, or set "
+                         "SDL_VIDEODRIVER=offscreen "
                          "to draw screenshots without a display.\n",
                          error.c_str());
         else
-            std::fprintf(stderr, "curbside: the game's window has no OpenGL 3.3 drawing: %s\n", error.c_str());
+            std::fprintf(stderr, "curbside: the game's window has no OpenGL 3.3 drawing: %s\n",
+                         error.c_str());
         return 2;
     }
     auto renderer = Renderer::Create(world, options.assetDir, error);
@@ -89,14 +92,16 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         world.RunFrame(fixedSteps ? 1.0f / 60.0f : real);
         running = !LimitReached(options, world) && !Application::QuitRequested();
         // The picture is read before the swap, while the back buffer still holds it.
-        if (!running && !options.screenshot.empty()) shot = renderer->ReadScreen(shotWidth, shotHeight);
+        if (!running && !options.screenshot.empty())
+            shot = renderer->ReadScreen(shotWidth, shotHeight);
         window->Present();
         if (window->Minimised() && !fixedSteps) SDL_Delay(16);
     }
 
     if (!options.screenshot.empty()) {
         if (shot.empty()) {
-            // The run ended between frames (the window closed, the script ended): draw it as it stands.
+            // The run ended between frames (the window closed, the script ended): draw it as it
+            // stands.
             renderer->Render();
             shot = renderer->ReadScreen(shotWidth, shotHeight);
         }
@@ -104,8 +109,8 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
             std::fprintf(stderr, "curbside: screenshot failed: %s\n", error.c_str());
             return 1;
         }
-        DebugLog("Screenshot " + options.screenshot.string() + " (" + std::to_string(shotWidth) + "x" +
-                 std::to_string(shotHeight) + ")");
+        DebugLog("Screenshot " + options.screenshot.string() + " (" + std::to_string(shotWidth) +
+                 "x" + std::to_string(shotHeight) + ")");
     }
     return 0;
 }

@@ -21,8 +21,8 @@ struct WindowedRunOptions {
     WindowOptions window;
     std::filesystem::path assetDir;  // textures are read from its "textures" folder
     std::string scene = "Splash";
-    std::optional<long> frames;      // stop after this many frames
-    std::optional<double> seconds;   // stop after this much play time
+    std::optional<long> frames;        // stop after this many frames
+    std::optional<double> seconds;     // stop after this much play time
     std::filesystem::path screenshot;  // the last frame's PNG, when set
     // Called once the window is open, before the scene loads (the sound device
     // starts here, so a run without a display says nothing about sound).

@@ -97,7 +97,8 @@ TEST(GlMath, FrustumKeepsWhatIsInFrontAndDropsWhatIsBehind) {
     // A camera-like clip matrix: perspective along +z from the origin.
     Matrix4x4 p;
     float n = 0.3f, f = 100;
-    p.m[0] = 1, p.m[5] = 1, p.m[10] = (f + n) / (f - n), p.m[11] = 1, p.m[14] = -2 * f * n / (f - n), p.m[15] = 0;
+    p.m[0] = 1, p.m[5] = 1, p.m[10] = (f + n) / (f - n), p.m[11] = 1,
+    p.m[14] = -2 * f * n / (f - n), p.m[15] = 0;
     Frustum fr = Frustum::FromClip(p);
     EXPECT_TRUE(fr.IntersectsSphere({0, 0, 10}, 1));
     EXPECT_FALSE(fr.IntersectsSphere({0, 0, -10}, 1));

@@ -17,7 +17,9 @@
 
 namespace curbside::testing {
 
-inline std::filesystem::path RenderFixtures() { return std::filesystem::path(CURBSIDE_TEST_DIR) / "render" / "fixtures"; }
+inline std::filesystem::path RenderFixtures() {
+    return std::filesystem::path(CURBSIDE_TEST_DIR) / "render" / "fixtures";
+}
 // The renderer's asset folder in tests: textures the tests write themselves.
 inline std::filesystem::path AssetDir() {
     auto dir = std::filesystem::path(CURBSIDE_BINARY_DIR) / "render_test_assets";
@@ -28,9 +30,12 @@ inline std::filesystem::path AssetDir() {
 struct Rgb {
     int r = 0, g = 0, b = 0;
     bool Near(Rgb o, int tolerance = 6) const {
-        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
+        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
+               std::abs(b - o.b) <= tolerance;
     }
-    friend std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+    friend std::ostream& operator<<(std::ostream& os, Rgb c) {
+        return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    }
 };
 
 struct Picture {
@@ -56,21 +61,23 @@ struct Picture {
 // leak checker could then no longer tell the driver's own leftovers (kept out
 // by lsan.supp) from ours.
 class KeepGlDriverLoaded : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            window_ = SDL_CreateWindow("driver", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            window_ =
+                SDL_CreateWindow("driver", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;  // never closed: the process ends with it
 };
-inline ::testing::Environment* const keepGlDriverLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
+inline ::testing::Environment* const keepGlDriverLoaded =
+    ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
 
 // Opens the offscreen window for the duration of a test; skips without GL.
 class OffscreenWindow {
-public:
+  public:
     explicit OffscreenWindow(int width = 640, int height = 360) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowOptions o;
@@ -85,13 +92,14 @@ public:
 };
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Open(640, 360); }
 
     void Open(int width, int height) {
         world_ = std::make_unique<TestWorld>(RenderFixtures());  // first: it resets the screen size
         offscreen_ = std::make_unique<OffscreenWindow>(width, height);
-        if (!offscreen_->window) GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver: " << offscreen_->error;
+        if (!offscreen_->window)
+            GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver: " << offscreen_->error;
         std::string error;
         renderer_ = Renderer::Create(world_->world, AssetDir(), error);
         ASSERT_TRUE(renderer_) << error;
@@ -120,7 +128,8 @@ protected:
             auto dir = std::filesystem::path(CURBSIDE_BINARY_DIR) / "render_frames";
             std::filesystem::create_directories(dir);
             std::string error;
-            WritePng(dir / (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++saved_) + ".png"),
+            WritePng(dir / (std::string(info->test_suite_name()) + "." + info->name() + "." +
+                            std::to_string(++saved_) + ".png"),
                      p.rgba, p.width, p.height, error);
         }
         return p;

@@ -1,8 +1,8 @@
 // The 3D side of the renderer, checked by pixels of the offscreen window.
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
 #include "physics/physics_system.h"
+#include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/render_components.h"
 #include "render_fixture.h"
@@ -128,7 +128,8 @@ TEST_F(RenderTest, QualityLevelChangesRenderScaleAndDrawDistanceAtOnce) {
 
     renderer().SetQualityLevel(3);
     Picture p = Frame();
-    EXPECT_TRUE(p.At(320, 245).Near(kGreen)) << "300 m is within the highest level's draw distance: " << p.At(320, 245);
+    EXPECT_TRUE(p.At(320, 245).Near(kGreen))
+        << "300 m is within the highest level's draw distance: " << p.At(320, 245);
     EXPECT_TRUE(p.At(320, 180).Near(kRed));
 
     renderer().SetQualityLevel(1);
@@ -149,15 +150,17 @@ int ShadowedPixels(const Picture& without, const Picture& with, int* changedOthe
         for (int x = 0; x < without.width; x += 2) {
             Rgb a = without.At(x, y), b = with.At(x, y);
             if (!a.Near(kGreen)) continue;
-            if (b.g > 120 && b.g < 190 && b.r == 0) ++darkened;
-            else if (!b.Near(kGreen)) ++elsewhere;
+            if (b.g > 120 && b.g < 190 && b.r == 0)
+                ++darkened;
+            else if (!b.Near(kGreen))
+                ++elsewhere;
         }
     if (changedOtherwise) *changedOtherwise = elsewhere;
     return darkened;
 }
 
 class ShadowTest : public RenderTest {
-protected:
+  protected:
     // A flat car 3 m above the middle of the green ground, lit at a slant so
     // that its shadow falls beside it as the camera above sees it.
     SceneObject& Scene() {
@@ -189,7 +192,8 @@ TEST_F(ShadowTest, CarStandingOnItsTyresDarkensTheGroundAtTheHighestQualityOnly)
     post.AddComponent<MeshRenderer>().size = {0.1f, 3, 0.1f};
     auto [without, with] = WithoutAndWith();
     int elsewhere = 0;
-    EXPECT_GT(ShadowedPixels(without, with, &elsewhere), 300) << "ground pixels darkened by the shadow";
+    EXPECT_GT(ShadowedPixels(without, with, &elsewhere), 300)
+        << "ground pixels darkened by the shadow";
     EXPECT_EQ(elsewhere, 0) << "nothing but the shadow changes";
 }
 
@@ -233,15 +237,18 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
 
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
     // Two columns, red and white, stretched over each face.
-    const uint8_t pixels[] = {255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+    const uint8_t pixels[] = {255, 0, 0, 255, 255, 255, 255, 255,
+                              255, 0, 0, 255, 255, 255, 255, 255};
     std::string error;
-    ASSERT_TRUE(WritePng(AssetDir() / "textures" / "stripes.png", {std::begin(pixels), std::end(pixels)}, 2, 2, error));
+    ASSERT_TRUE(WritePng(AssetDir() / "textures" / "stripes.png",
+                         {std::begin(pixels), std::end(pixels)}, 2, 2, error));
     Load("Box");
     auto* mesh = Find("/Box").GetComponent<MeshRenderer>();
     mesh->material.color = {1, 1, 1, 1};
     mesh->material.texture = "stripes";
     Picture p = Frame();
-    // The face seen spans x 257..383: the red texel's middle a quarter across, the white one's three quarters.
+    // The face seen spans x 257..383: the red texel's middle a quarter across, the white one's
+    // three quarters.
     EXPECT_TRUE(p.At(289, 180).Near({255, 0, 0}, 12)) << p.At(289, 180);
     EXPECT_TRUE(p.At(351, 180).Near({255, 255, 255}, 12)) << p.At(351, 180);
 

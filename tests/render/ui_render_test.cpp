@@ -14,7 +14,7 @@ const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr int kBarLeft = 170, kBarRight = 470, kBarBottom = 255, kBarTop = 305;
 
 class UiRenderTest : public RenderTest {
-protected:
+  protected:
     Image& Bar() { return *Find("/Canvas/Bar").GetComponent<Image>(); }
     // The first and last columns of the bar's middle row that are lit.
     std::pair<int, int> LitSpan(const Picture& p) {
@@ -79,10 +79,12 @@ TEST_F(UiRenderTest, TextMarksItsRectAndNothingOutside) {
     EXPECT_TRUE(yellow);
 
     // A text too long for its rect is cut at the rect.
-    Find("/Canvas/Label").GetComponent<Text>()->text = "a long line that wraps again and again and again and again";
+    Find("/Canvas/Label").GetComponent<Text>()->text =
+        "a long line that wraps again and again and again and again";
     Find("/Canvas/Label").GetComponent<Text>()->fontSize = 120;
     p = Frame();
-    EXPECT_EQ(p.CountDifferent(0, 0, p.width, p.height, kBlack, 10), p.CountDifferent(170, 138, 470, 189, kBlack, 10));
+    EXPECT_EQ(p.CountDifferent(0, 0, p.width, p.height, kBlack, 10),
+              p.CountDifferent(170, 138, 470, 189, kBlack, 10));
 }
 
 TEST_F(UiRenderTest, RoundedCornersTintsAndDrawOrder) {
@@ -123,7 +125,8 @@ TEST_F(UiRenderTest, TurnedImageTurnsOnScreen) {
 TEST(TextFont, MissingFontIsOneClearLineAndTextsDrawNothing) {
     std::map<std::string, std::optional<std::string>> saved;
     auto set = [&](const char* name, const char* value) {
-        saved.emplace(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        saved.emplace(
+            name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
         value ? setenv(name, value, 1) : unsetenv(name);
     };
     auto empty = std::filesystem::path(CURBSIDE_BINARY_DIR) / "no_fonts_here";
@@ -146,7 +149,8 @@ TEST(TextFont, MissingFontIsOneClearLineAndTextsDrawNothing) {
         EXPECT_TRUE(TextRenderer::FindFont(false));
         EXPECT_TRUE(TextRenderer::FindFont(true));
     }
-    for (auto& [name, value] : saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    for (auto& [name, value] : saved)
+        value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "engine/input_state.h"
 #include "platform/app_services.h"
-#include "platform/input.h"
 #include "platform/game_time.h"
+#include "platform/input.h"
 #include "render/shaders.h"
 #include "render/windowed_runner.h"
 #include "render_fixture.h"
@@ -15,9 +15,11 @@
 namespace curbside::testing {
 
 class PauseRecorder : public Behaviour {
-public:
+  public:
     static inline std::vector<std::pair<int64_t, bool>> calls;
-    void OnApplicationPause(bool paused) override { calls.emplace_back(Time::FrameCount(), paused); }
+    void OnApplicationPause(bool paused) override {
+        calls.emplace_back(Time::FrameCount(), paused);
+    }
 };
 
 namespace {
@@ -47,7 +49,8 @@ TEST_F(RenderTest, FocusLossAndMinimisingPauseOnceAndFocusResumes) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     ASSERT_TRUE(window.PumpEvents(world()));
-    EXPECT_TRUE(PauseRecorder::calls.empty()) << "delivered at the start of the next frame, not inside the event pump";
+    EXPECT_TRUE(PauseRecorder::calls.empty())
+        << "delivered at the start of the next frame, not inside the event pump";
     world_->Frames(1);
     int64_t frame = Time::FrameCount();
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
@@ -131,7 +134,8 @@ TEST_F(RenderTest, MouseAndKeysReachTheInputState) {
     EXPECT_FALSE(Input::GetMouseButton());
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
     bool cancelled = false;
-    for (auto& p : Input::PointerEvents()) cancelled |= p.type == PointerEvent::Type::Cancel && p.pointerId == -1;
+    for (auto& p : Input::PointerEvents())
+        cancelled |= p.type == PointerEvent::Type::Cancel && p.pointerId == -1;
     EXPECT_TRUE(cancelled);
     InputState::Instance().Reset();
 }
@@ -162,9 +166,11 @@ TEST(ShaderDialects, EveryShaderCompilesAsGlslEs300) {
 
 // Saves and restores the environment variables a test changes.
 class ScopedEnv {
-public:
+  public:
     void Set(const char* name, const char* value) {
-        if (!saved_.count(name)) saved_[name] = std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt;
+        if (!saved_.count(name))
+            saved_[name] =
+                std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt;
         if (value)
             setenv(name, value, 1);
         else
@@ -178,7 +184,7 @@ public:
                 unsetenv(name.c_str());
     }
 
-private:
+  private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
@@ -247,7 +253,8 @@ TEST(WindowedRun, QualityLevelTheGameSetsAppliesAtOnce) {
         o.window.height = 180;
         o.screenshot = std::filesystem::path(CURBSIDE_BINARY_DIR) / "render_quality_test.png";
         o.beforeFrame = [&](World& w) {
-            if (levelOnLastFrame && w.Time().frameCount == 2) Application::SetQualityLevel(*levelOnLastFrame);
+            if (levelOnLastFrame && w.Time().frameCount == 2)
+                Application::SetQualityLevel(*levelOnLastFrame);
             return true;
         };
         Picture p;
