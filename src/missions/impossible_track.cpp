@@ -52,7 +52,9 @@ void ImpossibleTrack::OnComplete() {
     const int count = static_cast<int>(level.size());
     if (c < count - 1) {
         nextParkingLevelIndx = c + 1;
-        if (c == PreferenceStore::GetInt(keys::RampLevel, 0)) PreferenceStore::SetInt(keys::RampLevel, c + 1);
+        if (c == PreferenceStore::GetInt(keys::RampLevel, 0)) {
+            PreferenceStore::SetInt(keys::RampLevel, c + 1);
+        }
         GameConstants::currentRampMission = c + 1;
     } else {
         GameConstants::currentRampMission = 0;

@@ -63,12 +63,14 @@ void IntelligentDistanceCalculator::ShowMarker() {
     destinatonImage->Owner().SetActive(true);
     arrowImage->Owner().SetActive(false);
     // Right at the bay the figure would only cover it.
-    distanceOnDestination_Text->text = totalDistance < kBlankTextBelow ? " " : MetresText(totalDistance);
+    distanceOnDestination_Text->text =
+        totalDistance < kBlankTextBelow ? " " : MetresText(totalDistance);
     distanceWithArrow_Text->Owner().SetActive(false);
     Camera& camera = *playerCamera->GetComponent<Camera>();
     destinationPosition = camera.WorldToScreenPoint(targetDestination->Position());
     // A UI object's world position is in screen pixels.
-    destinatonImage->Owner().SetPosition({destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0});
+    destinatonImage->Owner().SetPosition(
+        {destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0});
 }
 
 }  // namespace curbside

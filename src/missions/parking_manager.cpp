@@ -55,8 +55,8 @@ void ShowMarker(const Levels& level, bool shown) {
 
 const Levels* ParkingManager::LevelAt(int n) const {
     if (n >= 0 && static_cast<size_t>(n) < levels.size()) return &levels[static_cast<size_t>(n)];
-    DebugLog("ParkingManager: level " + IntegerText(n) + " is not among the " + IntegerText(static_cast<int>(levels.size())) +
-             " levels of the scene");
+    DebugLog("ParkingManager: level " + IntegerText(n) + " is not among the " +
+             IntegerText(static_cast<int>(levels.size())) + " levels of the scene");
     return nullptr;
 }
 
@@ -70,7 +70,11 @@ TimedRoutine ParkingManager::InitializeLevel() {
     SceneObject& bay = level.parking.Get();
     ShowMarker(level, true);
     SceneObject* startPoint = level.levelObject->Find(kStartPointName);
-    if (!startPoint) throw MissingReference(level.levelObject->Path() + " has no child " + kStartPointName);
+    if (!startPoint) {
+        DebugLog("ParkingManager: " + level.levelObject->Path() + " has no child " +
+                 kStartPointName);
+        co_return;
+    }
     const Vector3 spawn = startPoint->Position();
 
     co_await WaitForSeconds(kPlaceCarAfterSeconds);
@@ -90,8 +94,12 @@ TimedRoutine ParkingManager::InitializeLevel() {
 }
 
 void ParkingManager::CarParked() {
-    if (const Levels* level = LevelAt(GameConstants::currentParkingLevel)) ShowMarker(*level, false);
-    if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle()) vehicle->StopEngine();
+    if (const Levels* level = LevelAt(GameConstants::currentParkingLevel)) {
+        ShowMarker(*level, false);
+    }
+    if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle()) {
+        vehicle->StopEngine();
+    }
     UpdateParkingLevel();
     // Read after the advance: the entry of the level that now comes next.
     const int next = GameConstants::currentParkingLevel;

@@ -46,7 +46,8 @@ void Pendulum::Update() {
 
 void NewPendulum::Update() {
     float t = static_cast<float>(Time::PlayTime());
-    Owner().SetLocalRotation(Quaternion::Euler(MaxAngleDeflection * std::sin(t * SpeedOfPendulum), 0, 0));
+    float deflection = MaxAngleDeflection * std::sin(t * SpeedOfPendulum);
+    Owner().SetLocalRotation(Quaternion::Euler(deflection, 0, 0));
 }
 
 }  // namespace curbside
