@@ -4,6 +4,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/ref.h"
+#include "platform/render_components.h"
 
 namespace curbside {
 
@@ -23,7 +24,7 @@ class CharacterScript : public Behaviour {};
 
 class MeshSize : public Behaviour {
 public:
-    Ref<Behaviour> meshFilter;  // the object's mesh
+    Ref<MeshRenderer> meshFilter;  // the object's mesh
 };
 
 // A data asset with no fields.

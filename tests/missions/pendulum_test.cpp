@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "missions/disable_object.h"
+#include "missions/inert_types.h"
 #include "missions/pendulum.h"
 #include "platform/game_time.h"
 #include "support/test_world.h"
@@ -115,6 +116,7 @@ TEST_F(PendulumTest, NewPendulumFollowsPlayTimeAboutItsLocalXAxis) {
 
 TEST_F(PendulumTest, SleepObjSwitchesItsOwnObjectOff) {
     SceneObject* sw = t.world.FindByPath("/Switch");
+    EXPECT_EQ(sw->GetComponent<MeshSize>()->meshFilter.TryGet(), sw->GetComponent<MeshRenderer>());
     t.Frames(1);
     sw->GetComponent<DisableObject>()->SleepObj();
     EXPECT_FALSE(sw->ActiveSelf());
