@@ -15,6 +15,7 @@ constexpr int64_t kKeepFrames = 120;
 constexpr size_t kMaxImages = 1024;
 constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 400;
+constexpr size_t kMaxOpenFonts = 32;
 
 std::vector<std::filesystem::path> FontFolders() {
     std::vector<std::filesystem::path> folders;
@@ -98,6 +99,7 @@ TextRenderer::TtfFont* TextRenderer::Font(int pixelSize, bool bold) {
     FontKey key{pixelSize, bold};
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
+    if (fonts_.size() >= kMaxOpenFonts) fonts_.clear();  // a text whose size keeps changing
     auto f = std::make_unique<TtfFont>();
     const auto& path = bold ? boldPath_ : regularPath_;
     f->font = TTF_OpenFont(path.string().c_str(), pixelSize);
