@@ -43,7 +43,8 @@ uniform vec2 u_fogRange;
 uniform float u_unlit;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 albedo = u_color * v_color * texture(u_texture, v_uv);
+    // Pictures are stored top row first; a face's v runs upwards.
+    vec4 albedo = u_color * v_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, -u_lightDirection), 0.0);
     vec3 lit = albedo.rgb * (u_ambient + u_lightColor * diffuse);

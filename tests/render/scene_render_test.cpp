@@ -236,25 +236,25 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
 }
 
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
-    // Two columns, red and white, stretched over each face.
-    const uint8_t pixels[] = {255, 0, 0, 255, 255, 255, 255, 255,
-                              255, 0, 0, 255, 255, 255, 255, 255};
+    // Red in the picture's top-left corner, white elsewhere, stretched over each face.
+    const uint8_t pixels[] = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     std::string error;
-    ASSERT_TRUE(WritePng(AssetDir() / "textures" / "stripes.png",
-                         {std::begin(pixels), std::end(pixels)}, 2, 2, error));
+    ASSERT_TRUE(WritePng(AssetDir() / "textures" / "corner.png", {std::begin(pixels), std::end(pixels)}, 2,
+                         2, error));
     Load("Box");
     auto* mesh = Find("/Box").GetComponent<MeshRenderer>();
     mesh->material.color = {1, 1, 1, 1};
-    mesh->material.texture = "stripes";
+    mesh->material.texture = "corner";
     Picture p = Frame();
-    // The face seen spans x 257..383: the red texel's middle a quarter across, the white one's
-    // three quarters.
-    EXPECT_TRUE(p.At(289, 180).Near({255, 0, 0}, 12)) << p.At(289, 180);
-    EXPECT_TRUE(p.At(351, 180).Near({255, 255, 255}, 12)) << p.At(351, 180);
+    // The face seen spans x 257..383 and y 117..243: the texels' middles lie a
+    // quarter and three quarters across. The picture stands upright on the face.
+    EXPECT_TRUE(p.At(289, 211).Near({255, 0, 0}, 12)) << p.At(289, 211);
+    EXPECT_TRUE(p.At(289, 149).Near({255, 255, 255}, 12)) << p.At(289, 149);
+    EXPECT_TRUE(p.At(351, 211).Near({255, 255, 255}, 12)) << p.At(351, 211);
 
     mesh->material.texture = "no_such_texture";
     p = Frame();
-    EXPECT_TRUE(p.At(289, 180).Near({255, 255, 255})) << "a missing texture draws plain";
+    EXPECT_TRUE(p.At(289, 211).Near({255, 255, 255})) << "a missing texture draws plain";
     Frame();
     EXPECT_EQ(world_->log.Count("no_such_texture"), 1u);
 }
