@@ -16,7 +16,6 @@ namespace curbside {
 
 struct FrameStats {
     int drawCalls = 0;
-    int triangles = 0;
     int cameras = 0;
 };
 
