@@ -1,5 +1,7 @@
 #include "engine/script_runner.h"
 
+#include "platform/run_state.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -162,9 +164,15 @@ ScriptCommand ParseLine(const std::vector<std::string>& t) {
         Count(t, 2, 2, "load SCENE");
         c.kind = Kind::Load;
         c.text = word(1);
+    } else if (verb == "set" && t.size() > 1 && word(1) == "run") {
+        Count(t, 5, 5, "set run SECTION NAME VALUE");
+        c.kind = Kind::SetRun;
+        c.text = word(2);
+        c.text2 = word(3);
+        c.text3 = word(4);
     } else if (verb == "set") {
-        Count(t, 5, 5, "set key KEY int|float VALUE");
-        if (word(1) != "key") throw ParseError{"usage: set key KEY int|float VALUE"};
+        Count(t, 5, 5, "set key KEY int|float VALUE  or  set run SECTION NAME VALUE");
+        if (word(1) != "key") throw ParseError{"usage: set key KEY int|float VALUE  or  set run SECTION NAME VALUE"};
         c.text = word(2);
         if (word(3) == "int") {
             c.kind = Kind::SetInt;
@@ -357,6 +365,11 @@ bool ScriptRunner::Start(World& world, const ScriptCommand& c) {
             return false;
         case Kind::SetInt: PreferenceStore::SetInt(c.text, c.integer); return true;
         case Kind::SetFloat: PreferenceStore::SetFloat(c.text, c.number); return true;
+        case Kind::SetRun: {
+            std::string error;
+            if (!SetRunState(c.text, c.text2, c.text3, error)) return Fail(c, error);
+            return true;
+        }
         case Kind::PrintKey: {
             auto v = PreferenceStore::Backend().Get(c.text);
             Print("key " + c.text + (v ? " = " + ValueText(*v) : std::string(" is not set")));

@@ -30,13 +30,14 @@ class World;
 struct ScriptCommand {
     enum class Kind {
         Press, PointerDown, PointerMove, PointerUp, Hold, Release, KeyDown, KeyUp, Accelerometer,
-        Wait, Frames, WaitUntilActive, WaitUntilInactive, Load, SetInt, SetFloat, PrintKey, Screenshot,
+        Wait, Frames, WaitUntilActive, WaitUntilInactive, Load, SetInt, SetFloat, SetRun, PrintKey, Screenshot,
         ScreenSize, ExpectActive, ExpectInactive, ExpectText, ExpectKey
     };
     Kind kind;
     int line = 0;
     std::string text;    // path, name, key, scene or file
     std::string text2;   // expected text or value
+    std::string text3;   // a run-state value
     float number = 0;    // seconds, value, id
     int integer = 0;
     Vector3 vector;      // coordinates

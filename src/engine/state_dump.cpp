@@ -48,6 +48,32 @@ void RegisterRunState(std::string section, std::function<std::vector<RunStateEnt
     Sections()[std::move(section)] = std::move(report);
 }
 
+namespace {
+using Setter = std::function<bool(std::string_view)>;
+std::map<std::string, Setter, std::less<>>& Setters() {
+    static std::map<std::string, Setter, std::less<>> setters;
+    return setters;
+}
+}  // namespace
+
+void RegisterRunStateSetter(std::string section, std::string name, std::function<bool(std::string_view value)> set) {
+    Setters()[section + "." + name] = std::move(set);
+}
+
+bool SetRunState(std::string_view section, std::string_view name, std::string_view value, std::string& error) {
+    std::string key = std::string(section) + "." + std::string(name);
+    auto it = Setters().find(key);
+    if (it == Setters().end()) {
+        error = "there is no run-state value " + key + " to set";
+        return false;
+    }
+    if (!it->second(value)) {
+        error = "the run-state value " + key + " cannot be '" + std::string(value) + "'";
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::pair<std::string, std::vector<RunStateEntry>>> CollectRunState() {
     std::vector<std::pair<std::string, std::vector<RunStateEntry>>> out;
     for (auto& [name, report] : Sections()) {

@@ -1,5 +1,7 @@
 #include "game/game_constants.h"
 
+#include <charconv>
+
 #include "platform/preference_store.h"
 #include "platform/run_state.h"
 
@@ -17,6 +19,27 @@ namespace {
         {"trailerAttached", GameConstants::trailerAttached},
     };
 }), true);
+
+// Scripted runs choose the mode and level the way the menu does.
+bool ParseInt(std::string_view text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+[[maybe_unused]] const bool runStateSettable = [] {
+    RegisterRunStateSetter("GameConstants", "gameMode", [](std::string_view v) {
+        for (size_t i = 0; i < std::size(EnumNames<GameMode>::values); ++i)
+            if (EnumNames<GameMode>::values[i] == v) {
+                GameConstants::gameMode = static_cast<GameMode>(i);
+                return true;
+            }
+        return false;
+    });
+    RegisterRunStateSetter("GameConstants", "currentParkingLevel",
+                           [](std::string_view v) { return ParseInt(v, GameConstants::currentParkingLevel); });
+    RegisterRunStateSetter("GameConstants", "currentRampMission",
+                           [](std::string_view v) { return ParseInt(v, GameConstants::currentRampMission); });
+    return true;
+}();
 }  // namespace
 
 std::string keys::CarOwnership(int carIndex) { return "Car" + std::to_string(carIndex); }
