@@ -1,5 +1,5 @@
 // Whole frames of a city at 1280x720 on SDL's offscreen driver, with glFinish
-// after each so the time is the GPU's too: a grid of streets with about 2,900
+// after each so the time is the GPU's too: a grid of streets with about 2,600
 // static buildings, kerbs and lamp posts, twenty moving cars of six parts each
 // (shadow casters), a minimap camera into a texture, and a HUD canvas. One run
 // per quality level; the counters give draw calls and cameras per frame.
