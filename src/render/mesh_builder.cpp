@@ -155,28 +155,28 @@ void Cylinder(Builder& b, Vector3 s, int segments, bool smooth, float textureSca
 
 }  // namespace
 
-ShapeSpec ShapeSpec::Of(const MeshRenderer& m) {
+ShapeParams ShapeParams::Of(const MeshRenderer& m) {
     return {m.shape, m.size, m.center, m.segments, m.material.shading, m.material.textureScale};
 }
 
-MeshData BuildShape(const ShapeSpec& spec) {
-    Builder b(spec.textureScale);
-    switch (spec.shape) {
+MeshData BuildShape(const ShapeParams& params) {
+    Builder b(params.textureScale);
+    switch (params.shape) {
         case MeshShape::Box:
-            Box(b, spec.size);
+            Box(b, params.size);
             break;
         case MeshShape::Wedge:
-            Wedge(b, spec.size);
+            Wedge(b, params.size);
             break;
         case MeshShape::Plane:
-            Plane(b, spec.size);
+            Plane(b, params.size);
             break;
         case MeshShape::Cylinder:
-            Cylinder(b, spec.size, spec.segments, spec.shading == Shading::Smooth,
-                     spec.textureScale);
+            Cylinder(b, params.size, params.segments, params.shading == Shading::Smooth,
+                     params.textureScale);
             break;
     }
-    return b.Finish(spec.center);
+    return b.Finish(params.center);
 }
 
 std::array<uint8_t, 4> ColorBytes(Color c) {

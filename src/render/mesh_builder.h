@@ -26,19 +26,19 @@ struct MeshData {
     Vector3 boundsMin, boundsMax;  // of the vertices; zero when empty
 };
 
-struct ShapeSpec {
+struct ShapeParams {
     MeshShape shape = MeshShape::Box;
     Vector3 size = Vector3::One();
     Vector3 center;
     int segments = 16;
     Shading shading = Shading::Flat;
     float textureScale = 0;
-    bool operator==(const ShapeSpec&) const = default;
-    static ShapeSpec Of(const MeshRenderer& mesh);
+    bool operator==(const ShapeParams&) const = default;
+    static ShapeParams Of(const MeshRenderer& mesh);
 };
 
 // Local geometry of one shape, white.
-MeshData BuildShape(const ShapeSpec& spec);
+MeshData BuildShape(const ShapeParams& params);
 
 // Appends `part` moved by `model` and tinted `color` (static batches).
 void AppendTransformed(MeshData& out, const MeshData& part, const Matrix4x4& model, Color color);

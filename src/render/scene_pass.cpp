@@ -61,7 +61,7 @@ struct ScenePass::Drawn {
     float distance;
 };
 
-size_t ScenePass::SpecHash::operator()(const ShapeSpec& s) const {
+size_t ScenePass::SpecHash::operator()(const ShapeParams& s) const {
     size_t h = std::hash<int>()(static_cast<int>(s.shape));
     auto mix = [&](float v) { h = h * 1000003u ^ std::hash<float>()(v); };
     mix(s.size.x), mix(s.size.y), mix(s.size.z), mix(s.center.x), mix(s.center.y), mix(s.center.z);
@@ -97,9 +97,9 @@ void ScenePass::Clear() {
     meshes_.clear();
 }
 
-const GpuMesh& ScenePass::MeshFor(const ShapeSpec& spec) {
-    auto& slot = meshes_[spec];
-    if (!slot) slot = std::make_unique<GpuMesh>(BuildShape(spec));
+const GpuMesh& ScenePass::MeshFor(const ShapeParams& params) {
+    auto& slot = meshes_[params];
+    if (!slot) slot = std::make_unique<GpuMesh>(BuildShape(params));
     return *slot;
 }
 
@@ -219,7 +219,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     const bool toTexture = !camera.targetTexture.empty();
     for (const MeshRenderer* mesh : MeshRenderer::AllEnabled()) {
         if (StaticBatches::Batches(*mesh) || (mesh->mapOnly && !toTexture)) continue;
-        const GpuMesh& gpu = MeshFor(ShapeSpec::Of(*mesh));
+        const GpuMesh& gpu = MeshFor(ShapeParams::Of(*mesh));
         Matrix4x4 model = mesh->Owner().LocalToWorldMatrix();
         Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
         float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
@@ -279,7 +279,7 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
         ForEachActive(caster->Owner(), [&](SceneObject& o) {
             for (auto* mesh : o.GetComponents<MeshRenderer>()) {
                 if (!mesh->IsActiveAndEnabled() || mesh->mapOnly) continue;
-                const GpuMesh& gpu = MeshFor(ShapeSpec::Of(*mesh));
+                const GpuMesh& gpu = MeshFor(ShapeParams::Of(*mesh));
                 Matrix4x4 model = o.LocalToWorldMatrix();
                 for (int corner = 0; corner < 8; ++corner) {
                     Vector3 c{corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x,

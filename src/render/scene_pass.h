@@ -46,7 +46,7 @@ class ScenePass {
   private:
     struct LitUniforms;
     struct Drawn;
-    const GpuMesh& MeshFor(const ShapeSpec& spec);
+    const GpuMesh& MeshFor(const ShapeParams& params);
     void DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground);
     void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats);
     void DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
@@ -58,9 +58,9 @@ class ScenePass {
     GLuint emptyVao_ = 0;
     StaticBatches batches_;
     struct SpecHash {
-        size_t operator()(const ShapeSpec& s) const;
+        size_t operator()(const ShapeParams& s) const;
     };
-    std::unordered_map<ShapeSpec, std::unique_ptr<GpuMesh>, SpecHash> meshes_;
+    std::unordered_map<ShapeParams, std::unique_ptr<GpuMesh>, SpecHash> meshes_;
     bool ready_ = false;
 };
 

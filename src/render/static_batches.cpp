@@ -15,7 +15,7 @@ StaticBatches::Baked& StaticBatches::Bake(const MeshRenderer& mesh) {
     Baked b;
     b.life = mesh.Life();
     Matrix4x4 model = mesh.Owner().LocalToWorldMatrix();
-    AppendTransformed(b.world, BuildShape(ShapeSpec::Of(mesh)), model, mesh.material.color);
+    AppendTransformed(b.world, BuildShape(ShapeParams::Of(mesh)), model, mesh.material.color);
     Vector3 mid = (b.world.boundsMin + b.world.boundsMax) * 0.5f;
     b.key = Key{static_cast<int>(std::floor(mid.x / kCellSize)),
                 static_cast<int>(std::floor(mid.z / kCellSize)), mesh.material.texture,

@@ -35,8 +35,8 @@ TEST(MeshBuilder, SolidShapesFitTheirSizeAndFaceOutwards) {
         {MeshShape::Cylinder, Shading::Smooth, 16 * 4},
     };
     for (const Case& c : cases) {
-        ShapeSpec spec{c.shape, {2, 3, 4}, {1, 0, -1}, 16, c.shading, 0};
-        MeshData m = BuildShape(spec);
+        ShapeParams params{c.shape, {2, 3, 4}, {1, 0, -1}, 16, c.shading, 0};
+        MeshData m = BuildShape(params);
         SCOPED_TRACE(static_cast<int>(c.shape));
         EXPECT_EQ(m.indices.size(), c.triangles * 3);
         EXPECT_NEAR(m.boundsMin.x, 0, 1e-5);
