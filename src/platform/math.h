@@ -177,8 +177,15 @@ inline Vector3 Quaternion::EulerAngles() const {
 namespace mathf {
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-// Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4).
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+// Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4); saturates at the int
+// range, and NaN gives 0.
+inline int RoundToInt(float v) {
+    double r = std::nearbyint(static_cast<double>(v));
+    if (!(r == r)) return 0;
+    if (r >= 2147483647.0) return 2147483647;
+    if (r <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(r);
+}
 }  // namespace mathf
 
 }  // namespace curbside

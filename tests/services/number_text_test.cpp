@@ -86,6 +86,10 @@ TEST(NumberText, DistancesRoundHalvesToEven) {
     EXPECT_EQ(mathf::RoundToInt(2.5f), 2);
     EXPECT_EQ(mathf::RoundToInt(3.5f), 4);
     EXPECT_EQ(mathf::RoundToInt(-2.5f), -2);
+    // A distance from a car that fell out of the world must not wrap round.
+    EXPECT_EQ(mathf::RoundToInt(3.0e9f), std::numeric_limits<int>::max());
+    EXPECT_EQ(mathf::RoundToInt(-3.0e9f), std::numeric_limits<int>::min());
+    EXPECT_EQ(mathf::RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 }  // namespace
