@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/debug_log.h"
+#include "sqlite_check.h"
 #include "prefs_kill_steps.h"
 #include "services/sqlite_preference_store.h"
 #include "temp_folder.h"
@@ -27,19 +28,7 @@ using Values = std::map<std::string, PreferenceBackend::Value>;
 
 constexpr int kRounds = 300;
 
-std::string QuickCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return result;
-}
+using testing::QuickCheck;
 
 // A running writer and the step numbers it has acknowledged so far.
 class Writer {

@@ -1,4 +1,5 @@
 #include "services/sqlite_preference_store.h"
+#include "sqlite_check.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -43,19 +44,7 @@ void RunSql(const fs::path& file, const std::string& sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
-std::string QuickCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return result;
-}
+using testing::QuickCheck;
 
 // Files that a damaged store was moved to, journal files left out.
 std::vector<fs::path> AsideFiles(const fs::path& folder) {
