@@ -1,5 +1,4 @@
 #include "services/sqlite_preference_store.h"
-#include "sqlite_check.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +16,7 @@
 #include "engine/debug_log.h"
 #include "engine/user_data.h"
 #include "temp_folder.h"
+#include "sqlite_check.h"
 
 namespace curbside {
 namespace {
