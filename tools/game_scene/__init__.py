@@ -1,0 +1,1 @@
+"""Builders for the gameplay scene "Game" and the car prefabs (see make_game_scene.py)."""

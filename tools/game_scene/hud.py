@@ -1,0 +1,220 @@
+"""The play screen: cash and XP, the minimap, the nitro gauge, the pause button
+and panel (resume, home, control layout, sound and music), the on-screen
+driving controls of each layout, the parking guide, the count-down and the two
+result screens. Sizes are reference units of the 1920x1080 canvas.
+"""
+from .parts import (obj, comp, rect, image, text, button, label, ui_button, panel, full_screen)
+
+GM = "/Manager:GameManager"
+HUD = "/Canvas/Hud"
+DARK = "#10141acc"
+PANEL = "#1b2330e6"
+ACCENT = "#f5b82e"
+GREEN = "#2fae5a"
+RED = "#d24a3a"
+BLUE = "#3a7bd5"
+PAD = "#ffffff40"
+
+
+def top_left():
+    return [
+        panel("CashPanel", [330, 80], [30, -30], DARK, anchor=(0, 1), radius=20, children=[
+            obj("Coin", comps=[rect([50, 50], [40, 0], anchor=(0, 0.5)), image(ACCENT, 25, raycast=False)]),
+            obj("Cash", comps=[rect([240, 70], [-15, 0], anchor=(1, 0.5)), text("0 $", 44, "#ffffff", True, "MiddleRight")]),
+        ]),
+        panel("XPPanel", [330, 70], [30, -125], DARK, anchor=(0, 1), radius=20, children=[
+            obj("Badge", comps=[rect([70, 44], [50, 0], anchor=(0, 0.5)), image(BLUE, 12, raycast=False)],
+                children=[label("Label", "XP", 30)]),
+            obj("XP", comps=[rect([200, 60], [-15, 0], anchor=(1, 0.5)), text("0", 40, "#ffffff", True, "MiddleRight")]),
+        ]),
+        obj("CashAdd", active=False, comps=[rect([200, 60], [380, -30], anchor=(0, 1)), text("+0", 44, ACCENT, True, "MiddleLeft")]),
+        obj("XPAdd", active=False, comps=[rect([200, 60], [380, -130], anchor=(0, 1)), text("+0", 40, "#8fc1ff", True, "MiddleLeft")]),
+    ]
+
+
+def minimap():
+    """miniMapCamera of the manager: the map shown and hidden with the mode."""
+    return obj("MiniMapView", comps=[rect([380, 380], [-30, -30], anchor=(1, 1)), image(DARK, 24, raycast=False)], children=[
+        obj("Map", comps=[rect([356, 356], [0, 0]), {"type": "RawImage", "fields": {"texture": "minimap", "raycastTarget": False}}]),
+        obj("Player", rot=[0, 0, 45], comps=[rect([24, 24], [0, 0]), image("#ffe040", 3, raycast=False)]),
+    ])
+
+
+def centre_top():
+    return [
+        obj("MissionInfo", comps=[rect([900, 70], [0, -40], anchor=(0.5, 1)), text("FREE ROAM", 40, "#ffffff", True)]),
+        obj("PlayerPos", comps=[rect([400, 60], [0, -110], anchor=(0.5, 1)), text("", 40, ACCENT, True)]),
+        obj("CountDown", active=False, comps=[rect([600, 300], [0, 80]), text("3", 220, ACCENT, True)]),
+        ui_button("PauseButton", [110, 110], [-440, -30], DARK, "II", GM, "Pause", anchor=(1, 1), caption_size=48),
+        ui_button("ResetCar", [230, 90], [-570, -40], BLUE, "RESET", "/Stunt:ImpossibleTrack", "ResetPos",
+                  anchor=(1, 1), active=False, caption_size=36),
+        obj("DiscardMission", active=False),
+    ]
+
+
+def nitro():
+    return panel("NitroPanel", [520, 56], [0, 36], DARK, anchor=(0.5, 0), radius=16, children=[
+        obj("Nitro", comps=[rect([500, 36], [0, 0]), image("#35c6f0", 10, raycast=False, filled=True)]),
+        obj("Label", comps=[rect([500, 36], [0, 0]), text("NITRO", 28, "#ffffff", True)]),
+    ])
+
+
+def guide():
+    """The parking guide: an arrow at the top while the bay is off screen, a
+    marker over it while it is in view."""
+    return obj("Guide", comps=[rect(None, stretch=True)], children=[
+        obj("Arrow", comps=[rect([10, 10], [0, -230], anchor=(0.5, 1))], children=[
+            obj("ArrowImage", active=False, comps=[rect([36, 90], [0, 45]), image(ACCENT, 12, raycast=False)]),
+        ]),
+        obj("ArrowText", active=False, comps=[rect([300, 50], [0, -300], anchor=(0.5, 1)), text("", 36, "#ffffff", True)]),
+        obj("Marker", active=False, comps=[rect([56, 56], [0, 0], anchor=(0, 0)), image(ACCENT, 28, raycast=False)], children=[
+            obj("MarkerText", comps=[rect([260, 50], [0, 60]), text("", 34, "#ffffff", True)]),
+        ]),
+    ])
+
+
+def pedal(name, size, pos, colour, caption):
+    return obj(name, comps=[rect(size, pos, anchor=(1, 0)), image(colour, 30), comp("Button")],
+               children=[label("Label", caption, 34)])
+
+
+def right_pedals():
+    return [
+        pedal("Throttle", [210, 280], [-60, 60], "#2fae5a99", "GAS"),
+        pedal("Brake", [210, 200], [-300, 60], "#d24a3a99", "BRAKE"),
+        pedal("Handbrake", [170, 110], [-320, 290], PAD, "HAND"),
+        pedal("Nitro", [210, 110], [-60, 370], "#35c6f099", "NOS"),
+    ]
+
+
+def layout_binding(root, left_right=True, wheel=False):
+    b = {"root": root, "throttle": root + "/Throttle:Button", "brake": root + "/Brake:Button",
+         "handbrake": root + "/Handbrake:Button", "nitro": root + "/Nitro:Button"}
+    if left_right:
+        b["left"] = root + "/Left:Button"
+        b["right"] = root + "/Right:Button"
+    if wheel:
+        b["wheel"] = root + "/Wheel:SteeringWheel"
+    return b
+
+
+def driving():
+    arrows = [
+        obj("Left", comps=[rect([200, 200], [60, 60], anchor=(0, 0)), image(PAD, 40), comp("Button")],
+            children=[label("Label", "<", 90)]),
+        obj("Right", comps=[rect([200, 200], [290, 60], anchor=(0, 0)), image(PAD, 40), comp("Button")],
+            children=[label("Label", ">", 90)]),
+    ]
+    wheel = obj("Wheel", comps=[rect([360, 360], [60, 50], anchor=(0, 0)), image("#ffffff30", 180),
+                                comp("SteeringWheel")], children=[
+        obj("Rim", comps=[rect([300, 300], [0, 0]), image("#20242ccc", 150, raycast=False)]),
+        obj("Bar", comps=[rect([300, 44], [0, 0]), image("#d0d4da", 14, raycast=False)]),
+        obj("Hub", comps=[rect([90, 90], [0, 0]), image(ACCENT, 45, raycast=False)]),
+        obj("Top", comps=[rect([24, 60], [0, 120]), image(RED, 6, raycast=False)]),
+    ])
+    return obj("Driving", comps=[rect(None, stretch=True)], children=[
+        obj("Buttons", comps=[rect(None, stretch=True)], children=arrows + right_pedals()),
+        obj("Tilt", active=False, comps=[rect(None, stretch=True)], children=right_pedals() + [
+            obj("Hint", comps=[rect([400, 60], [60, 60], anchor=(0, 0)), text("TILT TO STEER", 32, "#ffffffaa", True, "MiddleLeft")])]),
+        obj("Wheel", active=False, comps=[rect(None, stretch=True)], children=[wheel] + right_pedals()),
+    ])
+
+
+def switch_pair(name, y, on_op, off_op):
+    """One row of the pause panel: ON shows while on, a press turns it off."""
+    return [
+        obj(name + "Caption", comps=[rect([260, 80], [-330, y]), text(name.upper(), 40, "#ffffff", True, "MiddleLeft")]),
+        ui_button(name + "On", [260, 80], [120, y], GREEN, "ON", GM, off_op),
+        ui_button(name + "Off", [260, 80], [120, y], "#5a5f68", "OFF", GM, on_op, active=False),
+    ]
+
+
+def pause():
+    rows = [
+        obj("Title", comps=[rect([700, 100], [0, 300]), text("PAUSED", 80, "#ffffff", True)]),
+        ui_button("Resume", [300, 100], [-170, 170], GREEN, "RESUME", GM, "Resume"),
+        ui_button("Home", [300, 100], [170, 170], "#5a5f68", "HOME", GM, "Home"),
+        obj("ControlsCaption", comps=[rect([700, 60], [0, 60]), text("CONTROLS", 36, "#c8d0dc", True)]),
+        ui_button("LayoutButtons", [220, 90], [-240, -20], BLUE, "BUTTONS", GM, "Buttons", caption_size=34, children=[
+            obj("Outline", comps=[rect([236, 106], [0, 0]), image("#ffd23c66", 28, raycast=False)])]),
+        ui_button("LayoutTilt", [220, 90], [0, -20], BLUE, "TILT", GM, "Gyro", caption_size=34),
+        ui_button("LayoutWheel", [220, 90], [240, -20], BLUE, "WHEEL", GM, "Steering", caption_size=34),
+    ]
+    rows += switch_pair("Sound", -140, "SoundOn", "SoundOff")
+    rows += switch_pair("Music", -250, "MusicOn", "MusicOff")
+    return full_screen("Pause", "#00000099", active=False, children=[
+        panel("Box", [900, 760], [0, 0], PANEL, radius=36, raycast=True, children=rows)])
+
+
+def reward_rows(prefix_caption):
+    return [
+        obj("RewardCaption", comps=[rect([360, 70], [-170, 130]), text(prefix_caption, 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("Reward", comps=[rect([300, 70], [200, 130]), text("0", 48, ACCENT, True, "MiddleRight")]),
+        obj("BonusCaption", comps=[rect([360, 70], [-170, 40]), text("TIME", 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("Bonus", comps=[rect([300, 70], [200, 40]), text("0", 48, "#ffffff", True, "MiddleRight")]),
+        obj("TotalCaption", comps=[rect([360, 70], [-170, -50]), text("TOTAL", 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("Total", comps=[rect([300, 70], [200, -50]), text("0", 56, ACCENT, True, "MiddleRight")]),
+    ]
+
+
+def results():
+    complete = full_screen("Complete", "#00000099", active=False, children=[
+        panel("Box", [900, 700], [0, 0], PANEL, radius=36, raycast=True, children=[
+            obj("Title", comps=[rect([800, 110], [0, 250]), text("LEVEL COMPLETE", 76, GREEN, True)]),
+        ] + reward_rows("REWARD") + [
+            ui_button("Next", [240, 100], [270, -230], GREEN, "NEXT", GM, "Next"),
+            ui_button("Restart", [240, 100], [0, -230], BLUE, "RETRY", GM, "Restart"),
+            ui_button("Home", [240, 100], [-270, -230], "#5a5f68", "HOME", GM, "Home"),
+            ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "2X REWARD", GM, "FreeReward_Cash",
+                      caption_colour="#1b1b1b", caption_size=34),
+            obj("EarnedCash", comps=[rect([400, 50], [0, 190]), text("", 32, ACCENT, True)]),
+        ])])
+    fail = full_screen("Fail", "#00000099", active=False, children=[
+        panel("Box", [900, 700], [0, 0], PANEL, radius=36, raycast=True, children=[
+            obj("Title", comps=[rect([800, 110], [0, 250]), text("MISSION FAILED", 76, RED, True)]),
+        ] + reward_rows("CONSOLATION") + [
+            ui_button("Restart", [300, 100], [170, -230], BLUE, "RETRY", GM, "Restart"),
+            ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home"),
+        ])])
+    dialog = panel("Dialog", [900, 420], [0, 100], PANEL, radius=30, raycast=True, active=False, children=[
+        obj("Heading", comps=[rect([820, 90], [0, 130]), text("", 56, ACCENT, True)]),
+        obj("Summary", comps=[rect([820, 160], [0, 10]), text("", 36, "#ffffff")]),
+        ui_button("Ok", [220, 90], [0, -140], GREEN, "OK", HUD + "/Dialog:DisableObject", "SleepObj"),
+    ])
+    dialog["components"].append(comp("DisableObject"))
+    return [complete, fail, dialog]
+
+
+def ui_manager():
+    h = HUD
+    return comp(
+        "UI_Manager",
+        cashBar=h + "/CashPanel/Cash:Text", xpBar=h + "/XPPanel/XP:Text", xpAdds=h + "/XPAdd:Text",
+        cashAdd=h + "/CashAdd:Text", missionInfo=h + "/MissionInfo:Text",
+        earnedCash_txt=h + "/Complete/Box/EarnedCash:Text", pause_UI=h + "/Pause",
+        reward_2x_button=h + "/Complete/Box/Reward2x", fadeScreen=h + "/Fade", gamePlay_UI=h + "/GamePlay",
+        garage_UI=h + "/Garage", carInfo_UI=h + "/CarInfo", DialogeBox=h + "/Dialog",
+        LoadingScreen=h + "/LoadingScreen", resetCarButton=h + "/ResetCar",
+        discardMissionButton=h + "/DiscardMission", heading=h + "/Dialog/Heading:Text",
+        summary=h + "/Dialog/Summary:Text", countDownTxt=h + "/CountDown:Text", _playePos=h + "/PlayerPos:Text",
+        parkingMission_button=h + "/ParkingMissionButton", sprintMission_button=h + "/SprintMissionButton",
+        megaRampMission_button=h + "/MegaRampMissionButton", deliveryMission_button=h + "/DeliveryMissionButton",
+        adMission_button=h + "/AdMissionButton", missionCompleteScreen=h + "/Complete",
+        missionFailScreen=h + "/Fail", levelRreward=h + "/Complete/Box/Reward:Text",
+        bonusReward=h + "/Complete/Box/Bonus:Text", totalReward=h + "/Complete/Box/Total:Text",
+        levelfailRreward=h + "/Fail/Box/Reward:Text", failbonusReward=h + "/Fail/Box/Bonus:Text",
+        totalfailReward=h + "/Fail/Box/Total:Text",
+    )
+
+
+def canvas():
+    # Objects the manager names that this screen does not show.
+    unused = [obj(n, active=False) for n in ("Fade", "GamePlay", "Garage", "CarInfo", "LoadingScreen",
+                                             "ParkingMissionButton", "SprintMissionButton", "MegaRampMissionButton",
+                                             "DeliveryMissionButton", "AdMissionButton")]
+    cover = full_screen("ParkingCover", "#0c1016", active=False, children=[
+        obj("Label", comps=[rect([800, 120], [0, 0]), text("LOADING...", 64, "#ffffff", True)])])
+    hud = obj("Hud", comps=[ui_manager(), rect(None, stretch=True)],
+              children=[guide(), driving()] + top_left() + [minimap(), nitro()] + centre_top() + unused +
+              [pause()] + results() + [cover])
+    return obj("Canvas", comps=[comp("Canvas")], children=[hud])
