@@ -10,7 +10,8 @@ import json
 import sys
 from pathlib import Path
 
-from game_scene import cars, city, hud, missions
+sys.dont_write_bytecode = True  # no caches beside the generator in the tree
+from game_scene import cars, city, hud, missions  # noqa: E402
 from game_scene.parts import obj, comp
 
 # Where the first car stands in free roam: the kerb strip of the street x = 90,
