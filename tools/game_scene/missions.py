@@ -36,7 +36,8 @@ def bay(path, x, z, yaw):
 # Each level: the start (the car is put there facing +z), the bay, the yaw of
 # the bay and the cars parked round it.
 PARKING_LEVELS = [
-    {"start": [-90 + LANE, -60], "bay": [-90 + KERB_SIDE, -28], "yaw": 0, "parked": []},
+    # The first: the bay straight up the kerb strip from the start.
+    {"start": [-90 + KERB_SIDE, -60], "bay": [-90 + KERB_SIDE, -28], "yaw": 0, "parked": []},
     {"start": [-150 + LANE, -60], "bay": [-150 + KERB_SIDE, 0], "yaw": 0,
      "parked": [[-150 + KERB_SIDE, -7.5, "#7a7f86"], [-150 + KERB_SIDE, 7.5, "#b03a2e"]]},
     {"start": [-30 + LANE, -135], "bay": [10, -90 - KERB_SIDE], "yaw": 90,
@@ -79,11 +80,11 @@ TRACKS = [
     [("deck", 70, 10, 0), ("ramp", 12, 2.2, 8), ("gap", 14), ("deck", 40, 10, 0), ("check",),
      ("deck", 60, 7, 0), ("finish",), ("deck", 20, 10, 0)],
     [("deck", 60, 9, 0), ("ramp", 10, 2.0, 7), ("gap", 12), ("deck", 30, 8, 0), ("check",),
-     ("deck", 30, 6, 3), ("deck", 30, 6, -3), ("ramp", 10, 2.4, 6), ("gap", 14), ("deck", 30, 9, 0),
+     ("deck", 30, 6, 1.5), ("deck", 30, 6, -1.5), ("ramp", 10, 2.4, 6), ("gap", 14), ("deck", 30, 9, 0),
      ("check",), ("deck", 40, 9, 0), ("finish",), ("deck", 20, 9, 0)],
     [("deck", 60, 8, 0), ("deck", 40, 5, 0), ("check",), ("ramp", 10, 2.6, 5), ("gap", 16),
-     ("deck", 30, 6, 0), ("deck", 30, 4.5, 2), ("deck", 30, 4.5, -2), ("check",), ("ramp", 12, 2.2, 6),
-     ("gap", 15), ("deck", 50, 8, 0), ("finish",), ("deck", 20, 8, 0)],
+     ("deck", 80, 9, 0), ("deck", 30, 7, 0.5), ("deck", 30, 7, -0.5), ("check",), ("ramp", 12, 2.2, 7),
+     ("gap", 15), ("deck", 100, 10, 0), ("finish",), ("deck", 30, 10, 0)],
 ]
 
 
