@@ -98,9 +98,23 @@ def scene():
     return {"objects": objects}
 
 
+def dumps(value, indent=0, width=110):
+    """JSON with every value that fits on a line kept on one, so a diff of the
+    output shows which objects changed."""
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 1)
+    if isinstance(value, dict):
+        items = [pad + json.dumps(k) + ": " + dumps(v, indent + 1, width) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + dumps(v, indent + 1, width) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
 def write(path, data):
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1, separators=(",", ": ")) + "\n")
+    path.write_text(dumps(data) + "\n")
 
 
 def main():

@@ -19,6 +19,8 @@ PAVEMENT = "#a9a9a3"
 MARKING = "#e6e6dc"
 PALETTE = ["#c9b79c", "#a65a45", "#8796a8", "#d8d2c4", "#b5a37a", "#7d8a7a", "#c4c9cf", "#9c6f5a"]
 GLASS_BAND = "#3d4d5e"
+PLAZA = (2, 2)  # the middle block, by its index along x and z
+PARKS = ((1, 3), (3, 1))
 
 
 class Lcg:
@@ -93,9 +95,9 @@ def block(rng, bx, bz, x0, x1, z0, z1):
     name = "Block_%d_%d" % (bx, bz)
     kids = [obj("Pavement", pos=[0, 0.08, 0], comps=[mesh("Box", [w, 0.16, d], PAVEMENT, static=True),
                                                     box_collider([w, 0.16, d])])]
-    if (bx, bz) == (2, 2):
+    if (bx, bz) == PLAZA:
         return plaza(cx, cz, w, d)
-    if (bx, bz) in ((1, 3), (3, 1)):
+    if (bx, bz) in PARKS:
         kids.append(obj("Lawn", pos=[0, 0.165, 0], comps=[mesh("Plane", [w - 4, 1, d - 4], GRASS, static=True)]))
         for i in range(9):
             tx = -w / 2 + 6 + (i % 3) * (w - 12) / 2 + (rng.next() - 0.5) * 4
@@ -156,8 +158,11 @@ def markings():
 def lamps():
     posts = []
     n = 0
-    for x0, x1 in blocks_between():
-        for z0, z1 in blocks_between():
+    spans = blocks_between()
+    for bx, (x0, x1) in enumerate(spans):
+        for bz, (z0, z1) in enumerate(spans):
+            if (bx, bz) == PLAZA:
+                continue  # the plaza has no pavement to stand them on
             for px, pz in ((x0 + 1, z0 + 1), (x1 - 1, z1 - 1)):
                 posts.append(obj("Lamp%d" % n, pos=[px, 0.16, pz], comps=[box_collider([0.3, 6, 0.3], center=[0, 3, 0])], children=[
                     obj("Post", comps=[mesh("Cylinder", [0.22, 6, 0.22], "#3a3d42", center=[0, 3, 0], static=True, segments=6)]),
