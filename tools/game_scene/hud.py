@@ -44,7 +44,7 @@ def centre_top():
     return [
         obj("MissionInfo", comps=[rect([900, 70], [0, -40], anchor=(0.5, 1)), text("", 40, "#ffffff", True)]),
         obj("PlayerPos", comps=[rect([400, 60], [0, -110], anchor=(0.5, 1)), text("", 40, ACCENT, True)]),
-        obj("CountDown", active=False, comps=[rect([600, 300], [0, 80]), text("3", 220, ACCENT, True)]),
+        obj("CountDown", active=False, comps=[rect([600, 220], [0, 260]), text("3", 170, ACCENT, True)]),
         ui_button("PauseButton", [110, 110], [-440, -30], DARK, "II", GM, "Pause", anchor=(1, 1), caption_size=48),
         ui_button("ResetCar", [230, 90], [-570, -40], BLUE, "RESET", "/Stunt:ImpossibleTrack", "ResetPos",
                   anchor=(1, 1), active=False, caption_size=36),

@@ -159,9 +159,16 @@ def drag():
         obj("OpponentGrid", pos=[3, 0.3, 0]),
         obj("FinishPoint", pos=[0, 0, STRIP_LENGTH]),
         obj("FinishLine", pos=[0, 1, STRIP_LENGTH], comps=[box_collider([20, 4, 2], trigger=True, tag="Finish")]),
-        obj("Gantry", pos=[0, 6, STRIP_LENGTH], comps=[mesh("Box", [22, 1.2, 0.5], "#101010", static=True)], children=[
-            obj("Check%d" % i, pos=[-10 + i * 2 + 1, 0, -0.26], comps=[mesh("Box", [1, 1, 0.05], "#ffffff", static=True, unlit=True)])
-            for i in range(0, 10, 2)]),
+        obj("Gantry", pos=[0, 6, STRIP_LENGTH], comps=[mesh("Box", [23, 1.2, 0.5], "#101010", static=True)], children=[
+            obj("PostL", pos=[-11.2, -3, 0], comps=[mesh("Box", [0.5, 6, 0.5], "#101010", static=True)]),
+            obj("PostR", pos=[11.2, -3, 0], comps=[mesh("Box", [0.5, 6, 0.5], "#101010", static=True)]),
+        ] + [obj("Check%d" % i, pos=[-10 + i * 2 + 1, 0, -0.26], comps=[mesh("Box", [1, 1, 0.05], "#ffffff", static=True, unlit=True)])
+             for i in range(0, 10, 2)]),
+        # The finish line on the road: two rows of checks.
+        obj("Chequers", pos=[0, 0.05, STRIP_LENGTH], children=[
+            obj("C%d" % i, pos=[-9.5 + (i % 20), 0, 0.5 if (i // 20) else -0.5],
+                comps=[mesh("Plane", [1, 1, 1], "#f2f2f2" if (i + i // 20) % 2 else "#151515", static=True)])
+            for i in range(40)]),
         obj("Path", children=[obj("P%d" % i, pos=[3, 0, 40 * (i + 1)]) for i in range(13)]),
     ]
     return [
