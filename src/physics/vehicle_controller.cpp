@@ -81,10 +81,7 @@ float VehicleController::SteerReach() const {
 
 int VehicleController::WheelsOnGround() const {
     if (!record_ || !record_->vehicle) return 0;
-    int n = 0;
-    for (int i = 0; i < record_->vehicle->getNumWheels(); ++i)
-        if (record_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++n;
-    return n;
+    return wheelsOnGround_;
 }
 
 // ---------------------------------------------------------------- physics side
@@ -184,6 +181,10 @@ void detail::VehicleAccess::PreStep(VehicleController& v, btRaycastVehicle& car,
 }
 
 void detail::VehicleAccess::PostStep(VehicleController& v, btRaycastVehicle& car) {
+    // Placing a wheel's pose clears its contact flag, so the contacts are counted first.
+    v.wheelsOnGround_ = 0;
+    for (int i = 0; i < car.getNumWheels(); ++i)
+        if (car.getWheelInfo(i).m_raycastInfo.m_isInContact) ++v.wheelsOnGround_;
     int n = std::min(static_cast<int>(v.wheels.size()), car.getNumWheels());
     for (int i = 0; i < n; ++i) {
         SceneObject* wheel = v.wheels[i].TryGet();

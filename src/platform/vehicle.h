@@ -123,6 +123,7 @@ private:
     bool boosting_ = false;
     float nitro_ = 100;
     float steerAngle_ = 0;
+    int wheelsOnGround_ = 0;  // counted after each step, before the wheel poses are placed
 };
 
 // Drives the car on its object down a path at full throttle, steering at the

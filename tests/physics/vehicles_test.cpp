@@ -56,6 +56,14 @@ TEST_F(VehiclesTest, RestsLevelOnFourWheels) {
     EXPECT_FALSE(Car().NeutralGear());
 }
 
+TEST_F(VehiclesTest, WheelModelsDoNotHideTheGroundContacts) {
+    // Placing the wheel models after a step must not make the car look airborne.
+    for (const char* name : {"FL", "FR", "RL", "RR"})
+        Car().wheels.emplace_back(&SceneObject::Create(name, &CarObject()));
+    Seconds(0.5);
+    EXPECT_EQ(Car().WheelsOnGround(), 4);
+}
+
 TEST_F(VehiclesTest, ThrottleDrivesItForwardAlongZ) {
     Vector3 start = Pos();
     Drive(Throttle(), 3);
