@@ -12,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/render_components.h"
+#include "platform/scene_switch.h"
 #include "platform/ui.h"
 
 namespace curbside {
