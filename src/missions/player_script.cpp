@@ -22,6 +22,7 @@ CURBSIDE_DESCRIBE(PlayerScript, t) {
     t.Field("inParking", &PlayerScript::inParking);
     t.Field("t", &PlayerScript::t);
     t.Field("player_P", &PlayerScript::player_P);
+    t.Operation("CalculatePos", &PlayerScript::CalculatePos);
 }
 
 namespace {
