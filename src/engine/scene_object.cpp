@@ -111,7 +111,9 @@ SceneObject& SceneObject::Root() {
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
-    if (parent == parent_) return;
+    // A dying object is freed with its tree at the end of the walk; moving it or
+    // something under it would leave a freed object among the living.
+    if (parent == parent_ || destroyed_ || (parent && parent->destroyed_)) return;
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) {
             DebugLog("SetParent refused: " + Path() + " cannot become a child of its own descendant");

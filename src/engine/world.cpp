@@ -26,6 +26,7 @@ struct World::RoutineEntry {
     SceneObject* owner = nullptr;
     std::shared_ptr<LifeToken> ownerLife;
     std::string starterName;
+    std::shared_ptr<LifeToken> starterLife;
     std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
     double resumeAt = 0;
     int64_t waitFrame = 0;
@@ -88,6 +89,8 @@ void World::RunFrame(float realDeltaSeconds) {
             call();
         } catch (const std::exception& e) {
             DebugLog(std::string("main-thread callback failed: ") + e.what());
+        } catch (...) {
+            DebugLog("main-thread callback failed: unknown exception");
         }
         --callDepth_;
     }
@@ -190,6 +193,8 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        // Created from a hook under an object being destroyed: it dies with it.
+        if (parent->destroyed_) DestroyObject(o);
     } else {
         roots_.push_back(&o);
     }
@@ -198,16 +203,20 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::DestroyObject(SceneObject& object) {
     if (object.destroyed_) return;
-    if (object.ActiveInHierarchy()) {
-        ++callDepth_;
-        DisableTree(object);
-        --callDepth_;
-    }
+    // Not only when active in the hierarchy: an object destroyed from an OnDisable
+    // while its parent is being switched off is already inactive, but its own
+    // behaviours have not been disabled yet.
+    ++callDepth_;
+    DisableTree(object);
+    --callDepth_;
     // OnDestroy for every awoken behaviour of the subtree, then the object dies.
+    // A child already being destroyed (its OnDestroy destroyed this parent) is
+    // finished by that outer call.
     std::vector<SceneObject*> subtree;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         subtree.push_back(&o);
-        for (auto* c : o.children_) collect(*c);
+        for (auto* c : o.children_)
+            if (!c->destroyed_) collect(*c);
     };
     collect(object);
     for (auto* o : subtree) o->destroyed_ = true;
@@ -270,8 +279,10 @@ void World::AwakeAndEnable(SceneObject& object) {
         if (!b->removed_ && b->enabled_ && !b->onEnableCalled_) EnableBehaviour(*b);
         if (!object.ActiveInHierarchy()) return;
     }
-    for (size_t i = 0; i < object.children_.size(); ++i) {
-        SceneObject* c = object.children_[i];
+    // A hook may destroy or move a child; walk the children as they were.
+    const std::vector<SceneObject*> children = object.children_;
+    for (SceneObject* c : children) {
+        if (c->parent_ != &object) continue;
         if (c->activeSelf_ && !c->destroyed_) AwakeAndEnable(*c);
         if (!object.ActiveInHierarchy()) return;
     }
@@ -279,10 +290,9 @@ void World::AwakeAndEnable(SceneObject& object) {
 
 void World::DisableTree(SceneObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) DisableBehaviour(*object.components_[i]);
-    for (size_t i = 0; i < object.children_.size(); ++i) {
-        SceneObject* c = object.children_[i];
-        if (c->activeSelf_) DisableTree(*c);
-    }
+    const std::vector<SceneObject*> children = object.children_;
+    for (SceneObject* c : children)
+        if (c->parent_ == &object && c->activeSelf_) DisableTree(*c);
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -353,6 +363,9 @@ void World::OnRemoveRequested(Behaviour& b) {
     DisableBehaviour(b);
     if (b.awoken_) Guarded(b, "OnDestroy", [&] { b.OnDestroy(); });
     b.MarkDead();
+    // Its routines run code of a behaviour about to be freed.
+    for (auto& r : routines_)
+        if (r->starterLife == b.Life()) FinishRoutine(*r);
     componentsToCompact_.push_back(b.owner_);
     --callDepth_;
     if (callDepth_ == 0) Flush();
@@ -393,6 +406,7 @@ RoutineHandle World::StartRoutine(Behaviour& starter, TimedRoutine routine) {
     entry->owner = &owner;
     entry->ownerLife = owner.Life();
     entry->starterName = starter.TypeName();
+    entry->starterLife = starter.Life();
     RoutineEntry& e = *entry;
     RoutineHandle handle(e.state);
     routines_.push_back(std::move(entry));
@@ -531,7 +545,11 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
     std::vector<SceneObject*> old;
     for (auto* r : roots_)
         if (!r->survivesLoads_) old.push_back(r);
+    // Nothing is freed until every old root is gone: an OnDestroy may destroy a
+    // root that is still further down the list.
+    ++callDepth_;
     for (auto* r : old) DestroyObject(*r);
+    --callDepth_;
     Flush();
     activeScene_.name = name;
     Commit(std::move(built->owned), built->roots);
@@ -546,6 +564,8 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
             handler(activeScene_, LoadSceneMode::Single);
         } catch (const std::exception& e) {
             DebugLog(std::string("scene-loaded handler failed: ") + e.what());
+        } catch (...) {
+            DebugLog("scene-loaded handler failed: unknown exception");
         }
         --callDepth_;
     }

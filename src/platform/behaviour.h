@@ -40,7 +40,7 @@ public:
     bool IsActiveAndEnabled() const;
 
     // Runs the routine on this behaviour's object until its first wait. The routine
-    // ends when the object is deactivated or destroyed.
+    // ends when the object is deactivated or destroyed, or this behaviour removed.
     RoutineHandle StartRoutine(TimedRoutine routine);
     // Ends every routine owned by this behaviour's object.
     void StopAllRoutines();

@@ -1,0 +1,229 @@
+// The world when hooks change the tree under its walks: objects destroyed or
+// moved inside Awake, OnDisable and OnDestroy, scene loads whose old objects
+// destroy each other, behaviours removed while their routines wait, and
+// callbacks that throw something other than a std::exception.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/scene_object.h"
+#include "platform/scenes.h"
+#include "support/test_world.h"
+
+namespace curbside {
+namespace {
+
+std::vector<std::string> calls;
+using Calls = std::vector<std::string>;
+
+class Probe : public Behaviour {
+public:
+    std::function<void(Probe&)> onAwake, onDisable, onDestroy;
+    std::string Tag() const { return Owner().Name(); }
+    void Awake() override {
+        calls.push_back(Tag() + ":Awake");
+        if (onAwake) onAwake(*this);
+    }
+    void OnEnable() override { calls.push_back(Tag() + ":OnEnable"); }
+    void Update() override { calls.push_back(Tag() + ":Update"); }
+    void OnDisable() override {
+        calls.push_back(Tag() + ":OnDisable");
+        if (onDisable) onDisable(*this);
+    }
+    void OnDestroy() override {
+        calls.push_back(Tag() + ":OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
+};
+
+class WorldEdgeTest : public ::testing::Test {
+protected:
+    void SetUp() override { calls.clear(); }
+    Calls Take() { return std::exchange(calls, {}); }
+    // P with children A, B, C, each with a probe.
+    std::vector<Probe*> Family(SceneObject& p) {
+        std::vector<Probe*> probes;
+        for (const char* name : {"A", "B", "C"}) probes.push_back(&SceneObject::Create(name, &p).AddComponent<Probe>());
+        return probes;
+    }
+    testing::TestWorld t;
+};
+
+TEST_F(WorldEdgeTest, AChildDestroyingItselfInAwakeSkipsNoSibling) {
+    auto& p = SceneObject::Create("P");
+    p.SetActive(false);
+    auto probes = Family(p);
+    probes[0]->onAwake = [](Probe& self) { SceneObject::Destroy(self.Owner()); };
+    p.SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"A:Awake", "A:OnDestroy", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"}));
+}
+
+TEST_F(WorldEdgeTest, AChildDestroyingItselfInOnDisableSkipsNoSibling) {
+    auto& p = SceneObject::Create("P");
+    auto probes = Family(p);
+    t.Frames(1);
+    Take();
+    probes[0]->onDisable = [](Probe& self) { SceneObject::Destroy(self.Owner()); };
+    p.SetActive(false);
+    EXPECT_EQ(Take(), (Calls{"A:OnDisable", "A:OnDestroy", "B:OnDisable", "C:OnDisable"}));
+    t.Frames(2);
+    EXPECT_EQ(Take(), Calls{});
+}
+
+TEST_F(WorldEdgeTest, ASiblingDestroyedInOnDisableIsDisabledAndLeavesTheRunningList) {
+    auto& p = SceneObject::Create("P");
+    auto probes = Family(p);
+    t.Frames(1);
+    Take();
+    SceneObject& b = probes[1]->Owner();
+    probes[0]->onDisable = [&b](Probe&) { SceneObject::Destroy(b); };
+    p.SetActive(false);
+    EXPECT_EQ(Take(), (Calls{"A:OnDisable", "B:OnDisable", "B:OnDestroy", "C:OnDisable"}));
+    t.Frames(2);  // B's probe is freed: nothing may still call it
+    EXPECT_EQ(Take(), Calls{});
+    EXPECT_TRUE(t.world.RunningBehaviours().empty());
+}
+
+TEST_F(WorldEdgeTest, DestroyingTheParentFromAChildsOnDestroyRunsEachHookOnce) {
+    auto& p = SceneObject::Create("P");
+    p.AddComponent<Probe>();
+    auto& c = SceneObject::Create("C", &p);
+    c.AddComponent<Probe>().onDestroy = [&p](Probe&) { SceneObject::Destroy(p); };
+    t.Frames(1);
+    Take();
+    SceneObject::Destroy(c);
+    EXPECT_EQ(Take(), (Calls{"C:OnDisable", "C:OnDestroy", "P:OnDisable", "P:OnDestroy"}));
+    EXPECT_TRUE(t.world.Roots().empty());
+}
+
+TEST_F(WorldEdgeTest, ADyingObjectCannotBeMovedOutOfItsTreeOrGiveBirth) {
+    auto& car = SceneObject::Create("Car");
+    auto& camera = SceneObject::Create("Camera", &car);
+    auto& other = SceneObject::Create("Other");
+    Ref<SceneObject> orphan;
+    car.AddComponent<Probe>().onDestroy = [&](Probe&) {
+        camera.SetParent(nullptr);  // too late: the camera dies with the car
+        SceneObject::Create("Spare", &other).SetParent(&camera);
+        orphan = Ref<SceneObject>(&SceneObject::Create("Orphan", &camera));
+        EXPECT_FALSE(orphan->ActiveInHierarchy());
+    };
+    Ref<SceneObject> cameraRef(&camera);
+    t.Frames(1);
+    SceneObject::Destroy(car);
+    EXPECT_FALSE(cameraRef);
+    EXPECT_FALSE(orphan);
+    ASSERT_EQ(t.world.Roots().size(), 1u);
+    EXPECT_EQ(t.world.Roots()[0], &other);
+    EXPECT_EQ(other.ChildCount(), 1u);  // Spare stayed where it was
+    size_t objects = 0;
+    t.world.ForEachObject([&](SceneObject& o) {
+        ++objects;
+        EXPECT_NE(o.Name(), "Orphan");
+    });
+    EXPECT_EQ(objects, 2u);
+    t.Frames(1);
+}
+
+class SceneFolder {
+public:
+    SceneFolder() {
+        dir = std::filesystem::temp_directory_path() / ("curbside-world-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "Next.json") << R"({"objects": [{"name": "NextRoot"}]})";
+    }
+    ~SceneFolder() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(WorldEdgeTest, OldRootsDestroyingEachOtherDuringALoad) {
+    SceneFolder folder;
+    t.world.sceneFolders.insert(t.world.sceneFolders.begin(), folder.dir);
+    auto& first = SceneObject::Create("First");
+    auto& second = SceneObject::Create("Second");
+    first.AddComponent<Probe>().onDestroy = [&second](Probe&) { SceneObject::Destroy(second); };
+    second.AddComponent<Probe>();
+    t.Frames(1);
+    Take();
+    ASSERT_TRUE(t.world.LoadSceneNow("Next"));
+    EXPECT_EQ(Take(), (Calls{"First:OnDisable", "First:OnDestroy", "Second:OnDisable", "Second:OnDestroy"}));
+    ASSERT_EQ(t.world.Roots().size(), 1u);
+    EXPECT_EQ(t.world.Roots()[0]->Name(), "NextRoot");
+}
+
+TEST_F(WorldEdgeTest, ASceneLoadedHandlerMayRequestTheNextLoad) {
+    SceneFolder folder;
+    std::ofstream(folder.dir / "Other.json") << R"({"objects": [{"name": "OtherRoot"}]})";
+    t.world.sceneFolders.insert(t.world.sceneFolders.begin(), folder.dir);
+    std::vector<std::string> loaded;
+    int id = SceneManager::SubscribeSceneLoaded([&](const Scene& s, LoadSceneMode) {
+        loaded.push_back(s.name);
+        if (s.name == "Next") SceneManager::LoadScene("Other");
+    });
+    SceneManager::LoadScene("Next");
+    t.Frames(1);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Next"}));
+    t.Frames(1);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Next", "Other"}));
+    ASSERT_EQ(t.world.Roots().size(), 1u);
+    EXPECT_EQ(t.world.Roots()[0]->Name(), "OtherRoot");
+    SceneManager::UnsubscribeSceneLoaded(id);
+}
+
+class Waiter : public Behaviour {
+public:
+    int* steps = nullptr;
+    TimedRoutine Count() {
+        for (;;) {
+            ++*steps;
+            co_await WaitForNextFrame{};
+        }
+    }
+    void Later() {
+        CallLater(0.1f, [this] { ++*steps; });
+    }
+};
+
+TEST_F(WorldEdgeTest, ABehaviourRemovedWhileItsRoutinesWaitIsNeverResumed) {
+    auto& o = SceneObject::Create("O");
+    int steps = 0;
+    auto& w = o.AddComponent<Waiter>();
+    w.steps = &steps;
+    w.StartRoutine(w.Count());
+    w.Later();
+    auto& keeper = o.AddComponent<Waiter>();  // the object's other routines go on
+    int keeperSteps = 0;
+    keeper.steps = &keeperSteps;
+    keeper.StartRoutine(keeper.Count());
+    t.Frames(1);
+    EXPECT_EQ(steps, 2);
+    w.RemoveSelf();
+    t.Frames(20);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(keeperSteps, 22);
+    EXPECT_EQ(t.world.RunningRoutineCount(), 1u);
+}
+
+TEST_F(WorldEdgeTest, ANonStandardThrowFromACallbackIsLoggedAndTheFrameGoesOn) {
+    SceneFolder folder;
+    t.world.sceneFolders.insert(t.world.sceneFolders.begin(), folder.dir);
+    int id = SceneManager::SubscribeSceneLoaded([](const Scene&, LoadSceneMode) { throw 7; });
+    t.world.PostToMainThread([] { throw 7; });
+    SceneManager::LoadScene("Next");
+    auto& doomed = SceneObject::Create("Doomed");
+    doomed.AddComponent<Probe>();
+    EXPECT_NO_THROW(t.Frames(1));
+    EXPECT_EQ(t.log.Count("unknown exception"), 2u);
+    // The world still finishes its deferred work after such a frame.
+    auto& o = SceneObject::Create("O");
+    auto& probe = o.AddComponent<Probe>();
+    Ref<Behaviour> ref(&probe);
+    probe.RemoveSelf();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.Components().size(), 0u);
+    SceneManager::UnsubscribeSceneLoaded(id);
+}
+
+}  // namespace
+}  // namespace curbside
