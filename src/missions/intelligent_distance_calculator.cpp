@@ -28,6 +28,9 @@ std::string MetresText(float distance) { return IntegerText(mathf::RoundToInt(di
 }  // namespace
 
 void IntelligentDistanceCalculator::Update() {
+    // Resuming from a pause during the level start shows the indicator before
+    // the parking driver has given it the bay; until then it has nothing to show.
+    if (!targetDestination) return;
     Camera* camera = playerCamera->GetComponent<Camera>();
     if (!camera) {
         // Scene data fault: say so once and stop, rather than a line every frame.

@@ -60,6 +60,25 @@ TEST_F(ParkingTest, StartPlacesTheCarAimsTheIndicatorAndReportsTheStart) {
     EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(), GameManager::instance->playerCar.TryGet());
 }
 
+// Resuming shows the indicator in this mode, also before the level start has
+// given it the bay: it waits for its target without a fault every frame.
+TEST_F(ParkingTest, PauseAndResumeBeforeTheCarIsPlacedLeaveTheIndicatorWaiting) {
+    Play(GameMode::Parking, 0);
+    GameManager::instance->Pause();
+    t.Seconds(1);
+    EXPECT_FALSE(Car().ActiveSelf());
+    GameManager::instance->Resume();
+    auto& indicator = Get<IntelligentDistanceCalculator>("/Indicator");
+    t.Frames(1);
+    EXPECT_TRUE(indicator.Owner().ActiveSelf());
+    EXPECT_FALSE(indicator.targetDestination);
+    ASSERT_TRUE(RunUntil([&] { return Car().ActiveSelf(); }, 1));
+    t.Frames(1);
+    EXPECT_EQ(t.log.Count("MissingReference"), 0u) << Log();
+    EXPECT_EQ(indicator.targetDestination.TryGet(), &Find("/Levels/Level0/Bay"));
+    EXPECT_NEAR(indicator.totalDistance, Distance(Find("/PlayerCamera").Position(), Find("/Levels/Level0/Bay").Position()), 1e-3f);
+}
+
 TEST_F(ParkingTest, StandingInTheBayForTheDwellCompletesPaysAndAdvances) {
     PreferenceStore::SetInt("Cash", 150);
     Play(GameMode::Parking, 0);
