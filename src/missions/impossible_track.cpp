@@ -64,6 +64,12 @@ void ImpossibleTrack::OnComplete() {
 }
 
 void ImpossibleTrack::ResetPos() {
+    // The HUD button is there before the track start sets a target; failing
+    // half-way would leave the car kinematic, frozen for the rest of the run.
+    if (!rampLastPos) {
+        DebugLog("ImpossibleTrack: no reset target before the track has started");
+        return;
+    }
     VehicleController& car = GameManager::instance->playerCar.Get();
     Rigidbody& body = Ref<Rigidbody>(car.Owner().GetComponent<Rigidbody>()).Get();
     // Kinematic for the move, so the car arrives without the velocity it had.

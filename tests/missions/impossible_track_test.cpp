@@ -6,6 +6,7 @@
 #include "missions/impossible_track.h"
 #include "missions/player_script.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 
 namespace curbside {
 namespace {
@@ -42,6 +43,20 @@ TEST_F(StuntTest, StartActivatesTheTrackAndPlacesTheCarAtTheStart) {
     EXPECT_EQ(Driver().rampLastPos.TryGet(), &start);
     // Hidden at once, well before the overlay's own 3 s.
     EXPECT_FALSE(Find("/Persistent/LoadingOverlay/Loading").ActiveSelf());
+}
+
+// The reset button is on the HUD from the scene's start; pressed before the
+// track start has set a reset target, it must not leave the car frozen.
+TEST_F(StuntTest, AResetBeforeTheCarIsPlacedLeavesTheCarFreeToDrive) {
+    Play(GameMode::MegaRamp, 0);
+    ASSERT_FALSE(Driver().rampLastPos);
+    ASSERT_TRUE(Active("/Canvas/Hud/ResetCar"));
+    for (const OperationBinding& b : Get<Button>("/Canvas/Hud/ResetCar").onClick) b.Invoke();
+    EXPECT_FALSE(Get<Rigidbody>("/Cars/Car0").isKinematic);
+    EXPECT_EQ(t.log.Count("ImpossibleTrack: no reset target before the track has started"), 1u) << Log();
+    WaitForPlacement();
+    EXPECT_FALSE(Get<Rigidbody>("/Cars/Car0").isKinematic);
+    ASSERT_TRUE(DriveTo(TrackZ(8))) << Car().Position().z;
 }
 
 TEST_F(StuntTest, CheckpointHazardsAndFinishInOneRun) {
