@@ -136,6 +136,14 @@ TEST_F(GameManagerTest, StartPutsTheSceneIntoTheStoredMode) {
     }
 }
 
+TEST_F(GameManagerTest, AModeOutsideTheListSetsNothingUp) {
+    Play(static_cast<GameMode>(7));
+    for (const char* path : {"/MiniMapCamera", "/Parking", "/Stunt", "/Drag", "/Canvas/Hud/ResetCar"})
+        EXPECT_FALSE(Active(path)) << path;
+    EXPECT_TRUE(Active("/Traffic"));
+    EXPECT_TRUE(GameConstants::isGameStarted);
+}
+
 TEST_F(GameManagerTest, ParkingActivatesTheChosenLevelAndShowsItsBay) {
     GameConstants::currentParkingLevel = 1;
     GameManager& gm = Play(GameMode::Parking);
@@ -169,6 +177,14 @@ TEST_F(GameManagerTest, LabelsFollowTheSavedValuesEveryFrame) {
     t.Frames(1);
     EXPECT_EQ(TextAt("/Canvas/Hud/Cash"), "850 $");
     EXPECT_EQ(TextAt("/Canvas/Hud/XP"), "30");
+    // Once the mission is over the labels still follow: the rewarded video of
+    // the completion screen pays while play has stopped.
+    Play(GameMode::FreeRoam).LevelComplete(0);
+    ASSERT_FALSE(GameConstants::isGameStarted);
+    PreferenceStore::SetInt("Cash", 1550);
+    t.Frames(1);
+    EXPECT_EQ(TextAt("/Canvas/Hud/Cash"), "1550 $");
+    EXPECT_EQ(TextAt("/Canvas/Hud/XP"), "40");
 }
 
 TEST_F(GameManagerTest, PlayTimeCountsWhilePlayIsRunningAndNotWhilePaused) {
@@ -312,6 +328,12 @@ TEST_F(GameManagerTest, RewardsAddToWhatWasJustWrittenAndReplayThePopUp) {
     EXPECT_EQ(gm.earnedCash, 500);
     EXPECT_EQ(PreferenceStore::GetInt("Cash"), 525);
     EXPECT_EQ(popUp->text, "+25");
+    // Each payment plays its pop-up again, though the label is still showing.
+    EXPECT_EQ(At("/Canvas/Hud/CashAdd").GetComponent<EnableCounter>()->enables, 3);
+    gm.Add_XPpoints(10);
+    gm.Add_XPpoints(10);
+    EXPECT_EQ(At("/Canvas/Hud/XPAdd").GetComponent<EnableCounter>()->enables, 2);
+    EXPECT_EQ(PreferenceStore::GetInt("XPPoints"), 20);
     gm.Get500_Cash();
     EXPECT_EQ(PreferenceStore::GetInt("Cash"), 525);
     // A damaged cash value cannot wrap round into debt.
