@@ -53,6 +53,12 @@ std::string_view ArgumentKindName(ArgumentKind kind) {
 bool TypeRegistry::Register(std::string name, std::type_index type, Describer describe) {
     auto& r = Reg();
     auto entry = std::make_unique<Entry>(Entry{name, type, std::move(describe), nullptr});
+    // A name described twice keeps the later description; the earlier type must
+    // not keep pointing at the entry that replacing it frees.
+    if (auto old = r.byName.find(name); old != r.byName.end() && old->second->type != type) {
+        auto byType = r.byType.find(old->second->type);
+        if (byType != r.byType.end() && byType->second == old->second.get()) r.byType.erase(byType);
+    }
     r.byType[type] = entry.get();
     r.byName[name] = std::move(entry);
     return true;

@@ -324,6 +324,8 @@ void World::OnActivated(SceneObject& object) {
 void World::OnDeactivated(SceneObject& object) {
     ++callDepth_;
     DisableTree(object);
+    // An OnDisable switched it back on: what the walk disabled after that comes back.
+    if (object.ActiveInHierarchy()) AwakeAndEnable(object);
     KillInactiveRoutines();
     --callDepth_;
     if (callDepth_ == 0) Flush();

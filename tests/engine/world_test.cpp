@@ -86,6 +86,24 @@ TEST_F(WorldEdgeTest, ASiblingDestroyedInOnDisableIsDisabledAndLeavesTheRunningL
     EXPECT_TRUE(t.world.RunningBehaviours().empty());
 }
 
+TEST_F(WorldEdgeTest, AnObjectSwitchedBackOnFromAnOnDisableEndsFullyActive) {
+    auto& p = SceneObject::Create("P");
+    auto& first = p.AddComponent<Probe>();
+    auto& second = p.AddComponent<Probe>();
+    t.Frames(1);
+    Take();
+    first.onDisable = [&p](Probe& self) {
+        self.onDisable = nullptr;
+        p.SetActive(true);
+    };
+    p.SetActive(false);
+    EXPECT_TRUE(p.ActiveInHierarchy());
+    EXPECT_EQ(Take(), (Calls{"P:OnDisable", "P:OnEnable", "P:OnDisable", "P:OnEnable"}));
+    EXPECT_EQ(t.world.RunningBehaviours(), (std::vector<Behaviour*>{&first, &second}));
+    t.Frames(1);
+    EXPECT_EQ(Take(), (Calls{"P:Update", "P:Update"}));
+}
+
 TEST_F(WorldEdgeTest, DestroyingTheParentFromAChildsOnDestroyRunsEachHookOnce) {
     auto& p = SceneObject::Create("P");
     p.AddComponent<Probe>();
