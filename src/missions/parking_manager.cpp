@@ -67,7 +67,6 @@ TimedRoutine ParkingManager::InitializeLevel() {
     // A copy: the routine outlives this frame, the list might not stay put.
     const Levels level = *chosen;
     level.levelObject->SetActive(true);
-    SceneObject& bay = level.parking.Get();
     ShowMarker(level, true);
     SceneObject* startPoint = level.levelObject->Find(kStartPointName);
     if (!startPoint) {
@@ -85,7 +84,8 @@ TimedRoutine ParkingManager::InitializeLevel() {
     car.SetActive(true);
 
     IntelligentDistanceCalculator& indicator = _distanceCalculator.Get();
-    indicator.targetDestination = Ref<SceneObject>(&bay);
+    // Held as a Ref across the wait: a bay gone by then leaves no target.
+    indicator.targetDestination = level.parking;
     if (!indicator.Owner().ActiveInHierarchy()) indicator.Owner().SetActive(true);
     loading->SetActive(false);
 

@@ -2,6 +2,7 @@
 // whatever can still be played is played.
 #include "mission_fixture.h"
 #include "missions/drag_race.h"
+#include "missions/intelligent_distance_calculator.h"
 #include "missions/parking_manager.h"
 #include "platform/minimap.h"
 
@@ -38,6 +39,19 @@ TEST_F(BadSceneDataTest, ABayWithoutAMapMarkerStillPlays) {
     ASSERT_TRUE(DriveTo(14));
     ASSERT_TRUE(RunUntil([&] { return Active("/Canvas/Hud/Complete"); }, 3)) << Log();
     EXPECT_EQ(t.log.Count("ParkingManager: the bay /Levels/Level0/Bay carries no MapMarker"), 1u) << Log();
+}
+
+// The level start waits half a second between taking the bay and aiming the
+// indicator at it; a bay destroyed meanwhile leaves the indicator without one.
+TEST_F(BadSceneDataTest, ABayGoneBeforeTheCarIsPlacedStillPlacesTheCar) {
+    Play(GameMode::Parking, 0);
+    SceneObject::Destroy(Find("/Levels/Level0/Bay"));
+    ASSERT_TRUE(RunUntil([&] { return Find("/Cars/Car0").ActiveSelf(); }, 1)) << Log();
+    t.Frames(2);
+    auto& indicator = Get<IntelligentDistanceCalculator>("/Indicator");
+    EXPECT_FALSE(indicator.targetDestination);
+    EXPECT_FALSE(Active("/Parking/Cover"));
+    EXPECT_EQ(analytics.events.size(), 1u);
 }
 
 TEST_F(BadSceneDataTest, AStuntTrackTheSceneDoesNotHaveIsOneLogLine) {
