@@ -79,6 +79,16 @@ TEST_F(ParkingTest, PauseAndResumeBeforeTheCarIsPlacedLeaveTheIndicatorWaiting) 
     EXPECT_NEAR(indicator.totalDistance, Distance(Find("/PlayerCamera").Position(), Find("/Levels/Level0/Bay").Position()), 1e-3f);
 }
 
+TEST_F(ParkingTest, AnIndicatorAlreadyActiveOnlyChangesItsTarget) {
+    Play(GameMode::Parking, 2);
+    auto& indicator = Get<IntelligentDistanceCalculator>("/Indicator");
+    indicator.targetDestination = Ref<SceneObject>(&Find("/Levels/Level0/Bay"));
+    indicator.Owner().SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return Car().ActiveSelf(); }, 1));
+    EXPECT_TRUE(indicator.Owner().ActiveSelf());
+    EXPECT_EQ(indicator.targetDestination.TryGet(), &Find("/Levels/Level2/Bay"));
+}
+
 TEST_F(ParkingTest, StandingInTheBayForTheDwellCompletesPaysAndAdvances) {
     PreferenceStore::SetInt("Cash", 150);
     Play(GameMode::Parking, 0);

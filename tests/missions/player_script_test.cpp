@@ -68,6 +68,32 @@ TEST_F(SensorTest, AnOpponentFlagAloneNeverCountsTheDwell) {
     EXPECT_FALSE(Completed());
 }
 
+// The handler's own order on the drag strip's line and a hazard, reported to it
+// as the engine reports a first touch: every touch of the line by the opponent
+// counts, and a hazard fails the race whichever car touches it.
+TEST_F(SensorTest, TheOpponentTouchingTheLineTwiceStillMakesThePlayerLose) {
+    Play(GameMode::DragRace);
+    ASSERT_TRUE(RunUntil([&] { return Get<DragRace>("/Drag").isOn; }, 10)) << Log();
+    Collider& line = Get<BoxCollider>("/Strip/FinishLine");
+    PlayerScript& opponent = Get<PlayerScript>("/Opponent");
+    opponent.OnTriggerEnter(line);
+    opponent.OnTriggerEnter(line);
+    EXPECT_EQ(Get<DragRace>("/Drag").player_Rank, 3);
+    EXPECT_EQ(t.log.Count("FinishLine"), 2u);
+    EXPECT_TRUE(GameConstants::isGameStarted);
+    EXPECT_FALSE(Active("/Canvas/Hud/Fail"));
+    Sensor().OnTriggerEnter(line);
+    EXPECT_TRUE(Active("/Canvas/Hud/Fail"));
+    EXPECT_FALSE(Completed());
+    EXPECT_FALSE(Get<DragRace>("/Drag").isOn);
+
+    size_t events = analytics.events.size();
+    Find("/Canvas/Hud/Fail").SetActive(false);
+    opponent.OnTriggerEnter(Get<BoxCollider>("/Tracks/Track0/Hazard1"));
+    EXPECT_TRUE(Active("/Canvas/Hud/Fail"));
+    EXPECT_EQ(analytics.events.size(), events + 1);
+}
+
 TEST_F(SensorTest, CalculatePosIsTheDistanceToTheFinishPoint) {
     Play(GameMode::DragRace);
     ASSERT_TRUE(RunUntil([&] { return Car().ActiveSelf(); }, 1));
