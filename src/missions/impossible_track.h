@@ -1,7 +1,7 @@
 // The stunt track driver: activates the chosen track, puts the car on the start
 // point, and on finishing advances the current track and the unlock mark. The
-// car can be put back at the last checkpoint touched (ResetPos, the HUD's reset
-// button) at any moment.
+// car can be put back at the start or the last checkpoint touched (ResetPos,
+// the HUD's reset button) at any moment once it has been placed.
 #pragma once
 
 #include <vector>
