@@ -359,7 +359,8 @@ void World::OnEnabledChanged(Behaviour& b) {
 }
 
 void World::OnRemoveRequested(Behaviour& b) {
-    if (b.removed_) return;
+    // On a dying object every behaviour gets its one OnDestroy from the destroy.
+    if (b.removed_ || (b.owner_ && b.owner_->destroyed_)) return;
     ++callDepth_;
     b.removed_ = true;
     DisableBehaviour(b);

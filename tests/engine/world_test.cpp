@@ -116,6 +116,17 @@ TEST_F(WorldEdgeTest, DestroyingTheParentFromAChildsOnDestroyRunsEachHookOnce) {
     EXPECT_TRUE(t.world.Roots().empty());
 }
 
+TEST_F(WorldEdgeTest, RemovingItselfFromOnDestroyRunsOnDestroyOnce) {
+    auto& o = SceneObject::Create("O");
+    o.AddComponent<Probe>().onDestroy = [](Probe& self) { self.RemoveSelf(); };
+    auto& other = o.AddComponent<Probe>();
+    o.AddComponent<Probe>().onDestroy = [&other](Probe&) { other.RemoveSelf(); };
+    t.Frames(1);
+    Take();
+    SceneObject::Destroy(o);
+    EXPECT_EQ(Take(), (Calls{"O:OnDisable", "O:OnDisable", "O:OnDisable", "O:OnDestroy", "O:OnDestroy", "O:OnDestroy"}));
+}
+
 TEST_F(WorldEdgeTest, ADyingObjectCannotBeMovedOutOfItsTreeOrGiveBirth) {
     auto& car = SceneObject::Create("Car");
     auto& camera = SceneObject::Create("Camera", &car);
