@@ -32,7 +32,12 @@ CURBSIDE_DESCRIBE(ParkingManager, t) {
 }
 
 void ParkingManager::Start() {
-    loading->SetActive(true);
+    // Without its cover the level still starts; only the cover is missing.
+    if (loading) {
+        loading->SetActive(true);
+    } else {
+        DebugLog("ParkingManager: no loading cover to show");
+    }
     _distanceCalculator = GameManager::instance->distanceCalculator;
     StartRoutine(InitializeLevel());
 }
@@ -87,7 +92,7 @@ TimedRoutine ParkingManager::InitializeLevel() {
     // Held as a Ref across the wait: a bay gone by then leaves no target.
     indicator.targetDestination = level.parking;
     if (!indicator.Owner().ActiveInHierarchy()) indicator.Owner().SetActive(true);
-    loading->SetActive(false);
+    if (loading) loading->SetActive(false);
 
     strVar = std::string(EnumName(GameConstants::gameMode)) + "_Level_" + IntegerText(n) + "_Start";
     AnalyticsClient::NewProgressionEvent(ProgressionStatus::Start, strVar);

@@ -54,6 +54,18 @@ TEST_F(BadSceneDataTest, ABayGoneBeforeTheCarIsPlacedStillPlacesTheCar) {
     EXPECT_EQ(analytics.events.size(), 1u);
 }
 
+TEST_F(BadSceneDataTest, AParkingDriverWithoutItsCoverStillStartsTheLevel) {
+    GameConstants::gameMode = GameMode::Parking;
+    ASSERT_TRUE(t.world.LoadAdditive(std::string(kPlayFolder) + "/scenes/MissionPersistent.json"));
+    ASSERT_TRUE(t.world.LoadSceneNow("Game"));
+    SceneObject::Destroy(Find("/Parking/Cover"));
+    ASSERT_TRUE(RunUntil([&] { return Find("/Cars/Car0").ActiveSelf(); }, 1)) << Log();
+    EXPECT_EQ(t.log.Count("ParkingManager: no loading cover to show"), 1u) << Log();
+    EXPECT_EQ(t.log.Count("MissingReference"), 0u) << Log();
+    EXPECT_EQ(analytics.events.size(), 1u);
+    EXPECT_TRUE(Active("/Indicator"));
+}
+
 TEST_F(BadSceneDataTest, AStuntTrackTheSceneDoesNotHaveIsOneLogLine) {
     Play(GameMode::MegaRamp, 5);
     t.Seconds(1);
