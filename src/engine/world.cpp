@@ -220,6 +220,12 @@ void World::DestroyObject(SceneObject& object) {
     };
     collect(object);
     for (auto* o : subtree) o->destroyed_ = true;
+    // An OnDisable above may have switched something in the tree back on; once
+    // it is marked destroyed nothing can be enabled, so this sweep is the last.
+    ++callDepth_;
+    for (auto* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) DisableBehaviour(*o->components_[i]);
+    --callDepth_;
     for (auto* o : subtree)
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Behaviour* b = o->components_[i].get();

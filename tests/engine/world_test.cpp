@@ -127,6 +127,27 @@ TEST_F(WorldEdgeTest, RemovingItselfFromOnDestroyRunsOnDestroyOnce) {
     EXPECT_EQ(Take(), (Calls{"O:OnDisable", "O:OnDisable", "O:OnDisable", "O:OnDestroy", "O:OnDestroy", "O:OnDestroy"}));
 }
 
+TEST_F(WorldEdgeTest, WhatAnOnDisableSwitchesOnDuringADestroyIsOffBeforeItDies) {
+    auto& o = SceneObject::Create("O");
+    auto& sleeper = SceneObject::Create("Sleeper", &o);
+    sleeper.SetActive(false);
+    sleeper.AddComponent<Probe>();
+    auto& late = SceneObject::Create("Late", &o);
+    late.AddComponent<Probe>().onDisable = [&](Probe& self) {
+        self.Owner().AddComponent<Probe>();
+        sleeper.SetActive(true);
+    };
+    t.Frames(1);
+    Take();
+    SceneObject::Destroy(o);
+    EXPECT_EQ(Take(), (Calls{"Late:OnDisable", "Late:Awake", "Late:OnEnable", "Sleeper:Awake", "Sleeper:OnEnable",
+                             "Late:OnDisable", "Sleeper:OnDisable", "Sleeper:OnDestroy", "Late:OnDestroy",
+                             "Late:OnDestroy"}));
+    EXPECT_TRUE(t.world.RunningBehaviours().empty());
+    t.Frames(1);
+    EXPECT_EQ(Take(), Calls{});
+}
+
 TEST_F(WorldEdgeTest, ADyingObjectCannotBeMovedOutOfItsTreeOrGiveBirth) {
     auto& car = SceneObject::Create("Car");
     auto& camera = SceneObject::Create("Camera", &car);
