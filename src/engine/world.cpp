@@ -285,11 +285,12 @@ void World::AwakeAndEnable(SceneObject& object) {
         if (!b->removed_ && b->enabled_ && !b->onEnableCalled_) EnableBehaviour(*b);
         if (!object.ActiveInHierarchy()) return;
     }
-    // A hook may destroy or move a child; walk the children as they were.
+    // A hook may destroy or move a child; walk the children as they were. One
+    // moved to another active place has not been created yet either, and the
+    // walk skips what is already enabled.
     const std::vector<SceneObject*> children = object.children_;
     for (SceneObject* c : children) {
-        if (c->parent_ != &object) continue;
-        if (c->activeSelf_ && !c->destroyed_) AwakeAndEnable(*c);
+        if (c->ActiveInHierarchy()) AwakeAndEnable(*c);
         if (!object.ActiveInHierarchy()) return;
     }
 }

@@ -60,6 +60,18 @@ TEST_F(WorldEdgeTest, AChildDestroyingItselfInAwakeSkipsNoSibling) {
     EXPECT_EQ(Take(), (Calls{"A:Awake", "A:OnDestroy", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"}));
 }
 
+TEST_F(WorldEdgeTest, ASiblingMovedOutFromAnAwakeIsStillCreatedWhereItLands) {
+    auto& q = SceneObject::Create("Q");
+    auto& p = SceneObject::Create("P");
+    p.SetActive(false);
+    auto probes = Family(p);
+    SceneObject& b = probes[1]->Owner();
+    probes[0]->onAwake = [&](Probe&) { b.SetParent(&q); };
+    p.SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"}));
+    EXPECT_EQ(b.Parent(), &q);
+}
+
 TEST_F(WorldEdgeTest, AChildDestroyingItselfInOnDisableSkipsNoSibling) {
     auto& p = SceneObject::Create("P");
     auto probes = Family(p);
