@@ -1,4 +1,6 @@
 // The static Time, SceneManager and main-thread entry points over the running world.
+#include <cmath>
+
 #include "engine/world.h"
 #include "platform/game_time.h"
 #include "platform/main_thread.h"
@@ -13,7 +15,11 @@ float Time::DeltaTime() {
 float Time::UnscaledDeltaTime() { return World::Current().Time().unscaledDeltaTime; }
 double Time::PlayTime() { return World::Current().Time().playTime; }
 float Time::TimeScale() { return World::Current().Time().timeScale; }
-void Time::SetTimeScale(float scale) { World::Current().Time().timeScale = scale < 0 ? 0 : scale; }
+// A scale that is no finite number would stop play time for good (NaN) or run
+// fixed steps without end (infinity); like a negative one, it freezes time.
+void Time::SetTimeScale(float scale) {
+    World::Current().Time().timeScale = std::isfinite(scale) && scale > 0 ? scale : 0;
+}
 int64_t Time::FixedTicks() { return World::Current().Time().fixedTicks; }
 int64_t Time::FrameCount() { return World::Current().Time().frameCount; }
 

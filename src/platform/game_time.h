@@ -19,6 +19,7 @@ public:
     // Scaled seconds since the runtime started.
     static double PlayTime();
     static float TimeScale();
+    // A negative scale, NaN or infinity counts as 0.
     static void SetTimeScale(float scale);
     static float FixedDeltaTime() { return kFixedDeltaTime; }
     // Fixed ticks run so far; fixed time is ticks times the fixed step.

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 
+#include "platform/game_time.h"
 #include "platform/scene_object.h"
 #include "platform/scenes.h"
 #include "support/test_world.h"
@@ -231,6 +233,20 @@ TEST_F(WorldEdgeTest, ASceneLoadedHandlerMayRequestTheNextLoad) {
     ASSERT_EQ(t.world.Roots().size(), 1u);
     EXPECT_EQ(t.world.Roots()[0]->Name(), "OtherRoot");
     SceneManager::UnsubscribeSceneLoaded(id);
+}
+
+TEST_F(WorldEdgeTest, ATimeScaleThatIsNoNumberFreezesTimeInsteadOfBreakingIt) {
+    t.Frames(3);
+    double before = Time::PlayTime();
+    Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    ASSERT_EQ(Time::TimeScale(), 0.0f);
+    Time::SetTimeScale(std::numeric_limits<float>::infinity());  // would run fixed steps forever
+    ASSERT_EQ(Time::TimeScale(), 0.0f);
+    t.Frames(2);
+    EXPECT_EQ(Time::PlayTime(), before);
+    Time::SetTimeScale(1);
+    t.Frames(3);
+    EXPECT_NEAR(Time::PlayTime(), before + 3.0 / 60.0, 1e-6);
 }
 
 class Waiter : public Behaviour {
