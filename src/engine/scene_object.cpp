@@ -228,8 +228,16 @@ Matrix4x4 SceneObject::LocalToWorldMatrix() const {
 }
 
 void SceneObject::NotifyTransformChanged() {
-    for (auto& c : components_)
-        if (!c->removed_ && c->awoken_) c->OnTransformChanged();
+    // A hook like any other: guarded, and free to add components while notified.
+    World* world = World::CurrentOrNull();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Behaviour* c = components_[i].get();
+        if (c->removed_ || !c->awoken_) continue;
+        if (world)
+            world->Guarded(*c, "OnTransformChanged", [c] { c->OnTransformChanged(); });
+        else
+            c->OnTransformChanged();
+    }
     for (auto* child : children_) child->NotifyTransformChanged();
 }
 

@@ -249,6 +249,32 @@ TEST_F(WorldEdgeTest, ATimeScaleThatIsNoNumberFreezesTimeInsteadOfBreakingIt) {
     EXPECT_NEAR(Time::PlayTime(), before + 3.0 / 60.0, 1e-6);
 }
 
+class MovesOthers : public Behaviour {
+public:
+    SceneObject* target = nullptr;
+    bool finished = false;
+    void Update() override {
+        target->SetLocalPosition({1, 2, 3});
+        finished = true;
+    }
+};
+
+class FailsOnMove : public Behaviour {
+public:
+    void OnTransformChanged() override { throw std::runtime_error("cannot follow"); }
+};
+
+TEST_F(WorldEdgeTest, AThrowingOnTransformChangedIsItsOwnGuardedHook) {
+    auto& moved = SceneObject::Create("Moved");
+    moved.AddComponent<FailsOnMove>();
+    auto& mover = SceneObject::Create("Mover").AddComponent<MovesOthers>();
+    mover.target = &moved;
+    t.Frames(1);
+    EXPECT_TRUE(mover.finished);
+    ASSERT_EQ(t.log.Count("cannot follow"), 1u);
+    EXPECT_EQ(t.log.Lines().back(), "FailsOnMove on /Moved: OnTransformChanged: cannot follow");
+}
+
 class Waiter : public Behaviour {
 public:
     int* steps = nullptr;
