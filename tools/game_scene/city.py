@@ -132,7 +132,7 @@ def ramp(name, x, z, width, height, length, yaw):
 def plaza(cx, cz, w, d):
     """The middle block: open concrete with ramps to jump, level with the road."""
     kids = [obj("Concrete", pos=[0, 0.02, 0], comps=[mesh("Plane", [w, 1, d], "#8d8c86", static=True)])]
-    kids += [ramp(*spec) for spec in RAMPS]
+    kids += [ramp(*layout) for layout in RAMPS]
     for i, (px, pz) in enumerate([(-w / 2 + 1, -d / 2 + 1), (w / 2 - 1, -d / 2 + 1), (-w / 2 + 1, d / 2 - 1), (w / 2 - 1, d / 2 - 1)]):
         kids.append(obj("Bollard%d" % i, pos=[px, 0, pz], comps=[
             mesh("Cylinder", [0.6, 1.2, 0.6], "#e0c020", center=[0, 0.6, 0], static=True, segments=8),
