@@ -84,15 +84,10 @@ void World::RunFrame(float realDeltaSeconds) {
         calls.swap(queued_);
     }
     for (auto& call : calls) {
-        ++callDepth_;
-        try {
-            call();
-        } catch (const std::exception& e) {
-            DebugLog(std::string("main-thread callback failed: ") + e.what());
-        } catch (...) {
-            DebugLog("main-thread callback failed: unknown exception");
-        }
-        --callDepth_;
+        HoldFrees hold(*this);
+        CatchAndReport(call, [](const char* what) {
+            DebugLog(std::string("main-thread callback failed: ") + what);
+        });
     }
     Flush();
 
@@ -206,9 +201,10 @@ void World::DestroyObject(SceneObject& object) {
     // Not only when active in the hierarchy: an object destroyed from an OnDisable
     // while its parent is being switched off is already inactive, but its own
     // behaviours have not been disabled yet.
-    ++callDepth_;
-    DisableTree(object);
-    --callDepth_;
+    {
+        HoldFrees hold(*this);
+        DisableTree(object);
+    }
     // OnDestroy for every awoken behaviour of the subtree, then the object dies.
     // A child already being destroyed (its OnDestroy destroyed this parent) is
     // finished by that outer call.
@@ -222,10 +218,11 @@ void World::DestroyObject(SceneObject& object) {
     for (auto* o : subtree) o->destroyed_ = true;
     // An OnDisable above may have switched something in the tree back on; once
     // it is marked destroyed nothing can be enabled, so this sweep is the last.
-    ++callDepth_;
-    for (auto* o : subtree)
-        for (size_t i = 0; i < o->components_.size(); ++i) DisableBehaviour(*o->components_[i]);
-    --callDepth_;
+    {
+        HoldFrees hold(*this);
+        for (auto* o : subtree)
+            for (size_t i = 0; i < o->components_.size(); ++i) DisableBehaviour(*o->components_[i]);
+    }
     for (auto* o : subtree)
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Behaviour* b = o->components_[i].get();
@@ -246,7 +243,7 @@ void World::DestroyObject(SceneObject& object) {
             objects_.erase(it);
         }
     }
-    if (callDepth_ == 0) Flush();
+    Flush();
 }
 
 SceneObject* World::FindByPath(std::string_view path) const {
@@ -322,37 +319,38 @@ void World::DisableBehaviour(Behaviour& b) {
 }
 
 void World::OnActivated(SceneObject& object) {
-    ++callDepth_;
-    AwakeAndEnable(object);
-    --callDepth_;
-    if (callDepth_ == 0) Flush();
+    {
+        HoldFrees hold(*this);
+        AwakeAndEnable(object);
+    }
+    Flush();
 }
 
 void World::OnDeactivated(SceneObject& object) {
-    ++callDepth_;
-    DisableTree(object);
-    // An OnDisable switched it back on: what the walk disabled after that comes back.
-    if (object.ActiveInHierarchy()) AwakeAndEnable(object);
-    KillInactiveRoutines();
-    --callDepth_;
-    if (callDepth_ == 0) Flush();
+    {
+        HoldFrees hold(*this);
+        DisableTree(object);
+        // An OnDisable switched it back on: what the walk disabled after that comes back.
+        if (object.ActiveInHierarchy()) AwakeAndEnable(object);
+        KillInactiveRoutines();
+    }
+    Flush();
 }
 
 void World::OnAttached(Behaviour& b) {
     if (!b.owner_->ActiveInHierarchy()) return;
-    ++callDepth_;
+    HoldFrees hold(*this);
     if (!b.awoken_) {
         b.awoken_ = true;
         Guarded(b, "Awake", [&] { b.Awake(); });
     }
     if (!b.removed_ && b.enabled_ && !b.onEnableCalled_ && b.owner_->ActiveInHierarchy())
         EnableBehaviour(b);
-    --callDepth_;
 }
 
 void World::OnEnabledChanged(Behaviour& b) {
     if (!b.owner_ || !b.owner_->ActiveInHierarchy() || b.removed_) return;
-    ++callDepth_;
+    HoldFrees hold(*this);
     if (b.enabled_) {
         if (!b.awoken_) {
             b.awoken_ = true;
@@ -362,23 +360,23 @@ void World::OnEnabledChanged(Behaviour& b) {
     } else {
         DisableBehaviour(b);
     }
-    --callDepth_;
 }
 
 void World::OnRemoveRequested(Behaviour& b) {
     // On a dying object every behaviour gets its one OnDestroy from the destroy.
     if (b.removed_ || (b.owner_ && b.owner_->destroyed_)) return;
-    ++callDepth_;
-    b.removed_ = true;
-    DisableBehaviour(b);
-    if (b.awoken_) Guarded(b, "OnDestroy", [&] { b.OnDestroy(); });
-    b.MarkDead();
-    // Its routines run code of a behaviour about to be freed.
-    for (auto& r : routines_)
-        if (r->starterLife == b.Life()) FinishRoutine(*r);
-    componentsToCompact_.push_back(b.owner_);
-    --callDepth_;
-    if (callDepth_ == 0) Flush();
+    {
+        HoldFrees hold(*this);
+        b.removed_ = true;
+        DisableBehaviour(b);
+        if (b.awoken_) Guarded(b, "OnDestroy", [&] { b.OnDestroy(); });
+        b.MarkDead();
+        // Its routines run code of a behaviour about to be freed.
+        for (auto& r : routines_)
+            if (r->starterLife == b.Life()) FinishRoutine(*r);
+        componentsToCompact_.push_back(b.owner_);
+    }
+    Flush();
 }
 
 void World::Flush() {
@@ -420,9 +418,10 @@ RoutineHandle World::StartRoutine(Behaviour& starter, TimedRoutine routine) {
     RoutineEntry& e = *entry;
     RoutineHandle handle(e.state);
     routines_.push_back(std::move(entry));
-    ++callDepth_;
-    Step(e);
-    --callDepth_;
+    {
+        HoldFrees hold(*this);
+        Step(e);
+    }
     return handle;
 }
 
@@ -432,13 +431,9 @@ void World::Step(RoutineEntry& e) {
     e.running = false;
     auto& promise = e.handle.promise();
     if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& ex) {
-            DebugLog("Routine of " + e.starterName + " on " + e.owner->Path() + ": " + ex.what());
-        } catch (...) {
-            DebugLog("Routine of " + e.starterName + " on " + e.owner->Path() + ": unknown exception");
-        }
+        CatchAndReport([&] { std::rethrow_exception(promise.error); }, [&](const char* what) {
+            DebugLog("Routine of " + e.starterName + " on " + e.owner->Path() + ": " + what);
+        });
         FinishRoutine(e);
         return;
     }
@@ -483,9 +478,8 @@ void World::RunRoutines() {
         }
         if (!ready) continue;
         p.waitKind = TimedRoutine::WaitKind::None;
-        ++callDepth_;
+        HoldFrees hold(*this);
         Step(e);
-        --callDepth_;
     }
 }
 
@@ -557,9 +551,10 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
         if (!r->survivesLoads_) old.push_back(r);
     // Nothing is freed until every old root is gone: an OnDestroy may destroy a
     // root that is still further down the list.
-    ++callDepth_;
-    for (auto* r : old) DestroyObject(*r);
-    --callDepth_;
+    {
+        HoldFrees hold(*this);
+        for (auto* r : old) DestroyObject(*r);
+    }
     Flush();
     activeScene_.name = name;
     Commit(std::move(built->owned), built->roots);
@@ -569,15 +564,10 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
         bool stillSubscribed = std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(),
                                            [&](auto& p) { return p.first == id; });
         if (!stillSubscribed) continue;
-        ++callDepth_;
-        try {
-            handler(activeScene_, LoadSceneMode::Single);
-        } catch (const std::exception& e) {
-            DebugLog(std::string("scene-loaded handler failed: ") + e.what());
-        } catch (...) {
-            DebugLog("scene-loaded handler failed: unknown exception");
-        }
-        --callDepth_;
+        HoldFrees hold(*this);
+        CatchAndReport([&] { handler(activeScene_, LoadSceneMode::Single); }, [](const char* what) {
+            DebugLog(std::string("scene-loaded handler failed: ") + what);
+        });
     }
     Flush();
     return true;
@@ -597,10 +587,11 @@ bool World::LoadAdditive(const std::filesystem::path& file) {
 void World::Commit(std::vector<std::unique_ptr<SceneObject>> owned, const std::vector<SceneObject*>& roots) {
     for (auto& o : owned) Adopt(std::move(o));
     for (auto* r : roots) roots_.push_back(r);
-    ++callDepth_;
-    for (auto* r : roots)
-        if (r->activeSelf_ && !r->destroyed_) AwakeAndEnable(*r);
-    --callDepth_;
+    {
+        HoldFrees hold(*this);
+        for (auto* r : roots)
+            if (r->activeSelf_ && !r->destroyed_) AwakeAndEnable(*r);
+    }
     Flush();
 }
 

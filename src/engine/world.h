@@ -84,15 +84,8 @@ public:
     // Calls one hook of a behaviour; an escaped exception becomes one log line.
     template <class F>
     void Guarded(Behaviour& b, const char* hook, F&& f) {
-        ++callDepth_;
-        try {
-            f();
-        } catch (const std::exception& e) {
-            LogHookFailure(b, hook, e.what());
-        } catch (...) {
-            LogHookFailure(b, hook, "unknown exception");
-        }
-        --callDepth_;
+        HoldFrees hold(*this);
+        CatchAndReport(f, [&](const char* what) { LogHookFailure(b, hook, what); });
     }
     // Invokes a hook on every running behaviour that has started.
     void ForEachStarted(const char* hook, void (Behaviour::*fn)());
@@ -111,6 +104,31 @@ public:
 
 private:
     struct RoutineEntry;
+    // Held while engine code calls into behaviours or walks the tree: nothing
+    // destroyed or removed meanwhile is freed until the outermost hold ends
+    // and the next Flush runs.
+    class HoldFrees {
+    public:
+        explicit HoldFrees(World& world) : world_(world) { ++world_.callDepth_; }
+        ~HoldFrees() { --world_.callDepth_; }
+        HoldFrees(const HoldFrees&) = delete;
+        HoldFrees& operator=(const HoldFrees&) = delete;
+
+    private:
+        World& world_;
+    };
+    // Runs `call`; an exception escaping it is handed to `report` as its message
+    // and goes no further.
+    template <class F, class R>
+    static void CatchAndReport(F&& call, R&& report) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            report(e.what());
+        } catch (...) {
+            report("unknown exception");
+        }
+    }
     void ApplyPendingLoad();
     bool ApplyLoad(const std::string& name, const std::filesystem::path& file);
     void Commit(std::vector<std::unique_ptr<SceneObject>> owned, const std::vector<SceneObject*>& roots);
