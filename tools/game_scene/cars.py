@@ -44,6 +44,21 @@ def body_parts(style, paint):
         obj("TailLights", comps=[mesh("Box", [width - 0.3, 0.12, 0.05], "#c01818", unlit=True,
                                       center=[0, bottom + height * 0.7, -length / 2 - 0.01])]),
     ]
+    if style.get("bonnet"):
+        # The bonnet: a panel over the front, its shut line showing against the body.
+        b = style["bonnet"]
+        parts.append(obj("Bonnet", comps=[mesh("Box", [width - 0.12, 0.05, b], paint,
+                                               center=[0, top + 0.02, length / 2 - b / 2 - 0.05])]))
+    if style.get("bed"):
+        # A pickup's open load bed behind the cab: two sides and a tailgate.
+        b, wall = style["bed"], 0.34
+        z = -length / 2 + b / 2
+        parts += [
+            obj("BedFloor", comps=[mesh("Box", [width - 0.2, 0.04, b - 0.1], "#2a2a2a", center=[0, top + 0.01, z])]),
+            obj("BedSideL", comps=[mesh("Box", [0.08, wall, b], paint, center=[-width / 2 + 0.04, top + wall / 2, z])]),
+            obj("BedSideR", comps=[mesh("Box", [0.08, wall, b], paint, center=[width / 2 - 0.04, top + wall / 2, z])]),
+            obj("Tailgate", comps=[mesh("Box", [width, wall, 0.08], paint, center=[0, top + wall / 2, -length / 2 + 0.04])]),
+        ]
     if style.get("spoiler"):
         parts.append(obj("Spoiler", comps=[mesh("Box", [width - 0.1, 0.06, 0.35], "#1e1e1e",
                                                 center=[0, top + 0.28, -length / 2 + 0.25])]))
@@ -53,39 +68,92 @@ def body_parts(style, paint):
     return parts
 
 
-# The player's cars: what the garage sells, by index. Tunings differ in weight,
-# power, grip and drive; paint and shape so each is recognised at once.
+# The player's cars: what the garage sells, by index, cheapest first (car 0 is
+# owned from the first start). Each differs in silhouette and in how it drives:
+# weight, power and top speed, grip and steering lock, suspension, drive and
+# nitro. "name" and "price" are the garage's; the garage's stat bars come from
+# the tuning through garage_stats(), so they tell the truth about the car.
 PLAYER_CARS = [
     {
-        "prefab": "SportCar", "paint": "#d42a1e", "mass": 1150,
-        "style": {"length": 4.2, "width": 1.7, "bottom": 0.4, "height": 0.5,
-                  "cabin": [2.0, 0.5, -0.25], "spoiler": True, "stripe": "#f2f2f2"},
-        "tuning": {"maxEngineForce": 7500, "topSpeed": 190, "drivetrain": "RearWheels", "grip": 2.3,
-                   "wheelRadius": 0.36, "halfTrack": 0.8, "frontAxle": 1.3, "rearAxle": -1.25},
-    },
-    {
-        "prefab": "MuscleCar", "paint": "#1f5fc4", "mass": 1500,
-        "style": {"length": 4.6, "width": 1.82, "bottom": 0.42, "height": 0.58,
-                  "cabin": [2.1, 0.52, -0.4], "stripe": "#f0c020"},
-        "tuning": {"maxEngineForce": 10500, "topSpeed": 210, "drivetrain": "RearWheels", "grip": 2.1,
-                   "maxSteerAngle": 32, "brakeForce": 16000, "wheelRadius": 0.38, "halfTrack": 0.86,
-                   "frontAxle": 1.45, "rearAxle": -1.4},
-    },
-    {
-        "prefab": "CompactCar", "paint": "#f0b818", "mass": 950,
-        "style": {"length": 3.6, "width": 1.58, "bottom": 0.4, "height": 0.56,
+        "prefab": "CompactCar", "name": "HATCH", "price": 0, "paint": "#f0b818", "mass": 950,
+        "style": {"length": 3.6, "width": 1.58, "bottom": 0.4, "height": 0.56, "bonnet": 0.8,
                   "cabin": [2.1, 0.62, -0.15]},
-        "tuning": {"maxEngineForce": 5200, "topSpeed": 160, "drivetrain": "FrontWheels", "grip": 2.4,
-                   "maxSteerAngle": 38, "wheelRadius": 0.32, "halfTrack": 0.75, "frontAxle": 1.1,
-                   "rearAxle": -1.05},
+        "tuning": {"maxEngineForce": 5600, "topSpeed": 165, "drivetrain": "FrontWheels", "grip": 2.4,
+                   "maxSteerAngle": 38, "corneringGrip": 11, "steerSpeed": 170, "brakeForce": 11000,
+                   "nitroForceFactor": 1.5, "nitroTopSpeedBonus": 30, "nitroSpendRate": 30,
+                   "wheelRadius": 0.32, "halfTrack": 0.75, "frontAxle": 1.1, "rearAxle": -1.05},
+    },
+    {
+        "prefab": "SaloonCar", "name": "SALOON", "price": 2500, "paint": "#e8e8e4", "mass": 1300,
+        "style": {"length": 4.5, "width": 1.78, "bottom": 0.4, "height": 0.55, "bonnet": 1.3,
+                  "cabin": [2.2, 0.55, -0.2], "boot": True},
+        "tuning": {"maxEngineForce": 7800, "topSpeed": 190, "drivetrain": "FrontWheels", "grip": 2.3,
+                   "maxSteerAngle": 35, "corneringGrip": 10.5, "brakeForce": 15000,
+                   "nitroForceFactor": 1.6, "nitroTopSpeedBonus": 35,
+                   "wheelRadius": 0.34, "halfTrack": 0.8, "frontAxle": 1.4, "rearAxle": -1.35},
+    },
+    {
+        "prefab": "PickupTruck", "name": "PICKUP", "price": 5000, "paint": "#3a8a4a", "mass": 1850,
+        "style": {"length": 4.9, "width": 1.9, "bottom": 0.55, "height": 0.62, "bonnet": 1.2,
+                  "cabin": [1.7, 0.7, 0.55], "bed": 1.9},
+        "tuning": {"maxEngineForce": 11500, "topSpeed": 175, "drivetrain": "AllWheels", "grip": 2.5,
+                   "maxSteerAngle": 33, "corneringGrip": 9, "steerSpeed": 130, "brakeForce": 20000,
+                   "suspensionStiffness": 28, "suspensionRestLength": 0.38, "maxSuspensionTravel": 0.34,
+                   "wheelHeight": 0.55, "nitroForceFactor": 1.45, "nitroTopSpeedBonus": 30,
+                   "nitroRefillRate": 6, "wheelRadius": 0.42, "halfTrack": 0.86, "frontAxle": 1.55,
+                   "rearAxle": -1.45},
+    },
+    {
+        "prefab": "MuscleCar", "name": "MUSCLE", "price": 9000, "paint": "#1f5fc4", "mass": 1500,
+        "style": {"length": 4.6, "width": 1.82, "bottom": 0.42, "height": 0.58, "bonnet": 1.6,
+                  "cabin": [2.0, 0.5, -0.45], "stripe": "#f0c020"},
+        "tuning": {"maxEngineForce": 10500, "topSpeed": 210, "drivetrain": "RearWheels", "grip": 2.1,
+                   "maxSteerAngle": 32, "brakeForce": 16000, "nitroForceFactor": 1.8,
+                   "nitroTopSpeedBonus": 45, "nitroSpendRate": 20, "wheelRadius": 0.38,
+                   "halfTrack": 0.86, "frontAxle": 1.45, "rearAxle": -1.4},
+    },
+    {
+        "prefab": "SportCar", "name": "SPORTS", "price": 15000, "paint": "#d42a1e", "mass": 1150,
+        "style": {"length": 4.2, "width": 1.76, "bottom": 0.36, "height": 0.46, "bonnet": 1.4,
+                  "cabin": [1.8, 0.44, -0.3], "spoiler": True, "stripe": "#f2f2f2"},
+        "tuning": {"maxEngineForce": 9200, "topSpeed": 240, "drivetrain": "AllWheels", "grip": 2.7,
+                   "maxSteerAngle": 36, "corneringGrip": 13, "steerSpeed": 190, "brakeForce": 17000,
+                   "suspensionStiffness": 45, "suspensionRestLength": 0.26, "maxSuspensionTravel": 0.2,
+                   "nitroForceFactor": 1.7, "nitroTopSpeedBonus": 55, "nitroRefillRate": 5,
+                   "wheelRadius": 0.35, "halfTrack": 0.82, "frontAxle": 1.35, "rearAxle": -1.3},
     },
 ]
+
+# Tuning values a car leaves out take the vehicle's defaults.
+TUNING_DEFAULTS = {"maxEngineForce": 7000, "topSpeed": 180, "maxSteerAngle": 35, "maxSuspensionTravel": 0.25,
+                   "suspensionRestLength": 0.3, "wheelHeight": 0.45, "nitroForceFactor": 1.6,
+                   "nitroTopSpeedBonus": 40}
+
+
+def tuning_value(car, name):
+    return car["tuning"].get(name, TUNING_DEFAULTS[name])
+
+
+def garage_stats(car):
+    """The garage's four bar fractions, 0..1, from the car's real tuning: power
+    for its weight, steering lock, suspension travel and nitro boost."""
+    def bar(value, low, high):
+        return round(min(1.0, max(0.05, (value - low) / (high - low))), 2)
+    power = tuning_value(car, "maxEngineForce") / car["mass"]
+    nitro = (tuning_value(car, "nitroForceFactor") - 1) + tuning_value(car, "nitroTopSpeedBonus") / 100
+    return {
+        "engineTorque": bar(power, 4.0, 9.0),
+        "steeringSensitivity": bar(tuning_value(car, "maxSteerAngle"), 28, 40),
+        "suspensionDistance": bar(tuning_value(car, "maxSuspensionTravel") + tuning_value(car, "suspensionRestLength"),
+                                  0.35, 0.75),
+        "nos": bar(nitro, 0.6, 1.35),
+    }
 
 
 def player_car_prefab(car):
     t, s = car["tuning"], car["style"]
     # Wheel centres at rest: the mount height less the suspension's rest length.
-    y = 0.45 - 0.3
+    y = tuning_value(car, "wheelHeight") - tuning_value(car, "suspensionRestLength")
     wheels = [wheel(n, [(-1 if i % 2 == 0 else 1) * t["halfTrack"], y, t["frontAxle"] if i < 2 else t["rearAxle"]],
                     t["wheelRadius"], 0.26) for i, n in enumerate(WHEEL_NAMES)]
     bottom, height = s["bottom"], s["height"]

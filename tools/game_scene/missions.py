@@ -82,7 +82,7 @@ TRACKS = [
     [("deck", 60, 9, 0), ("ramp", 10, 2.0, 7), ("gap", 12), ("deck", 30, 8, 0), ("check",),
      ("deck", 30, 6, 1.5), ("deck", 30, 6, -1.5), ("ramp", 10, 2.4, 6), ("gap", 14), ("deck", 30, 9, 0),
      ("check",), ("deck", 40, 9, 0), ("finish",), ("deck", 20, 9, 0)],
-    [("deck", 60, 8, 0), ("deck", 40, 5, 0), ("check",), ("ramp", 10, 2.6, 5), ("gap", 16),
+    [("deck", 60, 8, 0), ("deck", 40, 5, 0), ("check",), ("ramp", 10, 2.2, 5), ("gap", 13),
      ("deck", 80, 9, 0), ("deck", 30, 7, 0.5), ("deck", 30, 7, -0.5), ("check",), ("ramp", 12, 2.2, 7),
      ("gap", 15), ("deck", 100, 10, 0), ("finish",), ("deck", 30, 10, 0)],
 ]
@@ -177,10 +177,10 @@ def drag():
             raceCar_AI="/Opponent:VehicleController", racePlayer_spawnPoint="/Strip/PlayerGrid",
             AIplayer_spawnPoint="/Strip/OpponentGrid")]),
         obj("Strip", pos=STRIP_AT, children=kids),
-        obj("Opponent", prefab="MuscleCar", active=False, pos=[STRIP_AT[0] + 3, 0.3, STRIP_AT[2]], comps=[
+        obj("Opponent", prefab="SaloonCar", active=False, pos=[STRIP_AT[0] + 3, 0.3, STRIP_AT[2]], comps=[
             comp("VehicleController", isPlayer=False),
             comp("PlayerScript", AI=True),
-            comp("ComputerDriver", path="/Strip/Path", throttle=0.8),
+            comp("ComputerDriver", path="/Strip/Path", throttle=0.75),
         ]),
     ]
 
