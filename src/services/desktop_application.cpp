@@ -76,6 +76,40 @@ bool IsHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// Escapes already checked well formed.
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A mail link may fill in the subject and the text, nothing else: other
+// header fields ask the mail program to attach files or add recipients.
+std::optional<std::string> MailtoRefusal(std::string_view rest) {
+    size_t question = rest.find('?');
+    if (question == 0 || rest.empty()) return "it has no address";
+    if (question == std::string_view::npos) return std::nullopt;
+    std::string_view query = rest.substr(question + 1);
+    while (!query.empty()) {
+        std::string_view field = query.substr(0, query.find('&'));
+        query.remove_prefix(std::min(query.size(), field.size() + 1));
+        if (field.empty()) continue;
+        // As written for the log (its characters are checked), decoded to compare.
+        std::string_view written = field.substr(0, field.find('='));
+        std::string name = Lower(PercentDecoded(written));
+        if (name != "subject" && name != "body")
+            return "a mail link may set only subject and body, not \"" + std::string(written) + "\"";
+    }
+    return std::nullopt;
+}
+
 // The characters RFC 3986 allows in a URI: unreserved, reserved and '%'.
 bool IsUriCharacter(unsigned char c) {
     if (std::isalnum(c)) return true;
@@ -305,10 +339,7 @@ std::optional<std::string> LinkRefusal(std::string_view url) {
         if (host.empty()) return "it has no host";
         return std::nullopt;
     }
-    if (scheme == "mailto") {
-        if (rest.empty()) return "it has no address";
-        return std::nullopt;
-    }
+    if (scheme == "mailto") return MailtoRefusal(rest);
     return "only http, https and mailto links are opened";
 }
 

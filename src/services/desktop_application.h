@@ -52,8 +52,9 @@ class DesktopApplication : public ApplicationBackend {
 };
 
 // Why a link may not go to the opener, or nothing when it may: the scheme must
-// be http, https (with a host) or mailto, in any letter case, and every character
-// one that a URI allows, so no control character, space or quote gets through.
+// be http, https (with a host) or mailto (with an address, and no query field
+// but subject and body), in any letter case, and every character one that a
+// URI allows, so no control character, space or quote gets through.
 std::optional<std::string> LinkRefusal(std::string_view url);
 
 // "<PRETTY_NAME> (<sysname> <release> <machine>)" from the text of an

@@ -128,6 +128,12 @@ TEST_F(FakeOpener, HostileLinksAreRefusedOrPassedAsExactlyOneArgument) {
         {"https://", false},
         {"https://user@:80/path", false},
         {"mailto:", false},
+        {"mailto:?subject=x", false},
+        {"mailto:a@example.com?Subject=Hi&BODY=Text&", true},
+        {"mailto:a@example.com?subject=Hi&attach=/etc/passwd", false},
+        {"mailto:a@example.com?%61ttach=/etc/passwd", false},
+        {"mailto:a@example.com?cc=b@example.com", false},
+        {"mailto:a@example.com?subject", true},
         {"https://example.com/%zz", false},
         {"https://example.com/caf\xc3\xa9", false},
     };
@@ -185,6 +191,8 @@ TEST(LinkRefusal, GivesTheReason) {
     EXPECT_EQ(LinkRefusal("ftp://example.com"), "only http, https and mailto links are opened");
     EXPECT_EQ(LinkRefusal("https:/example.com"), "it has no host");
     EXPECT_EQ(LinkRefusal(":x"), "it has no scheme");
+    EXPECT_EQ(LinkRefusal("mailto:a@b.c?body=x&bcc=d@e.f"),
+              "a mail link may set only subject and body, not \"bcc\"");
 }
 
 TEST(DesktopApplication, QuitAndSettingsAreRecorded) {
