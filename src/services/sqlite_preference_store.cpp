@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -44,8 +45,11 @@ std::string UtcStamp() {
     return text;
 }
 
-// What an open found. Damage moves the file aside; anything else that stops
-// us (busy, I/O, out of memory) leaves the file alone, since it may pass.
+// What an open found. Only damage moves the file aside: a file SQLite calls
+// corrupt or not a database, or one whose contents are not a store of ours.
+// Anything else that stops us (no file descriptor left, no permission, a
+// read-only folder, a full disk, a lock) leaves the file alone, since the
+// player's values are still in it.
 enum class Verdict { Ok, Damaged, Newer, Unusable };
 
 struct Checked {
@@ -53,21 +57,46 @@ struct Checked {
     std::string error;
     sqlite3_int64 version = 0;
     int malformedRows = 0;
+    // Every row was read into the mirror, even if a later step failed.
+    bool valuesRead = false;
 };
 
 Verdict VerdictFor(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_ERROR:
-        case SQLITE_FORMAT:
-        case SQLITE_MISMATCH:
-        case SQLITE_SCHEMA:
             return Verdict::Damaged;
         default:
             return Verdict::Unusable;
     }
+}
+
+// The one table the store writes, column by column as table_xinfo reports it.
+struct Column {
+    const char* name;
+    const char* type;
+    bool notNull;
+    int primaryKey;
+};
+constexpr Column kLayout[] = {{"key", "TEXT", true, 1},
+                              {"kind", "INTEGER", true, 0},
+                              {"value", "INTEGER", true, 0}};
+
+// A URI for a read-only look at the file: every byte but the plain ones
+// escaped, so no character of the path is taken for a URI parameter.
+std::string ReadOnlyUri(const fs::path& file, bool immutable) {
+    std::string uri = "file:";
+    for (unsigned char c : file.native()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 std::string ErrorText(sqlite3* h, int rc) {
@@ -180,10 +209,48 @@ struct SqlitePreferenceBackend::Database {
     Statement upsert, begin, commit, rollback;
 
     // Opens an existing file, checks that it is a sound store of ours and
-    // reads every value into `mirror`.
-    Checked Attach(const fs::path& file, Mirror& mirror);
+    // reads every value into `mirror`. Read-only, it only reads and writes
+    // nothing to the file or beside it, so it works in a read-only folder or
+    // on a full disk.
+    Checked Attach(const fs::path& file, Mirror& mirror, bool readOnly = false);
     int Prepare(const char* sql, Statement& out);
+    // Empty when the prefs table has the columns this game writes.
+    std::string LayoutMismatch();
 };
+
+std::string SqlitePreferenceBackend::Database::LayoutMismatch() {
+    Statement info;
+    if (Prepare("PRAGMA table_xinfo(prefs)", info) != SQLITE_OK) return sqlite3_errmsg(handle.get());
+    std::string found, wanted;
+    bool same = true;
+    size_t n = 0;
+    int rc;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        auto text = [&](int column) {
+            const unsigned char* t = sqlite3_column_text(info.get(), column);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        std::string name = text(1), type = text(2);
+        bool notNull = sqlite3_column_int(info.get(), 3) != 0;
+        int primaryKey = sqlite3_column_int(info.get(), 5);
+        if (!found.empty()) found += ", ";
+        found += name + (type.empty() ? "" : " " + type) + (notNull ? " NOT NULL" : "") +
+                 (primaryKey ? " PRIMARY KEY" : "");
+        same = same && n < std::size(kLayout) && name == kLayout[n].name &&
+               type == kLayout[n].type && notNull == kLayout[n].notNull &&
+               primaryKey == kLayout[n].primaryKey;
+        ++n;
+    }
+    if (rc != SQLITE_DONE) return sqlite3_errmsg(handle.get());
+    if (n == 0) return "no such table: prefs";
+    if (same && n == std::size(kLayout)) return {};
+    for (const Column& c : kLayout) {
+        if (!wanted.empty()) wanted += ", ";
+        wanted += std::string(c.name) + " " + c.type + (c.notNull ? " NOT NULL" : "") +
+                  (c.primaryKey ? " PRIMARY KEY" : "");
+    }
+    return "the prefs table has the columns (" + found + ") instead of (" + wanted + ")";
+}
 
 int SqlitePreferenceBackend::Database::Prepare(const char* sql, Statement& out) {
     sqlite3_stmt* raw = nullptr;
@@ -192,10 +259,28 @@ int SqlitePreferenceBackend::Database::Prepare(const char* sql, Statement& out) 
     return rc;
 }
 
-Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& mirror) {
-    auto fail = [&](int rc) { return Checked{VerdictFor(rc), ErrorText(handle.get(), rc)}; };
+Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& mirror,
+                                                  bool readOnly) {
+    bool valuesRead = false;
+    auto fail = [&](int rc) {
+        Checked c{VerdictFor(rc), ErrorText(handle.get(), rc)};
+        c.valuesRead = valuesRead;
+        return c;
+    };
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc;
+    if (readOnly) {
+        // Without a log beside it the file holds every committed value, and an
+        // immutable open needs no index file either; with one, SQLite must
+        // read the log through the index that is there.
+        std::error_code ec;
+        auto logSize = fs::file_size(WithSuffix(file, "-wal"), ec);
+        bool log = !ec && logSize > 0;
+        rc = sqlite3_open_v2(ReadOnlyUri(file, !log).c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    }
     handle.reset(raw);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3* h = handle.get();
@@ -220,16 +305,12 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     std::string check;
     if ((rc = QueryText(h, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") return {Verdict::Damaged, check};
+    // A table of another layout would take every write and hand back values
+    // this game cannot read at the next start.
+    if (std::string mismatch = LayoutMismatch(); !mismatch.empty())
+        return {Verdict::Damaged, mismatch};
     Statement select;
-    if ((rc = Prepare("SELECT key, kind, value FROM prefs", select)) != SQLITE_OK ||
-        (rc =
-             Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
-                     " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                     upsert)) != SQLITE_OK ||
-        (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK ||
-        (rc = Prepare("COMMIT", commit)) != SQLITE_OK ||
-        (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
-        return fail(rc);
+    if ((rc = Prepare("SELECT key, kind, value FROM prefs", select)) != SQLITE_OK) return fail(rc);
     Checked result;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = select.get();
@@ -247,9 +328,24 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     }
     if (rc != SQLITE_DONE) return fail(rc);
     select.reset();
+    valuesRead = result.valuesRead = true;
+    if (readOnly) return result;
+    if ((rc =
+             Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
+                     " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                     upsert)) != SQLITE_OK ||
+        (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK ||
+        (rc = Prepare("COMMIT", commit)) != SQLITE_OK ||
+        (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
+        return fail(rc);
     // Only now that the file is known to be ours may anything be written to it.
     std::string journal;
     if ((rc = QueryText(h, "PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return fail(rc);
+    if (journal != "wal") {
+        result.verdict = Verdict::Unusable;
+        result.error = "the journal stays in " + journal + " mode";
+        return result;
+    }
     // A committed write survives a killed process; only a power cut can lose
     // the last ones, which costs a fraction of the time of a full sync.
     if ((rc = sqlite3_exec(h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
@@ -258,11 +354,23 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     return result;
 }
 
-SqlitePreferenceBackend::SqlitePreferenceBackend(fs::path file) : file_(std::move(file)) {
+SqlitePreferenceBackend::SqlitePreferenceBackend(fs::path file, Clock clock)
+    : file_(std::move(file)), clock_(std::move(clock)) {
     Open();
 }
 
-SqlitePreferenceBackend::~SqlitePreferenceBackend() = default;
+SqlitePreferenceBackend::~SqlitePreferenceBackend() {
+    if (!db_ || pending_.empty()) return;
+    // The last chance for values that failed to save: no back-off now.
+    WritePending(pending_.back());
+    if (pending_.empty()) return;
+    std::string keys;
+    for (size_t i = 0; i < pending_.size() && i < 5; ++i)
+        keys += (i ? ", \"" : "\"") + pending_[i] + "\"";
+    if (pending_.size() > 5) keys += ", ...";
+    DebugLog("Preference store " + file_.string() + " gave up saving " +
+             std::to_string(pending_.size()) + " values at exit (" + lastError_ + "): " + keys);
+}
 
 fs::path SqlitePreferenceBackend::DefaultPath() {
     return UserDataFolder() / "prefs.db";
@@ -270,6 +378,10 @@ fs::path SqlitePreferenceBackend::DefaultPath() {
 
 bool SqlitePreferenceBackend::Persistent() const {
     return db_ != nullptr;
+}
+
+size_t SqlitePreferenceBackend::PendingWrites() const {
+    return pending_.size();
 }
 
 std::optional<PreferenceBackend::Value> SqlitePreferenceBackend::Get(std::string_view key) const {
@@ -292,10 +404,10 @@ void SqlitePreferenceBackend::Open() {
         auto db = std::make_unique<Database>();
         Mirror mirror;
         Checked checked = db->Attach(file_, mirror);
-        if (checked.verdict == Verdict::Ok) {
-            db_ = std::move(db);
-            mirror_ = std::move(mirror);
-        }
+        if (checked.verdict == Verdict::Ok) db_ = std::move(db);
+        // Values read from a file that cannot be written are still the
+        // player's: the session plays on them.
+        if (checked.verdict == Verdict::Ok || checked.valuesRead) mirror_ = std::move(mirror);
         return checked;
     };
     // One message for both ways a fresh store can fail to start.
@@ -330,10 +442,23 @@ void SqlitePreferenceBackend::Open() {
                      " was written by a newer version of the game (schema version " +
                      std::to_string(found.version) + "); left it untouched" + sessionOnly);
             return;
-        case Verdict::Unusable:
-            DebugLog("Preference store " + name + " could not be read (" + found.error +
-                     "); left it untouched" + sessionOnly);
+        case Verdict::Unusable: {
+            if (!found.valuesRead) {
+                Database look;
+                Mirror mirror;
+                Checked read = look.Attach(file_, mirror, true);
+                if (read.verdict == Verdict::Ok) mirror_ = std::move(mirror);
+                found.valuesRead = read.verdict == Verdict::Ok;
+            }
+            if (found.valuesRead)
+                DebugLog("Preference store " + name + " cannot be written (" + found.error +
+                         "); playing on the " + std::to_string(mirror_.size()) +
+                         " values read from it, left it untouched" + sessionOnly);
+            else
+                DebugLog("Preference store " + name + " could not be read (" + found.error +
+                         "); left it untouched" + sessionOnly);
             return;
+        }
         case Verdict::Damaged:
             break;
     }
@@ -363,12 +488,20 @@ void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
     if (!db_) return;
     if (std::find(pending_.begin(), pending_.end(), key) == pending_.end())
         pending_.emplace_back(key);
+    // While writes fail, each set waits for the next retry instead of
+    // stalling its frame on a store that just failed.
+    if (failedAttempts_ > 0 && clock_() < nextRetry_) return;
     // Writes to a file that was deleted under us would all "succeed" and be
     // gone at the next start.
     int moved = 0;
     sqlite3_file_control(db_->handle.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
     if (moved) Reopen();
     if (db_) WritePending(key);
+}
+
+void SqlitePreferenceBackend::RetryPendingWrites() {
+    if (!db_ || pending_.empty() || clock_() < nextRetry_) return;
+    WritePending(pending_.back());
 }
 
 void SqlitePreferenceBackend::Reopen() {
@@ -382,7 +515,7 @@ void SqlitePreferenceBackend::Reopen() {
     mirror_ = std::move(session);
     pending_.clear();
     for (const auto& entry : mirror_) pending_.push_back(entry.first);
-    writeFailing_ = false;
+    failedAttempts_ = 0;
 }
 
 void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
@@ -410,17 +543,25 @@ void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
     }
     if (rc == SQLITE_DONE) rc = run(db_->commit.get());
     if (rc == SQLITE_DONE) {
+        if (failedAttempts_ > 0)
+            DebugLog("Preference store " + file_.string() + " saved the " +
+                     std::to_string(pending_.size()) + " values that were waiting, after " +
+                     std::to_string(failedAttempts_) + " failed attempts");
         pending_.clear();
-        writeFailing_ = false;
+        failedAttempts_ = 0;
         return;
     }
-    std::string error = sqlite3_errmsg(h);
+    lastError_ = sqlite3_errmsg(h);
     if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
     // One line per run of failures: a full disk would otherwise log every set.
-    if (!writeFailing_)
+    if (failedAttempts_ == 0)
         DebugLog("Preference store " + file_.string() + " could not save \"" +
-                 std::string(latestKey) + "\" (" + error + "); the value is kept for this session");
-    writeFailing_ = true;
+                 std::string(latestKey) + "\" (" + lastError_ +
+                 "); the value is kept and saving is tried again");
+    ++failedAttempts_;
+    // Half a second after the first failure, doubling up to half a minute.
+    auto backOff = kFirstRetry * (1 << std::min(failedAttempts_ - 1, 6));
+    nextRetry_ = clock_() + std::min<std::chrono::steady_clock::duration>(backOff, kLastRetry);
 }
 
 }  // namespace curbside

@@ -1,10 +1,15 @@
 // The game's saved values on disk: an SQLite file in the user data folder, read
 // once into memory at open and written through, one committed transaction per
 // set. A damaged file is moved aside and replaced by a fresh one; a file from a
-// newer version of the game is left untouched and the session runs in memory.
+// newer version of the game, or one that cannot be opened or written (no
+// permission, a read-only folder, a full disk), is left untouched and the
+// session runs in memory on whatever could be read. A write that fails stays
+// pending and is tried again with a back-off and at exit.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,9 +26,15 @@ class SqlitePreferenceBackend : public PreferenceBackend {
     static constexpr int kApplicationId = 0x43757262;
     static constexpr int kSchemaVersion = 1;
 
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr std::chrono::milliseconds kFirstRetry{500};
+    static constexpr std::chrono::seconds kLastRetry{30};
+
     // Never fails: whatever is wrong with the file is logged once and the
-    // store goes on, in memory if the file cannot be used.
-    explicit SqlitePreferenceBackend(std::filesystem::path file);
+    // store goes on, in memory if the file cannot be used. The clock times
+    // the retries of failed writes.
+    explicit SqlitePreferenceBackend(std::filesystem::path file,
+                                     Clock clock = std::chrono::steady_clock::now);
     ~SqlitePreferenceBackend() override;
     SqlitePreferenceBackend(const SqlitePreferenceBackend&) = delete;
     SqlitePreferenceBackend& operator=(const SqlitePreferenceBackend&) = delete;
@@ -37,6 +48,11 @@ class SqlitePreferenceBackend : public PreferenceBackend {
 
     // False when this session's values stay in memory only.
     bool Persistent() const;
+    // Values set but not yet in the file, because writing failed.
+    size_t PendingWrites() const;
+    // Writes the pending values once their retry is due; the program calls
+    // it every frame, and it costs nothing while nothing is pending.
+    void RetryPendingWrites();
 
   private:
     struct Database;
@@ -46,12 +62,15 @@ class SqlitePreferenceBackend : public PreferenceBackend {
     void Reopen();
 
     std::filesystem::path file_;
+    Clock clock_;
     std::unique_ptr<Database> db_;
     Mirror mirror_;
-    // Keys whose latest value has not reached the file yet; retried with the
-    // next set so that a passing failure loses nothing.
+    // Keys whose latest value has not reached the file yet; retried so that
+    // a passing failure loses nothing.
     std::vector<std::string> pending_;
-    bool writeFailing_ = false;
+    int failedAttempts_ = 0;  // in a row, since the last write that worked
+    std::chrono::steady_clock::time_point nextRetry_{};
+    std::string lastError_;
 };
 
 }  // namespace curbside

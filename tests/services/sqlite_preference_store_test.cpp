@@ -1,10 +1,14 @@
 #include "services/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -204,7 +208,26 @@ const DamageCase kDamageCases[] = {
                 "PRAGMA application_id=" + std::to_string(SqlitePreferenceBackend::kApplicationId) +
                     "; PRAGMA user_version=1; CREATE TABLE prefs(key TEXT PRIMARY KEY, value)");
      },
-     "no such column"},
+     "the prefs table has the columns (key TEXT PRIMARY KEY, value)"},
+    // Layouts that take every write but give back values the next start
+    // cannot read, or refuse the game's writes outright.
+    {"TextColumns",
+     [](const fs::path& f) {
+         RunSql(f,
+                "PRAGMA application_id=" + std::to_string(SqlitePreferenceBackend::kApplicationId) +
+                    "; PRAGMA user_version=1; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+                    " kind TEXT NOT NULL, value TEXT NOT NULL) WITHOUT ROWID");
+     },
+     "kind TEXT NOT NULL, value TEXT NOT NULL) instead of"},
+    {"ExtraNotNullColumn",
+     [](const fs::path& f) {
+         RunSql(f,
+                "PRAGMA application_id=" + std::to_string(SqlitePreferenceBackend::kApplicationId) +
+                    "; PRAGMA user_version=1; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+                    " kind INTEGER NOT NULL, value INTEGER NOT NULL, owner TEXT NOT NULL)"
+                    " WITHOUT ROWID");
+     },
+     "owner TEXT NOT NULL) instead of"},
     {"NoSchemaVersion",
      [](const fs::path& f) {
          RunSql(f,
@@ -323,17 +346,32 @@ TEST_F(SqlitePreferenceStoreTest, MalformedEntriesAreSkippedWithOneLineAndTheRes
     EXPECT_TRUE(SameValue(*store.Get("Cash"), 150));
 }
 
-TEST_F(SqlitePreferenceStoreTest,
-       FailedWritesLogOnceKeepTheValuesAndReachTheFileOnceWritingWorksAgain) {
+// Makes every write fail the way a full disk does, without filling one.
+void FailWrites(const fs::path& file) {
+    RunSql(file,
+           "CREATE TRIGGER full_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk "
+           "is full'); END;"
+           " CREATE TRIGGER full_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'disk "
+           "is full'); END");
+}
+void HealWrites(const fs::path& file) {
+    RunSql(file, "DROP TRIGGER full_insert; DROP TRIGGER full_update");
+}
+
+// A clock the test moves by hand.
+struct ManualClock {
+    std::chrono::steady_clock::time_point now{};
+    SqlitePreferenceBackend::Clock Get() {
+        return [this] { return now; };
+    }
+};
+
+TEST_F(SqlitePreferenceStoreTest, FailedWritesStayPendingAndAreRetriedWithABackOff) {
+    ManualClock clock;
     {
-        SqlitePreferenceBackend store(file);
+        SqlitePreferenceBackend store(file, clock.Get());
         store.Set("Cash", 1);
-        // Makes every write fail the way a full disk does, without filling one.
-        RunSql(file,
-               "CREATE TRIGGER full_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk "
-               "is full'); END;"
-               " CREATE TRIGGER full_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'disk "
-               "is full'); END");
+        FailWrites(file);
         LogCapture log;
         store.Set("Cash", 150);
         store.Set("Sound", 1.0f);
@@ -343,16 +381,83 @@ TEST_F(SqlitePreferenceStoreTest,
             << log.Lines()[0];
         EXPECT_TRUE(SameValue(*store.Get("Cash"), 150));
         EXPECT_TRUE(SameValue(*store.Get("Sound"), 1.0f));
+        EXPECT_EQ(store.PendingWrites(), 2u);
 
-        RunSql(file, "DROP TRIGGER full_insert; DROP TRIGGER full_update");
+        // The disk has room again, but nothing is tried before the retry is due.
+        HealWrites(file);
+        clock.now += SqlitePreferenceBackend::kFirstRetry / 2;
+        store.RetryPendingWrites();
         store.Set("Music", 1.0f);
+        EXPECT_EQ(store.PendingWrites(), 3u);
         EXPECT_EQ(log.Lines().size(), 1u);
+        clock.now += SqlitePreferenceBackend::kFirstRetry;
+        store.RetryPendingWrites();
+        EXPECT_EQ(store.PendingWrites(), 0u);
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_NE(log.Lines()[1].find(file.string() + " saved the 3 values that were waiting"),
+                  std::string::npos)
+            << log.Lines()[1];
     }
     SqlitePreferenceBackend reopened(file);
     ASSERT_EQ(reopened.All().size(), 3u);
     EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 150));
     EXPECT_TRUE(SameValue(*reopened.Get("Sound"), 1.0f));
     EXPECT_TRUE(SameValue(*reopened.Get("Music"), 1.0f));
+}
+
+TEST_F(SqlitePreferenceStoreTest, TheBackOffGrowsWhileWritesKeepFailing) {
+    ManualClock clock;
+    SqlitePreferenceBackend store(file, clock.Get());
+    store.Set("Cash", 1);
+    FailWrites(file);
+    LogCapture log;
+    store.Set("Cash", 2);
+    // Each failed retry waits twice as long as the one before, up to the cap.
+    auto wait = SqlitePreferenceBackend::kFirstRetry;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::chrono::steady_clock::duration due =
+            std::min<std::chrono::steady_clock::duration>(wait, SqlitePreferenceBackend::kLastRetry);
+        clock.now += due - std::chrono::milliseconds(1);
+        store.RetryPendingWrites();
+        EXPECT_EQ(store.PendingWrites(), 1u);
+        HealWrites(file);
+        store.RetryPendingWrites();  // not due yet: the healed file is not tried
+        EXPECT_EQ(store.PendingWrites(), 1u) << attempt;
+        FailWrites(file);
+        clock.now += std::chrono::milliseconds(1);
+        store.RetryPendingWrites();  // due, and fails again
+        wait *= 2;
+    }
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(SqlitePreferenceStoreTest, PendingWritesAreSavedAtExitOrGivenUpWithOneLine) {
+    ManualClock clock;
+    {
+        SqlitePreferenceBackend store(file, clock.Get());
+        store.Set("Cash", 1);
+        FailWrites(file);
+        store.Set("Cash", 150);
+        HealWrites(file);
+        // Closing does not wait for the back-off.
+    }
+    {
+        SqlitePreferenceBackend reopened(file);
+        EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 150));
+    }
+    LogCapture log;
+    {
+        SqlitePreferenceBackend store(file, clock.Get());
+        FailWrites(file);
+        store.Set("Cash", 300);
+        store.Set("XPPoints", 10);
+    }
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[1], "Preference store " + file.string() +
+                                  " gave up saving 2 values at exit (disk is full): \"Cash\", "
+                                  "\"XPPoints\"");
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 150));
 }
 
 TEST_F(SqlitePreferenceStoreTest, AFileRemovedWhileInUseIsWrittenAnewWithTheSessionsValues) {
@@ -389,6 +494,105 @@ TEST_F(SqlitePreferenceStoreTest, AStoreThatCannotBeCreatedRunsInMemoryWithOneLi
     store.Set("Cash", 150);
     EXPECT_TRUE(SameValue(*store.Get("Cash"), 150));
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// Lowers a resource limit of this process for the life of the object.
+class LimitFor {
+  public:
+    LimitFor(int resource, rlim_t soft) : resource_(resource) {
+        getrlimit(resource_, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        EXPECT_EQ(setrlimit(resource_, &lowered), 0);
+    }
+    ~LimitFor() { setrlimit(resource_, &saved_); }
+
+  private:
+    int resource_;
+    rlimit saved_{};
+};
+
+std::string StoreWithCash(const fs::path& file) {
+    {
+        SqlitePreferenceBackend store(file);
+        store.Set("Cash", 500);
+    }
+    return ReadBytes(file);
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFileThatCannotBeOpenedIsLeftWhereItIs) {
+    const std::string before = StoreWithCash(file);
+    {
+        // Every file descriptor in use: not one more can be opened.
+        int next = dup(0);
+        close(next);
+        LimitFor noMoreFiles(RLIMIT_NOFILE, static_cast<rlim_t>(next));
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(file.string() + " could not be read ("), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("left it untouched"), std::string::npos) << log.Lines()[0];
+        EXPECT_FALSE(store.Persistent());
+        store.Set("Cash", 1);
+    }
+    EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+    EXPECT_TRUE(ReadBytes(file) == before);
+    SqlitePreferenceBackend store(file);
+    EXPECT_TRUE(SameValue(*store.Get("Cash"), 500));
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFolderInThePlaceOfTheFileIsLeftAlone) {
+    fs::create_directory(file);
+    LogCapture log;
+    SqlitePreferenceBackend store(file);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("could not be read"), std::string::npos) << log.Lines()[0];
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, ADiskFullAtStartKeepsTheValuesReadAndPlaysOnThemInMemory) {
+    const std::string before = StoreWithCash(file);
+    auto* previous = signal(SIGXFSZ, SIG_IGN);
+    {
+        // No file may grow by a byte: the store's index and log cannot be made.
+        LimitFor full(RLIMIT_FSIZE, 0);
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(file.string() + " cannot be written ("), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("playing on the 1 values read from it"), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_FALSE(store.Persistent());
+        ASSERT_TRUE(store.Get("Cash"));
+        EXPECT_TRUE(SameValue(*store.Get("Cash"), 500));
+        store.Set("Cash", 650);
+        EXPECT_TRUE(SameValue(*store.Get("Cash"), 650));
+    }
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(ReadBytes(file) == before);
+    EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, TheStoreKeepsItsJournalInWalMode) {
+    {
+        SqlitePreferenceBackend fresh(file);
+        fresh.Set("Cash", 1);
+    }
+    // Also a store of ours that was switched back to a rollback journal.
+    RunSql(file, "PRAGMA journal_mode=DELETE");
+    SqlitePreferenceBackend store(file);
+    store.Set("Cash", 2);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }
 
 }  // namespace
