@@ -1,7 +1,12 @@
 // curbside: parses the command line, wires the backends to the world and runs
 // the frame loop, headless or in a window.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -33,6 +38,25 @@ std::filesystem::path AssetDir(const AppOptions& o) {
     return CURBSIDE_ASSET_DIR;
 }
 
+// An explicit --data-dir must be a folder the game can write to: saves and
+// the log would otherwise be lost without a word. Empty when it is.
+std::string DataDirProblem(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return ec.message();
+    if (!std::filesystem::is_directory(folder, ec)) return "it is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// Empty when the log file can be opened for appending.
+std::string LogFileProblem(const std::filesystem::path& file) {
+    std::FILE* f = std::fopen(file.c_str(), "a");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    return {};
+}
+
 bool ShouldStop(const AppOptions& o, World& world) {
     const TimeState& t = world.Time();
     if (o.frames && t.frameCount >= *o.frames) return true;
@@ -43,7 +67,7 @@ bool ShouldStop(const AppOptions& o, World& world) {
 // The windowed game: the sound device (the silent backend stays when there is
 // none), the window and renderer, the same frame loop.
 int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets, ScriptedRun& scripted,
-                SilentAudio& silentAudio) {
+                SilentAudio& silentAudio, SqlitePreferenceBackend& store) {
     std::unique_ptr<MixerAudio> device;
     WindowedRunOptions w;
     w.onOpen = [&] {
@@ -55,9 +79,12 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     w.frames = options.frames;
     w.seconds = options.seconds;
     w.screenshot = options.screenshot;
-    w.beforeFrame = [&scripted](World& wd) { return scripted.BeforeFrame(wd); };
+    w.beforeFrame = [&scripted, &store](World& wd) {
+        store.RetryPendingWrites();
+        return scripted.BeforeFrame(wd);
+    };
     int code = RunWindowed(world, w);
-    int finished = scripted.Finish(world);
+    int finished = scripted.Finish(world, ShouldStop(options, world));
     if (code == 0) code = finished;
     InstallAudioBackend(&silentAudio);  // before the device goes
     return code;
@@ -78,8 +105,26 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!options.dataDir.empty()) SetUserDataFolder(options.dataDir);
+    // A write past the file size limit then fails (EFBIG) and takes the store's
+    // full-disk path instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    if (!options.dataDir.empty()) {
+        if (std::string problem = DataDirProblem(options.dataDir); !problem.empty()) {
+            std::fprintf(stderr, "curbside: cannot use the data folder %s: %s\n", options.dataDir.c_str(),
+                         problem.c_str());
+            return 2;
+        }
+        SetUserDataFolder(options.dataDir);
+    }
     std::filesystem::path dataDir = UserDataFolder();
+    if (!options.logFile.empty()) {
+        if (std::string problem = LogFileProblem(options.logFile); !problem.empty()) {
+            std::fprintf(stderr, "curbside: cannot write the log to %s: %s\n", options.logFile.c_str(),
+                         problem.c_str());
+            return 2;
+        }
+    }
     SetLogFile(options.logFile.empty() ? dataDir / "curbside.log" : std::filesystem::path(options.logFile));
 
     SqlitePreferenceBackend store(dataDir / "prefs.db");
@@ -123,7 +168,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.headless) {
-        return RunInWindow(options, world, assets, scripted, silentAudio);
+        return RunInWindow(options, world, assets, scripted, silentAudio, store);
     }
     if (!options.screenshot.empty()) {
         std::fprintf(stderr, "curbside: --screenshot needs the window; leave out --headless "
@@ -136,7 +181,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
-    while (!ShouldStop(options, world) && !Application::QuitRequested() && scripted.BeforeFrame(world))
+    while (!ShouldStop(options, world) && !Application::QuitRequested()) {
+        store.RetryPendingWrites();
+        if (!scripted.BeforeFrame(world)) break;
         world.RunFrame(kHeadlessFrame);
-    return scripted.Finish(world);
+    }
+    return scripted.Finish(world, ShouldStop(options, world));
 }

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace curbside {
 namespace {
@@ -50,7 +51,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, s) || s < 0) {
+            // A NaN or infinite length would never end the run.
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
                 error = "--seconds needs a number of seconds, not '" + v + "'";
                 return std::nullopt;
             }

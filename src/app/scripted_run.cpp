@@ -1,6 +1,11 @@
 #include "app/scripted_run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/state_dump.h"
 #include "engine/world.h"
@@ -9,6 +14,24 @@ namespace curbside {
 
 bool ScriptedRun::Load(const AppOptions& options, std::string& error) {
     dumpFile_ = options.dumpState;
+    if (!dumpFile_.empty()) {
+        // Found out now rather than after the whole run.
+        std::error_code ec;
+        std::filesystem::path file(dumpFile_);
+        std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+        if (std::filesystem::is_directory(file, ec)) {
+            error = "--dump-state needs a file name, and " + dumpFile_ + " is a folder";
+            return false;
+        }
+        if (!std::filesystem::is_directory(folder, ec)) {
+            error = "--dump-state cannot write into " + folder.string() + ": there is no such folder";
+            return false;
+        }
+        if (access(folder.c_str(), W_OK | X_OK) != 0) {
+            error = "--dump-state cannot write into " + folder.string() + ": " + std::strerror(errno);
+            return false;
+        }
+    }
     if (options.script.empty()) return true;
     auto script = ScriptRunner::ParseFile(options.script, error);
     if (!script) return false;
@@ -24,10 +47,16 @@ bool ScriptedRun::BeforeFrame(World& world) {
     return !runner_ || runner_->BeforeFrame(world) == ScriptRunner::Status::Running;
 }
 
-int ScriptedRun::Finish(World& world) {
+int ScriptedRun::Finish(World& world, bool cutShort) {
     int code = 0;
     if (runner_ && runner_->State() == ScriptRunner::Status::Failed) {
         std::fprintf(stderr, "curbside: script failed: %s\n", runner_->Error().c_str());
+        code = 1;
+    } else if (runner_ && cutShort && runner_->State() == ScriptRunner::Status::Running) {
+        std::fprintf(stderr,
+                     "curbside: script failed: %s: the run ended (--frames or --seconds) before "
+                     "the script did\n",
+                     runner_->Position().c_str());
         code = 1;
     }
     if (!dumpFile_.empty()) {

@@ -21,8 +21,10 @@ public:
     // (or failed), so the program stops. Always true without a script.
     bool BeforeFrame(World& world);
     // At exit: writes the dump if asked, reports a failed script on stderr, and
-    // returns the program's exit code (0, or 1 when the script or the dump failed).
-    int Finish(World& world);
+    // returns the program's exit code (0, or 1 when the script or the dump
+    // failed). `cutShort` says the run was stopped (--frames, --seconds) with
+    // the script still running, which fails it: its checks did not all run.
+    int Finish(World& world, bool cutShort);
 
 private:
     std::optional<ScriptRunner> runner_;

@@ -72,6 +72,11 @@ public:
     Status State() const { return status_; }
     // "SOURCE:LINE: message" once failed.
     const std::string& Error() const { return error_; }
+    // "SOURCE:LINE" of the command running or due next, while running.
+    std::string Position() const {
+        if (next_ >= script_.commands.size()) return script_.source;
+        return script_.source + ":" + std::to_string(script_.commands[next_].line);
+    }
     // What "print" and skipped commands wrote, one line each.
     const std::vector<std::string>& Output() const { return output_; }
     // Also hands each output line here as it is written (the program prints them).

@@ -1,0 +1,69 @@
+# Command lines the program must refuse, or runs it must fail, each with one
+# line on stderr and a non-zero exit, and a run past the file size limit that
+# must go on with its values in memory instead of dying.
+#
+#   cmake -DCURBSIDE=... -DOUT=... -P command_line_checks.cmake
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/data ${OUT}/a-folder)
+file(WRITE ${OUT}/a-file "")
+file(WRITE ${OUT}/cut_short.script "# ends after the run's --frames\nframes 100\nexpect key Cash 1\n")
+set(data --data-dir ${OUT}/data)
+
+set(failures "")
+# expect_refusal(NAME EXIT_CODE STDERR_PART ARGS...)
+function(expect_refusal name code part)
+  execute_process(COMMAND ${CURBSIDE} ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE errors
+                  OUTPUT_QUIET TIMEOUT 60)
+  string(FIND "${errors}" "${part}" at)
+  string(REGEX MATCHALL "\n" newlines "${errors}")
+  list(LENGTH newlines lines)
+  if(NOT result STREQUAL "${code}" OR at EQUAL -1)
+    set(failures "${failures}\n${name}: exit ${result}, stderr: ${errors}" PARENT_SCOPE)
+  elseif(code EQUAL 1 AND NOT lines EQUAL 1)
+    set(failures "${failures}\n${name}: ${lines} lines on stderr: ${errors}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+expect_refusal(seconds_nan 2 "--seconds needs a number of seconds, not 'nan'" --headless --seconds nan ${data})
+expect_refusal(seconds_inf 2 "--seconds needs a number of seconds, not 'inf'" --headless --seconds inf ${data})
+expect_refusal(data_dir_under_a_file 2 "cannot use the data folder ${OUT}/a-file/saves"
+               --headless --frames 1 --data-dir ${OUT}/a-file/saves)
+expect_refusal(data_dir_is_a_file 2 "cannot use the data folder ${OUT}/a-file: Not a directory"
+               --headless --frames 1 --data-dir ${OUT}/a-file)
+expect_refusal(log_in_no_folder 2 "cannot write the log to ${OUT}/missing/curbside.log: No such file"
+               --headless --frames 1 ${data} --log ${OUT}/missing/curbside.log)
+expect_refusal(dump_into_a_folder 2 "--dump-state needs a file name, and ${OUT}/a-folder is a folder"
+               --headless --frames 1 ${data} --dump-state ${OUT}/a-folder)
+expect_refusal(dump_in_no_folder 2 "--dump-state cannot write into ${OUT}/missing: there is no such folder"
+               --headless --frames 1 ${data} --dump-state ${OUT}/missing/dump.json)
+expect_refusal(script_cut_short 1 "script failed: ${OUT}/cut_short.script:2: the run ended"
+               --headless --frames 5 ${data} --script ${OUT}/cut_short.script)
+
+# Past the file size limit a write fails instead of killing the game with
+# SIGXFSZ: the run ends normally, its values are kept in memory, and the log
+# tells of the failed writes.
+find_program(PRLIMIT prlimit)
+if(PRLIMIT)
+  set(saves "wait until active /MainMenu 5\n")
+  foreach(i RANGE 1 40)
+    string(APPEND saves "set key Key${i} int ${i}\n")
+  endforeach()
+  string(APPEND saves "expect key Key40 40\n")
+  file(WRITE ${OUT}/many_saves.script "${saves}")
+  file(MAKE_DIRECTORY ${OUT}/limited)
+  execute_process(COMMAND ${PRLIMIT} --fsize=65536 ${CURBSIDE} --headless --data-dir ${OUT}/limited
+                          --script ${OUT}/many_saves.script
+                  RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
+  file(READ ${OUT}/limited/curbside.log log)
+  if(NOT result EQUAL 0)
+    set(failures "${failures}\nfile_size_limit: exit ${result}: ${errors}")
+  elseif(NOT log MATCHES "could not save \"Key[0-9]+\"" OR NOT log MATCHES "gave up saving [0-9]+ values at exit")
+    set(failures "${failures}\nfile_size_limit: the log does not tell of the failed writes: ${log}")
+  endif()
+else()
+  message(WARNING "prlimit not found: the file size limit case was skipped")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
