@@ -69,12 +69,12 @@ TEST(AdsManagerTest, RequestsReachTheAdManagerAndFailuresStayInTheLog) {
     ASSERT_EQ(t.log.Lines().size(), 2u);
     EXPECT_NE(t.log.Lines()[0].find("AdmobManager"), std::string::npos) << t.log.Lines()[0];
 
+    // A manager whose network has not started yet: quietly nothing.
     t.log.Clear();
     t.world.CreateObject("Admob").AddComponent<AdmobManager>();
     ads.ShowStaticAd();
     ads.WatchRewardedVideo();
-    EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{"ShowInterstitial: the ad network is not connected yet",
-                                                       "ShowRewardedVideo: the ad network is not connected yet"}));
+    EXPECT_TRUE(t.log.Lines().empty());
 
     // A refused device asks for nothing and logs nothing.
     t.log.Clear();

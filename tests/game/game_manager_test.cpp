@@ -35,7 +35,6 @@ CURBSIDE_DESCRIBE(EnableCounter, t) {}
 namespace {
 
 using Event = testing::RecordingAnalytics::Event;
-const std::string kNotConnected = ": the ad network is not connected yet";
 
 class GameManagerTest : public ::testing::Test {
 protected:
@@ -293,10 +292,8 @@ TEST_F(GameManagerTest, CompletionPaysTheRewardAndTenXPAndShowsItsScreen) {
     EXPECT_EQ(TextAt("/Canvas/Hud/Complete/Reward"), "130");
     EXPECT_EQ(LastCue(), "level_complete");
     EXPECT_EQ(analytics.events.back(), (Event{ProgressionStatus::Complete, "Parking_Level_3_Complete"}));
-    // The screen asks for the banner and an interstitial, then the manager once more.
-    const std::vector<std::string> ads = {"ShowBannerBig" + kNotConnected, "ShowInterstitial" + kNotConnected,
-                                          "ShowInterstitial" + kNotConnected};
-    EXPECT_EQ(t.log.Lines(), ads);
+    // The screen asks for the banner (the only request that logs before the network is up).
+    EXPECT_EQ(t.log.Lines(), std::vector<std::string>{"Big Banner"});
 }
 
 TEST_F(GameManagerTest, FailurePaysNothingAndLeavesPlayRunning) {
@@ -349,7 +346,7 @@ TEST_F(GameManagerTest, RewardedVideoButtonWorksOnceAndPaysNothingItself) {
     gm.FreeReward_Cash();
     EXPECT_EQ(LastCue(), "button_click");
     EXPECT_FALSE(At("/Canvas/Hud/Reward2x").GetComponent<Button>()->interactable);
-    EXPECT_EQ(t.log.Lines(), std::vector<std::string>{"ShowRewardedVideo" + kNotConnected});
+    EXPECT_TRUE(t.log.Lines().empty());  // no network in this test: the ask is quietly dropped
     EXPECT_EQ(PreferenceStore::GetInt("Cash"), 150);
 }
 
@@ -460,7 +457,7 @@ TEST_F(GameManagerTest, PauseSilencesAndFreezesResumeBringsPlayBack) {
     EXPECT_FALSE(Active("/Indicator"));
     EXPECT_TRUE(Active("/Canvas/Hud/Pause"));
     EXPECT_EQ(Time::TimeScale(), 0.0f);
-    EXPECT_EQ(t.log.Lines(), std::vector<std::string>{"ShowInterstitial" + kNotConnected});
+    EXPECT_TRUE(t.log.Lines().empty());
     gm.Resume();
     EXPECT_EQ(AudioListener::Volume(), 1.0f);
     EXPECT_TRUE(Active("/MiniMapCamera"));

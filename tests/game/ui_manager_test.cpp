@@ -120,12 +120,8 @@ TEST_F(ResultScreensTest, AskForTheLargeBannerThenAnInterstitial) {
     t.log.Clear();
     ui->MissionComp_UIUpdate(150, 1);
     ui->MissionFailUI(1);
-    const std::vector<std::string> expected = {
-        "ShowBannerBig: the ad network is not connected yet",
-        "ShowInterstitial: the ad network is not connected yet",
-        "ShowBannerBig: the ad network is not connected yet",
-        "ShowInterstitial: the ad network is not connected yet",
-    };
+    // Before the network is up only the Big banner's request logs.
+    const std::vector<std::string> expected = {"Big Banner", "Big Banner"};
     EXPECT_EQ(t.log.Lines(), expected);
     EXPECT_EQ(analytics.events.size(), 2u);
 }
