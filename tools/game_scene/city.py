@@ -18,7 +18,7 @@ GRASS = "#5f8a45"
 PAVEMENT = "#a9a9a3"
 MARKING = "#e6e6dc"
 PALETTE = ["#c9b79c", "#a65a45", "#8796a8", "#d8d2c4", "#b5a37a", "#7d8a7a", "#c4c9cf", "#9c6f5a"]
-GLASS_BAND = "#3d4d5e"
+STOREY = 3.4  # metres; one repeat of the facade texture is one window of one storey
 PLAZA = (2, 2)  # the middle block, by its index along x and z
 PARKS = ((1, 3), (3, 1))
 
@@ -57,8 +57,10 @@ def ground():
     ]
     return [
         obj("Land", pos=[0, -0.5, 0], comps=[box_collider([span, 1, span])]),
-        obj("Asphalt", comps=[mesh("Plane", [2 * EDGE, 1, 2 * EDGE], ASPHALT, static=True)]),
-    ] + [obj(n, pos=p, comps=[mesh("Plane", s, GRASS, static=True)]) for n, p, s in grass]
+        obj("Asphalt", comps=[mesh("Plane", [2 * EDGE, 1, 2 * EDGE], ASPHALT, static=True,
+                                          texture="asphalt", texture_scale=9)]),
+    ] + [obj(n, pos=p, comps=[mesh("Plane", s, GRASS, static=True, texture="grass", texture_scale=12)])
+          for n, p, s in grass]
 
 
 def blocks_between():
@@ -70,16 +72,9 @@ def building(rng, name, cx, cz, w, d):
     h = round(8 + rng.next() * 30, 1)
     colour = rng.pick(PALETTE)
     kids = [obj("Roof", pos=[0, h / 2 + 0.3, 0], comps=[mesh("Box", [w - 1.2, 0.6, d - 1.2], "#5a5a5a", static=True)])]
-    # Window bands, a storey apart, just proud of the walls.
-    y = 2.2
-    i = 0
-    while y < h - 1.5:
-        kids.append(obj("Windows%d" % i, pos=[0, y - h / 2, 0],
-                        comps=[mesh("Box", [w + 0.08, 1.1, d + 0.08], GLASS_BAND, static=True)]))
-        y += 3.4
-        i += 1
     return obj(name, pos=[cx, 0.16 + h / 2, cz],
-               comps=[mesh("Box", [w, h, d], colour, static=True), box_collider([w, h, d])], children=kids)
+               comps=[mesh("Box", [w, h, d], colour, static=True, texture="facade", texture_scale=STOREY),
+                      box_collider([w, h, d])], children=kids)
 
 
 def tree(name, x, z):
@@ -93,12 +88,14 @@ def block(rng, bx, bz, x0, x1, z0, z1):
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     w, d = x1 - x0, z1 - z0
     name = "Block_%d_%d" % (bx, bz)
-    kids = [obj("Pavement", pos=[0, 0.08, 0], comps=[mesh("Box", [w, 0.16, d], PAVEMENT, static=True),
+    kids = [obj("Pavement", pos=[0, 0.08, 0], comps=[mesh("Box", [w, 0.16, d], PAVEMENT, static=True,
+                                                                    texture="pavement", texture_scale=4),
                                                     box_collider([w, 0.16, d])])]
     if (bx, bz) == PLAZA:
         return plaza(cx, cz, w, d)
     if (bx, bz) in PARKS:
-        kids.append(obj("Lawn", pos=[0, 0.165, 0], comps=[mesh("Plane", [w - 4, 1, d - 4], GRASS, static=True)]))
+        kids.append(obj("Lawn", pos=[0, 0.165, 0], comps=[mesh("Plane", [w - 4, 1, d - 4], GRASS, static=True,
+                                                                             texture="grass", texture_scale=12)]))
         for i in range(9):
             tx = -w / 2 + 6 + (i % 3) * (w - 12) / 2 + (rng.next() - 0.5) * 4
             tz = -d / 2 + 6 + (i // 3) * (d - 12) / 2 + (rng.next() - 0.5) * 4

@@ -64,7 +64,7 @@ def guide():
     marker over it while it is in view."""
     return obj("Guide", comps=[rect(None, stretch=True)], children=[
         obj("Arrow", comps=[rect([10, 10], [0, -230], anchor=(0.5, 1))], children=[
-            obj("ArrowImage", active=False, comps=[rect([36, 90], [0, 45]), image(ACCENT, 12, raycast=False)]),
+            obj("ArrowImage", active=False, comps=[rect([88, 88], [0, 44]), image(ACCENT, raycast=False, sprite="arrow")]),
         ]),
         obj("ArrowText", active=False, comps=[rect([300, 50], [0, -300], anchor=(0.5, 1)), text("", 36, "#ffffff", True)]),
         obj("Marker", active=False, comps=[rect([56, 56], [0, 0], anchor=(0, 0)), image(ACCENT, 28, raycast=False)], children=[

@@ -45,8 +45,12 @@ def comp(type_name, **fields):
     return c
 
 
-def material(color, unlit=False, smooth=False):
+def material(color, unlit=False, smooth=False, texture=None, texture_scale=None):
     m = {"color": color}
+    if texture:
+        m["texture"] = texture
+    if texture_scale:
+        m["textureScale"] = texture_scale
     if unlit:
         m["unlit"] = True
     if smooth:
@@ -55,8 +59,9 @@ def material(color, unlit=False, smooth=False):
 
 
 def mesh(shape, size, color, center=None, static=False, unlit=False, map_only=False, segments=None,
-         smooth=False):
-    f = {"shape": shape, "size": r(list(size)), "material": material(color, unlit, smooth)}
+         smooth=False, texture=None, texture_scale=None):
+    """`texture` names assets/textures/NAME.png, tiled every `texture_scale` metres."""
+    f = {"shape": shape, "size": r(list(size)), "material": material(color, unlit, smooth, texture, texture_scale)}
     if center is not None:
         f["center"] = r(list(center))
     if segments is not None:
@@ -101,8 +106,10 @@ def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=None, stretch=False):
                 anchoredPosition=list(pos))
 
 
-def image(color, radius=0, raycast=True, filled=False, fill=1.0):
+def image(color, radius=0, raycast=True, filled=False, fill=1.0, sprite=None):
     f = {"color": color}
+    if sprite:
+        f["sprite"] = sprite
     if radius:
         f["cornerRadius"] = radius
     if not raycast:
