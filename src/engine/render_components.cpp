@@ -120,6 +120,9 @@ CURBSIDE_DESCRIBE(MeshRenderer, t) {
     t.Field("size", &MeshRenderer::size);
     t.Field("center", &MeshRenderer::center);
     t.Field("segments", &MeshRenderer::segments);
+    t.Field("bevel", &MeshRenderer::bevel);
+    t.Field("topScale", &MeshRenderer::topScale);
+    t.Field("topShift", &MeshRenderer::topShift);
     t.Field("material", &MeshRenderer::material);
     t.Field("static", &MeshRenderer::isStatic);
     t.Field("mapOnly", &MeshRenderer::mapOnly);

@@ -39,7 +39,9 @@ struct Material {
 };
 
 // One mesh in the object's frame, scaled by the object's scale.
-//  Box:      size x, y, z centred on `center`.
+//  Box:      size x, y, z centred on `center`; `bevel` cuts its edges and
+//            corners, `topScale` narrows its top face (x and z shares of the
+//            bottom's) and `topShift` moves it along z: a car's cabin.
 //  Cylinder: upright along y, diameter size.x (and size.z), height size.y.
 //  Wedge:    a ramp size.x wide and size.z long, rising along +z to size.y.
 //  Plane:    size.x by size.z, facing +y, visible from above only.
@@ -49,6 +51,9 @@ class MeshRenderer : public Behaviour {
     Vector3 size = Vector3::One();
     Vector3 center;
     int segments = 16;  // cylinder sides, 3..64
+    float bevel = 0;    // metres, box only
+    Vector2 topScale{1, 1};
+    float topShift = 0;
     Material material;
     bool isStatic = false;  // "static" in scene files
     // Seen only by cameras that draw into a texture (a map icon high above its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "render/gl_math.h"
 
@@ -27,6 +28,19 @@ class Builder {
         }
         size_t n = corners.size();
         for (size_t i = 1; i + 1 < n; ++i)
+            Triangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1),
+                     normal);
+    }
+
+    void Polygon(const std::vector<Vector3>& corners, Vector3 normal, Vector3 origin, Vector3 faceU,
+                 Vector3 faceV, float extentU, float extentV) {
+        uint32_t first = static_cast<uint32_t>(data_.vertices.size());
+        for (Vector3 p : corners) {
+            Vector3 d = p - origin;
+            data_.vertices.push_back({p, normal, {255, 255, 255, 255},
+                                      Uv(Dot(d, faceU), Dot(d, faceV), extentU, extentV)});
+        }
+        for (size_t i = 1; i + 1 < corners.size(); ++i)
             Triangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1),
                      normal);
     }
@@ -82,6 +96,70 @@ void Box(Builder& b, Vector3 s) {
     b.Face({{x, -y, -z}, {x, -y, z}, {x, y, z}, {x, y, -z}}, X, {x, -y, -z}, Z, Y, s.z, s.y);
     b.Face({{-x, y, -z}, {x, y, -z}, {x, y, z}, {-x, y, z}}, Y, {-x, y, -z}, X, Z, s.x, s.z);
     b.Face({{-x, -y, z}, {x, -y, z}, {x, -y, -z}, {-x, -y, -z}}, -Y, {-x, -y, z}, X, -Z, s.x, s.z);
+}
+
+// A box with its edges and corners cut by `bevel` and its top face narrowed
+// and moved along z: a car's body or cabin. Its corner points are gathered
+// first; each of the 26 directions of the box's faces, edges and corners then
+// makes one face of the points that lie furthest along it.
+void Hull(Builder& b, Vector3 s, float bevel, Vector2 topScale, float topShift) {
+    Vector3 h = s * 0.5f;
+    float cut = std::clamp(bevel, 0.0f, 0.49f * std::min({s.x, s.y, s.z}));
+    std::vector<Vector3> points;
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+        Vector3 inset{h.x - cut, h.y - cut, h.z - cut};
+        points.push_back({sign.x * h.x, sign.y * inset.y, sign.z * inset.z});
+        if (cut > 0) {
+            points.push_back({sign.x * inset.x, sign.y * h.y, sign.z * inset.z});
+            points.push_back({sign.x * inset.x, sign.y * inset.y, sign.z * h.z});
+        }
+    }
+    // Narrowing happens in proportion to the height, so side faces stay flat.
+    auto shaped = [&](Vector3 p) {
+        float t = s.y > 0 ? (p.y + h.y) / s.y : 0;
+        return Vector3{p.x * (1 + (topScale.x - 1) * t), p.y,
+                       p.z * (1 + (topScale.y - 1) * t) + topShift * t};
+    };
+    const Vector3 X = Vector3::Right(), Y = Vector3::Up(), Z = Vector3::Forward();
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz) {
+                Vector3 d{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dz)};
+                if (dx == 0 && dy == 0 && dz == 0) continue;
+                float reach = -INFINITY;
+                for (auto& p : points) reach = std::max(reach, Dot(p, d));
+                std::vector<Vector3> face;
+                for (auto& p : points)
+                    if (Dot(p, d) > reach - 1e-5f) face.push_back(p);
+                if (face.size() < 3) continue;
+                // Around the face in order, by angle about its middle.
+                Vector3 mid;
+                for (auto& p : face) mid += p;
+                mid = mid / static_cast<float>(face.size());
+                Vector3 n = d.Normalized();
+                Vector3 u = Cross(n, std::abs(n.y) < 0.9f ? Y : X).Normalized();
+                Vector3 v = Cross(n, u);
+                std::sort(face.begin(), face.end(), [&](Vector3 a, Vector3 c) {
+                    return std::atan2(Dot(a - mid, v), Dot(a - mid, u)) <
+                           std::atan2(Dot(c - mid, v), Dot(c - mid, u));
+                });
+                for (auto& p : face) p = shaped(p);
+                // Newell's normal of the shaped polygon, turned outwards.
+                Vector3 normal;
+                for (size_t i = 0; i < face.size(); ++i) {
+                    Vector3 a = face[i], c = face[(i + 1) % face.size()];
+                    normal += Vector3{(a.y - c.y) * (a.z + c.z), (a.z - c.z) * (a.x + c.x),
+                                      (a.x - c.x) * (a.y + c.y)};
+                }
+                normal = normal.Normalized();
+                if (Dot(normal, shaped(mid) - shaped({0, 0, 0})) < 0) normal = normal * -1.0f;
+                // Texture axes along the box's own, by the way the face looks.
+                float ax = std::abs(normal.x), ay = std::abs(normal.y), az = std::abs(normal.z);
+                bool flat = ay >= ax && ay >= az, side = !flat && ax >= az;
+                Vector3 faceU = side ? Z : X, faceV = flat ? Z : Y;
+                b.Polygon(face, normal, -1.0f * h, faceU, faceV, side ? s.z : s.x, flat ? s.z : s.y);
+            }
 }
 
 void Wedge(Builder& b, Vector3 s) {
@@ -156,14 +234,18 @@ void Cylinder(Builder& b, Vector3 s, int segments, bool smooth, float textureSca
 }  // namespace
 
 ShapeParams ShapeParams::Of(const MeshRenderer& m) {
-    return {m.shape, m.size, m.center, m.segments, m.material.shading, m.material.textureScale};
+    return {m.shape,    m.size,     m.center,  m.segments, m.material.shading,
+            m.material.textureScale, m.bevel, m.topScale, m.topShift};
 }
 
 MeshData BuildShape(const ShapeParams& params) {
     Builder b(params.textureScale);
     switch (params.shape) {
         case MeshShape::Box:
-            Box(b, params.size);
+            if (params.bevel > 0 || params.topScale != Vector2{1, 1} || params.topShift != 0)
+                Hull(b, params.size, params.bevel, params.topScale, params.topShift);
+            else
+                Box(b, params.size);
             break;
         case MeshShape::Wedge:
             Wedge(b, params.size);

@@ -33,6 +33,9 @@ struct ShapeParams {
     int segments = 16;
     Shading shading = Shading::Flat;
     float textureScale = 0;
+    float bevel = 0;
+    Vector2 topScale{1, 1};
+    float topShift = 0;
     bool operator==(const ShapeParams&) const = default;
     static ShapeParams Of(const MeshRenderer& mesh);
 };

@@ -66,6 +66,7 @@ size_t ScenePass::SpecHash::operator()(const ShapeParams& s) const {
     auto mix = [&](float v) { h = h * 1000003u ^ std::hash<float>()(v); };
     mix(s.size.x), mix(s.size.y), mix(s.size.z), mix(s.center.x), mix(s.center.y), mix(s.center.z);
     mix(static_cast<float>(s.segments)), mix(static_cast<float>(s.shading)), mix(s.textureScale);
+    mix(s.bevel), mix(s.topScale.x), mix(s.topScale.y), mix(s.topShift);
     return h;
 }
 

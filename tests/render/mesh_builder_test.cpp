@@ -27,17 +27,20 @@ TEST(MeshBuilder, SolidShapesFitTheirSizeAndFaceOutwards) {
         MeshShape shape;
         Shading shading;
         size_t triangles;
+        float bevel = 0;
     };
     const Case cases[] = {
         {MeshShape::Box, Shading::Flat, 12},
+        // 6 faces, 12 edge strips of two triangles, 8 corner triangles.
+        {MeshShape::Box, Shading::Flat, 6 * 2 + 12 * 2 + 8, 0.3f},
         {MeshShape::Wedge, Shading::Flat, 8},
         {MeshShape::Cylinder, Shading::Flat, 16 * 4},
         {MeshShape::Cylinder, Shading::Smooth, 16 * 4},
     };
     for (const Case& c : cases) {
-        ShapeParams params{c.shape, {2, 3, 4}, {1, 0, -1}, 16, c.shading, 0};
+        ShapeParams params{c.shape, {2, 3, 4}, {1, 0, -1}, 16, c.shading, 0, c.bevel};
         MeshData m = BuildShape(params);
-        SCOPED_TRACE(static_cast<int>(c.shape));
+        SCOPED_TRACE(static_cast<int>(c.shape) * 10 + (c.bevel > 0));
         EXPECT_EQ(m.indices.size(), c.triangles * 3);
         EXPECT_NEAR(m.boundsMin.x, 0, 1e-5);
         EXPECT_NEAR(m.boundsMax.x, 2, 1e-5);
@@ -49,6 +52,26 @@ TEST(MeshBuilder, SolidShapesFitTheirSizeAndFaceOutwards) {
         EXPECT_EQ(OutwardFacing(m, {1, -0.5f, -0.5f}), 0);
         for (auto& v : m.vertices) EXPECT_NEAR(v.normal.Magnitude(), 1, 1e-4);
     }
+}
+
+TEST(MeshBuilder, CabinTopIsNarrowedAndMovedBack) {
+    // A cabin 1.6 wide and 2 long whose roof is 80 % as wide, half as long and 0.3 back.
+    ShapeParams cabin{MeshShape::Box, {1.6f, 0.6f, 2}, {}, 16, Shading::Flat, 0, 0.05f,
+                      {0.8f, 0.5f}, -0.3f};
+    MeshData m = BuildShape(cabin);
+    float roofMinZ = INFINITY, roofMaxZ = -INFINITY, roofMaxX = 0;
+    for (auto& v : m.vertices) {
+        if (v.position.y < 0.3f - 1e-4f) continue;
+        roofMinZ = std::min(roofMinZ, v.position.z);
+        roofMaxZ = std::max(roofMaxZ, v.position.z);
+        roofMaxX = std::max(roofMaxX, v.position.x);
+    }
+    EXPECT_NEAR(roofMaxX, (0.8f - 0.05f) * 0.8f, 1e-4);
+    EXPECT_NEAR(roofMinZ, -(1 - 0.05f) * 0.5f - 0.3f, 1e-4);
+    EXPECT_NEAR(roofMaxZ, (1 - 0.05f) * 0.5f - 0.3f, 1e-4);
+    EXPECT_NEAR(m.boundsMin.y, -0.3f, 1e-5);
+    // The slanted screens still face outwards from a point inside.
+    EXPECT_EQ(OutwardFacing(m, {0, 0, -0.1f}), 0);
 }
 
 TEST(MeshBuilder, WedgeRisesAlongForward) {
