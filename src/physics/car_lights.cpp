@@ -1,0 +1,44 @@
+#include "platform/car_lights.h"
+
+#include "platform/traffic.h"
+#include "platform/type_registry.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+namespace {
+// km/h below which a held brake pedal means reverse gear, as the car drives it.
+constexpr float kStandstill = 1;
+
+void Show(const Ref<SceneObject>& lamp, bool on) {
+    if (SceneObject* o = lamp.TryGet(); o && o->ActiveSelf() != on) o->SetActive(on);
+}
+}  // namespace
+
+void CarLights::Awake() {
+    vehicle_ = Owner().GetComponent<VehicleController>();
+    traffic_ = Owner().GetComponent<TrafficCar>();
+}
+
+void CarLights::LateUpdate() {
+    braking_ = reversing_ = false;
+    if (const VehicleController* car = vehicle_.TryGet()) {
+        const VehicleInput& in = car->CurrentInput();
+        float speed = car->Speed();
+        bool pedal = in.brake > 0.05f;
+        reversing_ = pedal && speed < kStandstill && car->EngineRunning() && !car->NeutralGear();
+        braking_ = (pedal && !reversing_) || in.handbrake;
+    } else if (const TrafficCar* city = traffic_.TryGet()) {
+        braking_ = city->Blocked();
+    }
+    Show(brakeLights, braking_);
+    Show(reverseLights, reversing_);
+}
+
+bool detail::LinkCarLightTypes() { return true; }
+
+CURBSIDE_DESCRIBE(CarLights, t) {
+    t.Field("brakeLights", &CarLights::brakeLights);
+    t.Field("reverseLights", &CarLights::reverseLights);
+}
+
+}  // namespace curbside

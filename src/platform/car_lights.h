@@ -1,0 +1,40 @@
+// A car's rear lamps: the brake lights while it brakes, the reverse lights
+// while it backs up. It reads the VehicleController on its object (the
+// player's cars, the drag race opponent) or the TrafficCar (a city car
+// brakes while something stands in its way) and switches the lamp objects,
+// which the scene starts inactive.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+#include "platform/scene_object.h"
+
+namespace curbside {
+
+class VehicleController;
+class TrafficCar;
+
+class CarLights : public Behaviour {
+public:
+    Ref<SceneObject> brakeLights;
+    Ref<SceneObject> reverseLights;
+
+    bool Braking() const { return braking_; }
+    bool Reversing() const { return reversing_; }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    Ref<VehicleController> vehicle_;
+    Ref<TrafficCar> traffic_;
+    bool braking_ = false;
+    bool reversing_ = false;
+};
+
+namespace detail {
+bool LinkCarLightTypes();
+[[maybe_unused]] static const bool carLightTypesLinked = LinkCarLightTypes();
+}  // namespace detail
+
+}  // namespace curbside
