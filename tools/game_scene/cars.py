@@ -5,7 +5,7 @@ The simulation puts each wheel object where its wheel is, turned by the spin
 and the steering about the car's axes (x is the axle), so the tyre is a child
 turned onto the x axis, and a spoke across the hub makes the spin visible.
 """
-from .parts import obj, comp, mesh, box_collider
+from .parts import obj, comp, mesh, box_collider, r
 
 WHEEL_NAMES = ["FL", "FR", "RL", "RR"]
 GLASS = "#2b3440"
@@ -14,58 +14,116 @@ RIM = "#b8bcc2"
 
 
 def wheel(name, pos, radius, width):
+    """A black tyre with a lighter rim and a dark hub; the spoke shows the spin."""
     d = radius * 2
     return obj(name, pos=pos, children=[
-        obj("Tyre", rot=[0, 0, 90], comps=[mesh("Cylinder", [d, width, d], TYRE, segments=14)]),
-        obj("Rim", rot=[0, 0, 90], comps=[mesh("Cylinder", [d * 0.6, width + 0.02, d * 0.6], RIM, segments=10)]),
-        obj("Spoke", comps=[mesh("Box", [width + 0.04, d * 0.62, 0.09], "#50545a")]),
+        obj("Tyre", rot=[0, 0, 90], comps=[mesh("Cylinder", [d, width, d], TYRE, segments=18, smooth=True)]),
+        obj("Rim", rot=[0, 0, 90], comps=[mesh("Cylinder", [d * 0.62, width + 0.02, d * 0.62], RIM, segments=12)]),
+        obj("Hub", rot=[0, 0, 90], comps=[mesh("Cylinder", [d * 0.22, width + 0.05, d * 0.22], "#3a3d42", segments=8)]),
+        obj("Spoke", comps=[mesh("Box", [width + 0.04, d * 0.58, 0.08], "#6a6e75")]),
     ])
 
 
-def body_parts(style, paint):
-    """Body, cabin, windows and lights for a car whose origin is at wheel-centre
-    height minus `lift`; all sizes in metres."""
+def hull(size, colour, center, bevel=0.0, top_scale=None, top_shift=0.0, unlit=False):
+    """A box mesh with cut edges and a narrower, shifted top (render fields of MeshRenderer)."""
+    m = mesh("Box", size, colour, center=center, unlit=unlit)
+    if bevel:
+        m["fields"]["bevel"] = r(bevel)
+    if top_scale:
+        m["fields"]["topScale"] = r(list(top_scale))
+    if top_shift:
+        m["fields"]["topShift"] = r(top_shift)
+    return m
+
+
+def lamp_pair(name, width, y, z, size, colour, active=True):
+    """Two lamps at the corners of the car's front (z > 0) or back (z < 0)."""
+    x = width / 2 - 0.12 - size[0] / 2
+    return obj(name, active=active, children=[
+        obj("L", comps=[mesh("Box", size, colour, center=[-x, y, z], unlit=True)]),
+        obj("R", comps=[mesh("Box", size, colour, center=[x, y, z], unlit=True)]),
+    ])
+
+
+def body_parts(style, paint, sill=None):
+    """Body, bonnet, cabin with its windows and roof, bumpers and lamps of a car
+    whose origin is below the body's bottom by `bottom`; all sizes in metres.
+
+    Style keys: length, width, bottom, height; cabin [length, height, z offset];
+    optional: bonnet (its length from the nose), bed (the length of an open
+    load bed at the back), bevel (body edges), roof [x, z] (the roof's share of
+    the cabin's base, so the screens slope), roofShift (z of the roof against
+    the base), spoiler, stripe (a colour).
+    `sill` lowers the painted body to just above the wheel centres, so the
+    wheels sit in the body rather than under it."""
     length, width, bottom, height = style["length"], style["width"], style["bottom"], style["height"]
     top = bottom + height
-    cabin = style["cabin"]  # length, height, offset along z
+    low = min(bottom, sill) if sill is not None else bottom
+    cab_len, cab_h, cab_z = style["cabin"]
+    bevel = style.get("bevel", min(0.14, height * 0.28))
+    roof = style.get("roof", [0.86, 0.62])
+    roof_shift = style.get("roofShift", -0.08 * cab_len)
+    cab_w = width - 0.14
+    cab_y = top + cab_h / 2 - 0.02
+
+    def cabin_at(f):
+        """Width, length and z centre of the cabin at a share f of its height."""
+        return (cab_w * (1 + (roof[0] - 1) * f), cab_len * (1 + (roof[1] - 1) * f), cab_z + roof_shift * f)
+
+    # The glass band: a little proud of the cabin from its sill to just under the roof.
+    f0, f1 = 0.1, 0.82
+    w0, l0, z0 = cabin_at(f0)
+    w1, l1, z1 = cabin_at(f1)
+    glass_h = cab_h * (f1 - f0)
+    rw, rl, rz = cabin_at(1.0)
+    nose = length / 2
+    front_of_cabin = nose - style["bonnet"] if "bonnet" in style else cab_z + cab_len / 2
     parts = [
-        obj("Body", comps=[mesh("Box", [width, height, length], paint, center=[0, bottom + height / 2, 0])]),
-        obj("Cabin", comps=[mesh("Box", [width - 0.2, cabin[1], cabin[0]], paint,
-                                 center=[0, top + cabin[1] / 2, cabin[2]])]),
-        # A band of glass just proud of the cabin all round.
-        obj("Windows", comps=[mesh("Box", [width - 0.16, cabin[1] * 0.62, cabin[0] + 0.04], GLASS,
-                                   center=[0, top + cabin[1] * 0.5, cabin[2]])]),
-        obj("Bumper", comps=[mesh("Box", [width + 0.04, 0.18, length + 0.08], "#2a2a2a",
-                                  center=[0, bottom + 0.1, 0])]),
-        obj("HeadlightL", comps=[mesh("Box", [0.35, 0.14, 0.05], "#fff6d0", unlit=True,
-                                      center=[-width / 2 + 0.3, bottom + height * 0.65, length / 2 + 0.01])]),
-        obj("HeadlightR", comps=[mesh("Box", [0.35, 0.14, 0.05], "#fff6d0", unlit=True,
-                                      center=[width / 2 - 0.3, bottom + height * 0.65, length / 2 + 0.01])]),
-        obj("TailLights", comps=[mesh("Box", [width - 0.3, 0.12, 0.05], "#c01818", unlit=True,
-                                      center=[0, bottom + height * 0.7, -length / 2 - 0.01])]),
+        obj("Body", comps=[hull([width, top - low, length], paint, [0, (top + low) / 2, 0], bevel, [0.97, 0.98])]),
+        # The bonnet: a panel from the screen to the nose, its front edge rounded off.
+        obj("Bonnet", comps=[hull([width * 0.9, 0.05, nose - front_of_cabin], paint,
+                                  [0, top + 0.015, (nose + front_of_cabin) / 2 - 0.05], 0.02, [0.96, 0.9])]),
+        obj("Cabin", comps=[hull([cab_w, cab_h, cab_len], paint, [0, cab_y, cab_z], 0.05, roof, roof_shift)]),
+        obj("Windows", comps=[hull([w0 + 0.04, glass_h, l0 + 0.04], GLASS, [0, top + cab_h * (f0 + f1) / 2 - 0.02, z0],
+                                   0.03, [(w1 + 0.04) / (w0 + 0.04), (l1 + 0.04) / (l0 + 0.04)], z1 - z0)]),
+        # Pillars between the side windows, in the paint.
+        obj("Pillars", comps=[hull([w0 + 0.06, glass_h, 0.14], paint, [0, top + cab_h * (f0 + f1) / 2 - 0.02, (z0 + z1) / 2],
+                                   0, [(w1 + 0.06) / (w0 + 0.06), 1])]),
+        obj("Roof", comps=[hull([rw + 0.03, 0.06, rl + 0.03], paint, [0, top + cab_h - 0.02, rz], 0.025)]),
+        obj("BumperFront", comps=[hull([width + 0.04, 0.2, 0.22], "#2a2a2a", [0, low + 0.12, nose - 0.06], 0.06)]),
+        obj("BumperRear", comps=[hull([width + 0.04, 0.2, 0.22], "#2a2a2a", [0, low + 0.12, -nose + 0.06], 0.06)]),
+        lamp_pair("Headlights", width, bottom + height * 0.62, nose + 0.005, [0.34, 0.13, 0.05], "#fff6d0"),
+        lamp_pair("TailLights", width, bottom + height * 0.68, -nose - 0.005, [0.32, 0.13, 0.05], "#7c1410"),
+        # Brighter lamps over the tail lights, switched by CarLights.
+        lamp_pair("BrakeLights", width, bottom + height * 0.68, -nose - 0.012, [0.34, 0.15, 0.05], "#ff2a18",
+                  active=False),
+        lamp_pair("ReverseLights", width - 0.9, bottom + height * 0.68, -nose - 0.012, [0.14, 0.11, 0.05], "#f4f4ff",
+                  active=False),
     ]
-    if style.get("bonnet"):
-        # The bonnet: a panel over the front, its shut line showing against the body.
-        b = style["bonnet"]
-        parts.append(obj("Bonnet", comps=[mesh("Box", [width - 0.12, 0.05, b], paint,
-                                               center=[0, top + 0.02, length / 2 - b / 2 - 0.05])]))
     if style.get("bed"):
-        # A pickup's open load bed behind the cab: two sides and a tailgate.
+        # A pickup's open load bed at the back: a dark floor, two sides and a tailgate.
         b, wall = style["bed"], 0.34
-        z = -length / 2 + b / 2
+        z = -nose + b / 2
         parts += [
             obj("BedFloor", comps=[mesh("Box", [width - 0.2, 0.04, b - 0.1], "#2a2a2a", center=[0, top + 0.01, z])]),
-            obj("BedSideL", comps=[mesh("Box", [0.08, wall, b], paint, center=[-width / 2 + 0.04, top + wall / 2, z])]),
-            obj("BedSideR", comps=[mesh("Box", [0.08, wall, b], paint, center=[width / 2 - 0.04, top + wall / 2, z])]),
-            obj("Tailgate", comps=[mesh("Box", [width, wall, 0.08], paint, center=[0, top + wall / 2, -length / 2 + 0.04])]),
+            obj("BedSideL", comps=[hull([0.1, wall, b], paint, [-width / 2 + 0.05, top + wall / 2, z], 0.03)]),
+            obj("BedSideR", comps=[hull([0.1, wall, b], paint, [width / 2 - 0.05, top + wall / 2, z], 0.03)]),
+            obj("Tailgate", comps=[hull([width, wall, 0.1], paint, [0, top + wall / 2, -nose + 0.05], 0.03)]),
         ]
     if style.get("spoiler"):
         parts.append(obj("Spoiler", comps=[mesh("Box", [width - 0.1, 0.06, 0.35], "#1e1e1e",
                                                 center=[0, top + 0.28, -length / 2 + 0.25])]))
+        for side in (-1, 1):
+            parts.append(obj("SpoilerPost%s" % ("L" if side < 0 else "R"), comps=[
+                mesh("Box", [0.06, 0.26, 0.12], "#1e1e1e", center=[side * (width / 2 - 0.3), top + 0.13, -length / 2 + 0.25])]))
     if style.get("stripe"):
-        parts.append(obj("Stripe", comps=[mesh("Box", [0.35, 0.02, length + 0.01], style["stripe"],
-                                               center=[0, top + 0.005, 0])]))
+        parts.append(obj("Stripe", comps=[mesh("Box", [0.35, 0.02, nose - front_of_cabin - 0.1], style["stripe"],
+                                               center=[0, top + 0.05, (nose + front_of_cabin) / 2 - 0.05])]))
     return parts
+
+
+def car_lights():
+    return comp("CarLights", brakeLights="/BrakeLights", reverseLights="/ReverseLights")
 
 
 # The player's cars: what the garage sells, by index, cheapest first (car 0 is
@@ -150,12 +208,32 @@ def garage_stats(car):
     }
 
 
+def wheel_y(car):
+    """Wheel centres at rest: the mount height less the suspension's rest length."""
+    return tuning_value(car, "wheelHeight") - tuning_value(car, "suspensionRestLength")
+
+
+def player_wheels(car):
+    t, y = car["tuning"], wheel_y(car)
+    return [wheel(n, [(-1 if i % 2 == 0 else 1) * t["halfTrack"], y, t["frontAxle"] if i < 2 else t["rearAxle"]],
+                  t["wheelRadius"], 0.26) for i, n in enumerate(WHEEL_NAMES)]
+
+
+def player_body(car):
+    # The paint reaches down to just above the wheel centres.
+    return body_parts(car["style"], car["paint"], wheel_y(car) + 0.04)
+
+
+def display_car_prefab(car):
+    """The model of a player's car without its physics, standing on its origin:
+    for the splash screen and showrooms."""
+    model = obj("Model", pos=[0, car["tuning"]["wheelRadius"] - wheel_y(car), 0],
+                children=player_body(car) + player_wheels(car))
+    return obj("Show" + car["prefab"], children=[model])
+
+
 def player_car_prefab(car):
     t, s = car["tuning"], car["style"]
-    # Wheel centres at rest: the mount height less the suspension's rest length.
-    y = tuning_value(car, "wheelHeight") - tuning_value(car, "suspensionRestLength")
-    wheels = [wheel(n, [(-1 if i % 2 == 0 else 1) * t["halfTrack"], y, t["frontAxle"] if i < 2 else t["rearAxle"]],
-                    t["wheelRadius"], 0.26) for i, n in enumerate(WHEEL_NAMES)]
     bottom, height = s["bottom"], s["height"]
     return obj(car["prefab"], comps=[
         comp("Rigidbody", mass=car["mass"], centerOfMass=[0, 0.35, 0]),
@@ -163,7 +241,8 @@ def player_car_prefab(car):
         comp("VehicleController", isPlayer=True, tuning=t, wheels=["/" + n for n in WHEEL_NAMES]),
         comp("PlayerScript"),
         comp("ShadowCaster"),
-    ], children=body_parts(s, car["paint"]) + wheels)
+        car_lights(),
+    ], children=player_body(car) + player_wheels(car))
 
 
 TRAFFIC_STYLES = [
@@ -190,12 +269,14 @@ def traffic_car_prefab(name, paint, style):
         box_collider([style["width"], top - 0.2, length], center=[0, 0.2 + (top - 0.2) / 2, 0]),
         comp("TrafficCar", halfSize=half),
         comp("ShadowCaster"),
+        car_lights(),
     ], children=body_parts(lifted, paint) + wheels)
 
 
 def prefabs():
     """Every prefab file: name -> content."""
     out = {c["prefab"]: player_car_prefab(c) for c in PLAYER_CARS}
+    out.update({"Show" + c["prefab"]: display_car_prefab(c) for c in PLAYER_CARS})
     for name, paint, style in TRAFFIC_STYLES:
         out[name] = traffic_car_prefab(name, paint, style)
     return out
