@@ -7,9 +7,14 @@
 
 namespace curbside {
 namespace {
-AudioBackend* backend = nullptr;
-float listenerVolume = 1;
-int nextChannel = 1;
+// What a world's sources sound through, the listener volume over them, and the
+// next channel number to give out.
+struct AudioState {
+    AudioBackend* backend = nullptr;
+    float listenerVolume = 1;
+    int nextChannel = 1;
+};
+AudioState& CurrentAudio() { return World::Current().Local<AudioState>(); }
 
 double PlayTimeNow() {
     World* w = World::CurrentOrNull();
@@ -18,23 +23,33 @@ double PlayTimeNow() {
 }  // namespace
 
 void InstallAudioBackend(AudioBackend* b) {
-    backend = b;
-    if (backend) backend->SetListenerVolume(listenerVolume);
+    AudioState& audio = CurrentAudio();
+    audio.backend = b;
+    if (b) b->SetListenerVolume(audio.listenerVolume);
 }
-AudioBackend* InstalledAudioBackend() { return backend; }
+AudioBackend* InstalledAudioBackend() {
+    World* w = World::CurrentOrNull();
+    return w ? w->Local<AudioState>().backend : nullptr;
+}
 
 int AudioDeviceAccess::Channel(AudioSource& s) {
-    if (s.channel_ == 0) s.channel_ = nextChannel++;
+    if (s.channel_ == 0) s.channel_ = s.OwnWorld().Local<AudioState>().nextChannel++;
     return s.channel_;
 }
 
-float AudioClip::Length() const { return backend && *this ? backend->ClipLength(*this) : 0.0f; }
-
-float AudioListener::Volume() { return listenerVolume; }
-void AudioListener::SetVolume(float volume) {
-    listenerVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (backend) backend->SetListenerVolume(listenerVolume);
+float AudioClip::Length() const {
+    AudioBackend* backend = InstalledAudioBackend();
+    return backend && *this ? backend->ClipLength(*this) : 0.0f;
 }
+
+float AudioListener::Volume() { return CurrentAudio().listenerVolume; }
+void AudioListener::SetVolume(float volume) {
+    AudioState& audio = CurrentAudio();
+    audio.listenerVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (audio.backend) audio.backend->SetListenerVolume(audio.listenerVolume);
+}
+
+AudioBackend* AudioSource::Backend() const { return OwnWorld().Local<AudioState>().backend; }
 
 void AudioSource::Play() {
     if (!IsActiveAndEnabled()) {
@@ -49,17 +64,18 @@ void AudioSource::Play() {
     startedAt_ = PlayTimeNow();
     isPlaying_ = true;
     appliedVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (backend) backend->Play(AudioDeviceAccess::Channel(*this), playing_, appliedVolume_, loop);
+    if (AudioBackend* backend = Backend()) backend->Play(AudioDeviceAccess::Channel(*this), playing_, appliedVolume_, loop);
 }
 
 void AudioSource::Stop() {
     if (!isPlaying_) return;
     isPlaying_ = false;
-    if (backend) backend->Stop(AudioDeviceAccess::Channel(*this));
+    if (AudioBackend* backend = Backend()) backend->Stop(AudioDeviceAccess::Channel(*this));
 }
 
 bool AudioSource::IsPlaying() const {
     if (!isPlaying_) return false;
+    AudioBackend* backend = Backend();
     return !backend || channel_ == 0 || backend->IsPlaying(channel_);
 }
 
@@ -67,7 +83,7 @@ void AudioSource::SetVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
     if (volume != appliedVolume_) {
         appliedVolume_ = volume;
-        if (backend) backend->SetVolume(AudioDeviceAccess::Channel(*this), volume);
+        if (AudioBackend* backend = Backend()) backend->SetVolume(AudioDeviceAccess::Channel(*this), volume);
     }
 }
 
@@ -84,7 +100,7 @@ void AudioSource::Update() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() {
-    if (backend && channel_ != 0) backend->Release(channel_);
+    if (AudioBackend* backend = Backend(); backend && channel_ != 0) backend->Release(channel_);
 }
 
 bool detail::LinkAudioTypes() { return true; }

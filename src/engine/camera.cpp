@@ -6,19 +6,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world.h"
 #include "platform/screen.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
 namespace {
-// Cameras in the order they were enabled; dead ones are dropped as found.
-std::vector<Ref<Camera>>& EnabledCameras() {
-    static std::vector<Ref<Camera>> cameras;
-    return cameras;
+// A world's cameras in the order they were enabled; dead ones are dropped as found.
+struct EnabledCameraList {
+    std::vector<Ref<Camera>> cameras;
+};
+std::vector<Ref<Camera>>& EnabledCameras(World& world) {
+    return world.Local<EnabledCameraList>().cameras;
 }
 
 std::vector<Camera*> LiveCameras() {
-    auto& list = EnabledCameras();
+    World* world = World::CurrentOrNull();
+    if (!world) return {};
+    auto& list = EnabledCameras(*world);
     std::erase_if(list, [](const Ref<Camera>& c) { return !c || !c->IsActiveAndEnabled(); });
     std::vector<Camera*> out;
     for (auto& c : list) out.push_back(c.TryGet());
@@ -29,13 +34,13 @@ constexpr float kMinDepth = 1e-6f;
 }  // namespace
 
 void Camera::OnEnable() {
-    auto& list = EnabledCameras();
+    auto& list = EnabledCameras(OwnWorld());
     std::erase_if(list, [this](const Ref<Camera>& c) { return c.TryGet() == this || !c; });
     list.emplace_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase_if(EnabledCameras(), [this](const Ref<Camera>& c) { return c.TryGet() == this || !c; });
+    std::erase_if(EnabledCameras(OwnWorld()), [this](const Ref<Camera>& c) { return c.TryGet() == this || !c; });
 }
 
 Camera* Camera::Main() {

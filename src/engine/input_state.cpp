@@ -17,10 +17,7 @@ bool Valid(E e) {
 }
 }  // namespace
 
-InputState& InputState::Instance() {
-    static InputState state;
-    return state;
-}
+InputState& InputState::Instance() { return World::Current().Local<InputState>(); }
 
 void InputState::Reset() { *this = InputState(); }
 

@@ -18,6 +18,7 @@ class World;
 
 class InputState {
 public:
+    // The current world's input.
     static InputState& Instance();
 
     // Forgets every pointer, touch, key, controller value and named input.

@@ -2,61 +2,69 @@
 
 #include <algorithm>
 
+#include "engine/world.h"
+
 namespace curbside {
 namespace {
-std::vector<MeshRenderer*>& EnabledMeshes() {
-    static std::vector<MeshRenderer*> list;
-    return list;
-}
-unsigned staticVersion = 0;
+// A world's enabled meshes, and a count that moves whenever its static ones change.
+struct EnabledMeshList {
+    std::vector<MeshRenderer*> meshes;
+    unsigned staticVersion = 0;
+};
 
-// The few lights, environments and shadow casters of a scene, in enable order.
+// The few lights, environments and shadow casters of a world, in enable order.
 template <class T>
-std::vector<T*>& EnabledOf() {
-    static std::vector<T*> list;
-    return list;
+struct EnabledList {
+    std::vector<T*> list;
+};
+template <class T>
+std::vector<T*>& EnabledOf(World& world) {
+    return world.Local<EnabledList<T>>().list;
 }
 template <class T>
-void AddEnabled(T* t) {
-    auto& list = EnabledOf<T>();
+void AddEnabled(World& world, T* t) {
+    auto& list = EnabledOf<T>(world);
     if (std::find(list.begin(), list.end(), t) == list.end()) list.push_back(t);
 }
 template <class T>
-void RemoveEnabled(T* t) {
-    std::erase(EnabledOf<T>(), t);
+void RemoveEnabled(World& world, T* t) {
+    std::erase(EnabledOf<T>(world), t);
 }
 template <class T>
 T* FirstEnabled() {
-    auto& list = EnabledOf<T>();
+    World* world = World::CurrentOrNull();
+    if (!world) return nullptr;
+    auto& list = EnabledOf<T>(*world);
     return list.empty() ? nullptr : list.front();
 }
 }  // namespace
 
 const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled() {
-    return EnabledMeshes();
+    return World::Current().Local<EnabledMeshList>().meshes;
 }
 unsigned MeshRenderer::StaticVersion() {
-    return staticVersion;
+    return World::Current().Local<EnabledMeshList>().staticVersion;
 }
 
 void MeshRenderer::OnEnable() {
     if (enabledIndex_ >= 0) return;
-    auto& list = EnabledMeshes();
-    enabledIndex_ = static_cast<int>(list.size());
-    list.push_back(this);
-    if (isStatic) ++staticVersion;
+    auto& enabled = OwnWorld().Local<EnabledMeshList>();
+    enabledIndex_ = static_cast<int>(enabled.meshes.size());
+    enabled.meshes.push_back(this);
+    if (isStatic) ++enabled.staticVersion;
 }
 
 void MeshRenderer::OnDisable() {
     if (enabledIndex_ < 0) return;
-    auto& list = EnabledMeshes();
+    auto& enabled = OwnWorld().Local<EnabledMeshList>();
+    auto& list = enabled.meshes;
     // Order among dynamic meshes doesn't matter to the picture; removal stays O(1).
     MeshRenderer* last = list.back();
     list[enabledIndex_] = last;
     last->enabledIndex_ = enabledIndex_;
     list.pop_back();
     enabledIndex_ = -1;
-    if (isStatic) ++staticVersion;
+    if (isStatic) ++enabled.staticVersion;
 }
 
 // A world torn down without hooks destroys enabled meshes directly.
@@ -65,42 +73,42 @@ MeshRenderer::~MeshRenderer() {
 }
 
 const std::vector<ShadowCaster*>& ShadowCaster::AllEnabled() {
-    return EnabledOf<ShadowCaster>();
+    return EnabledOf<ShadowCaster>(World::Current());
 }
 void ShadowCaster::OnEnable() {
-    AddEnabled(this);
+    AddEnabled(OwnWorld(), this);
 }
 void ShadowCaster::OnDisable() {
-    RemoveEnabled(this);
+    RemoveEnabled(OwnWorld(), this);
 }
 ShadowCaster::~ShadowCaster() {
-    RemoveEnabled(this);
+    RemoveEnabled(OwnWorld(), this);
 }
 
 DirectionalLight* DirectionalLight::Active() {
     return FirstEnabled<DirectionalLight>();
 }
 void DirectionalLight::OnEnable() {
-    AddEnabled(this);
+    AddEnabled(OwnWorld(), this);
 }
 void DirectionalLight::OnDisable() {
-    RemoveEnabled(this);
+    RemoveEnabled(OwnWorld(), this);
 }
 DirectionalLight::~DirectionalLight() {
-    RemoveEnabled(this);
+    RemoveEnabled(OwnWorld(), this);
 }
 
 EnvironmentSettings* EnvironmentSettings::Active() {
     return FirstEnabled<EnvironmentSettings>();
 }
 void EnvironmentSettings::OnEnable() {
-    AddEnabled(this);
+    AddEnabled(OwnWorld(), this);
 }
 void EnvironmentSettings::OnDisable() {
-    RemoveEnabled(this);
+    RemoveEnabled(OwnWorld(), this);
 }
 EnvironmentSettings::~EnvironmentSettings() {
-    RemoveEnabled(this);
+    RemoveEnabled(OwnWorld(), this);
 }
 
 bool detail::LinkRenderTypes() {

@@ -65,10 +65,13 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 // ---------------------------------------------------------------- objects
 
 SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
-    return World::Current().CreateObject(std::move(name), parent);
+    World& world = parent && parent->world_ ? *parent->world_ : World::Current();
+    return world.CreateObject(std::move(name), parent);
 }
 
-void SceneObject::Destroy(SceneObject& object) { World::Current().DestroyObject(object); }
+void SceneObject::Destroy(SceneObject& object) {
+    (object.world_ ? *object.world_ : World::Current()).DestroyObject(object);
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -88,7 +91,7 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     bool parentActive = !parent_ || parent_->ActiveInHierarchy();
     activeSelf_ = active;
-    World* world = World::CurrentOrNull();
+    World* world = world_;
     if (!parentActive || !world) return;
     if (active)
         world->OnActivated(*this);
@@ -122,7 +125,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     bool wasActive = ActiveInHierarchy();
-    World* world = World::CurrentOrNull();
+    World* world = world_;
     if (parent_)
         std::erase(parent_->children_, this);
     else if (world)
@@ -229,7 +232,7 @@ Matrix4x4 SceneObject::LocalToWorldMatrix() const {
 
 void SceneObject::NotifyTransformChanged() {
     // A hook like any other: guarded, and free to add components while notified.
-    World* world = World::CurrentOrNull();
+    World* world = world_;
     for (size_t i = 0; i < components_.size(); ++i) {
         Behaviour* c = components_[i].get();
         if (c->removed_ || !c->awoken_) continue;
@@ -249,7 +252,7 @@ Behaviour& SceneObject::AttachQuietly(std::unique_ptr<Behaviour> component) {
 
 Behaviour& SceneObject::Attach(std::unique_ptr<Behaviour> component) {
     Behaviour& b = AttachQuietly(std::move(component));
-    if (World* w = World::CurrentOrNull(); w && !destroyed_) w->OnAttached(b);
+    if (world_ && !destroyed_) world_->OnAttached(b);
     return b;
 }
 
@@ -270,7 +273,7 @@ std::string Behaviour::TypeName() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (World* w = World::CurrentOrNull()) w->OnEnabledChanged(*this);
+    if (World* w = owner_ ? owner_->world_ : nullptr) w->OnEnabledChanged(*this);
 }
 
 bool Behaviour::IsActiveAndEnabled() const {
@@ -278,10 +281,14 @@ bool Behaviour::IsActiveAndEnabled() const {
 }
 
 RoutineHandle Behaviour::StartRoutine(TimedRoutine routine) {
-    return World::Current().StartRoutine(*this, std::move(routine));
+    return OwnWorld().StartRoutine(*this, std::move(routine));
 }
 
-void Behaviour::StopAllRoutines() { World::Current().StopRoutinesOf(*owner_); }
+void Behaviour::StopAllRoutines() { OwnWorld().StopRoutinesOf(*owner_); }
+
+World& Behaviour::OwnWorld() const {
+    return owner_ && owner_->world_ ? *owner_->world_ : World::Current();
+}
 
 namespace {
 TimedRoutine DelayedCall(float seconds, std::function<void()> call) {
@@ -308,7 +315,7 @@ void Behaviour::Invoke(std::string_view operation, float seconds) {
 }
 
 void Behaviour::RemoveSelf() {
-    if (World* w = World::CurrentOrNull())
+    if (World* w = owner_ ? owner_->world_ : nullptr)
         w->OnRemoveRequested(*this);
     else {
         removed_ = true;

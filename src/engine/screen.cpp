@@ -3,19 +3,24 @@
 
 #include <algorithm>
 
+#include "engine/world.h"
+
 namespace curbside {
 namespace {
-int screenWidth = 1280;
-int screenHeight = 720;
+// A world's screen size; a program starts at 1280x720 until the window says otherwise.
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
+ScreenSize& Size() { return World::Current().Local<ScreenSize>(); }
 }  // namespace
 
-int Screen::Width() { return screenWidth; }
-int Screen::Height() { return screenHeight; }
+int Screen::Width() { return Size().width; }
+int Screen::Height() { return Size().height; }
 
 void Screen::SetSize(int width, int height) {
     // A minimised window reports 0; layout divides by the size.
-    screenWidth = std::max(width, 1);
-    screenHeight = std::max(height, 1);
+    Size() = {std::max(width, 1), std::max(height, 1)};
 }
 
 }  // namespace curbside

@@ -31,10 +31,11 @@ constexpr std::string_view kDrivingInputs[] = {"throttle", "brake", "left", "rig
 // The press of "press PATH" is the first finger's, as on a phone.
 constexpr int kPressPointer = 0;
 
-ScriptRunner::ScreenshotHook& Hook() {
-    static ScriptRunner::ScreenshotHook hook;
-    return hook;
-}
+// How the current world's frames are drawn to a file; a headless world has none.
+struct Screenshots {
+    ScriptRunner::ScreenshotHook hook;
+};
+ScriptRunner::ScreenshotHook& Hook() { return World::Current().Local<Screenshots>().hook; }
 
 struct ParseError {
     std::string message;

@@ -17,6 +17,12 @@
 
 namespace curbside {
 namespace {
+// The accessor's own bookkeeping: which worlds exist and which one the facades
+// reach. Everything a world runs on lives in the world itself.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 World* currentWorld = nullptr;
 constexpr double kWaitEpsilon = 1e-6;
 }  // namespace
@@ -36,18 +42,27 @@ struct World::RoutineEntry {
 };
 
 World::World() {
-    if (currentWorld) throw std::logic_error("only one World may run at a time");
+    LiveWorlds().push_back(this);
     currentWorld = this;
 }
 
 World::~World() {
-    // Tear down without hooks: the program is ending or a test is over.
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
-    routines_.clear();
-    roots_.clear();
-    objects_.clear();
-    if (currentWorld == this) currentWorld = nullptr;
+    {
+        // Tear down without hooks: the program is ending or a test is over.
+        // What the objects free on the way reaches this world's own state.
+        Use use(*this);
+        for (auto& r : routines_)
+            if (r->handle) r->handle.destroy();
+        routines_.clear();
+        roots_.clear();
+        objects_.clear();
+        graveyardBehaviours_.clear();
+        graveyardObjects_.clear();
+        for (auto id = localOrder_.rbegin(); id != localOrder_.rend(); ++id) locals_[*id].reset();
+    }
+    auto& live = LiveWorlds();
+    std::erase(live, this);
+    if (currentWorld == this) currentWorld = live.empty() ? nullptr : live.back();
 }
 
 World& World::Current() {
@@ -56,12 +71,26 @@ World& World::Current() {
 }
 World* World::CurrentOrNull() { return currentWorld; }
 
+bool World::Exists(const World* world) {
+    auto& live = LiveWorlds();
+    return std::find(live.begin(), live.end(), world) != live.end();
+}
+
+World::Use::Use(World& world) : previous_(currentWorld) { currentWorld = &world; }
+World::Use::~Use() { currentWorld = Exists(previous_) ? previous_ : currentWorld; }
+
+size_t World::NextLocalId() {
+    static size_t next = 0;
+    return next++;
+}
+
 void World::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 void World::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 // ---------------------------------------------------------------- frame loop
 
 void World::RunFrame(float realDeltaSeconds) {
+    Use use(*this);
     // The frame, in this order:
     //  1. queued platform callbacks (ad network, app focus)
     //  2. fixed steps of 0.02 s of scaled time: FixedUpdate, then each system's
@@ -130,6 +159,7 @@ void World::ForEachStarted(const char* hook, void (Behaviour::*fn)()) {
 }
 
 void World::NotifyApplicationPause(bool paused) {
+    Use use(*this);
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = running_[i];
@@ -178,10 +208,12 @@ std::unique_ptr<SceneObject> World::NewDetachedObject(std::string name) {
 
 void World::Adopt(std::unique_ptr<SceneObject> object) {
     SceneObject* raw = object.get();
+    raw->world_ = this;
     objects_.emplace(raw, std::move(object));
 }
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    Use use(*this);
     auto object = NewDetachedObject(std::move(name));
     SceneObject& o = *object;
     Adopt(std::move(object));
@@ -198,6 +230,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::DestroyObject(SceneObject& object) {
     if (object.destroyed_) return;
+    Use use(*this);
     // Not only when active in the hierarchy: an object destroyed from an OnDisable
     // while its parent is being switched off is already inactive, but its own
     // behaviours have not been disabled yet.
@@ -319,6 +352,7 @@ void World::DisableBehaviour(Behaviour& b) {
 }
 
 void World::OnActivated(SceneObject& object) {
+    Use use(*this);
     {
         HoldFrees hold(*this);
         AwakeAndEnable(object);
@@ -327,6 +361,7 @@ void World::OnActivated(SceneObject& object) {
 }
 
 void World::OnDeactivated(SceneObject& object) {
+    Use use(*this);
     {
         HoldFrees hold(*this);
         DisableTree(object);
@@ -339,6 +374,7 @@ void World::OnDeactivated(SceneObject& object) {
 
 void World::OnAttached(Behaviour& b) {
     if (!b.owner_->ActiveInHierarchy()) return;
+    Use use(*this);
     HoldFrees hold(*this);
     if (!b.awoken_) {
         b.awoken_ = true;
@@ -350,6 +386,7 @@ void World::OnAttached(Behaviour& b) {
 
 void World::OnEnabledChanged(Behaviour& b) {
     if (!b.owner_ || !b.owner_->ActiveInHierarchy() || b.removed_) return;
+    Use use(*this);
     HoldFrees hold(*this);
     if (b.enabled_) {
         if (!b.awoken_) {
@@ -365,6 +402,7 @@ void World::OnEnabledChanged(Behaviour& b) {
 void World::OnRemoveRequested(Behaviour& b) {
     // On a dying object every behaviour gets its one OnDestroy from the destroy.
     if (b.removed_ || (b.owner_ && b.owner_->destroyed_)) return;
+    Use use(*this);
     {
         HoldFrees hold(*this);
         b.removed_ = true;
@@ -403,6 +441,7 @@ void World::Flush() {
 
 RoutineHandle World::StartRoutine(Behaviour& starter, TimedRoutine routine) {
     if (!routine.Valid()) return {};
+    Use use(*this);
     SceneObject& owner = starter.Owner();
     if (!owner.ActiveInHierarchy() || !starter.Alive()) {
         DebugLog("Routine of " + starter.TypeName() + " on " + owner.Path() +
@@ -527,6 +566,7 @@ bool World::RequestSceneLoad(std::string_view name) {
 }
 
 bool World::LoadSceneNow(std::string_view name) {
+    Use use(*this);
     if (!RequestSceneLoad(name)) return false;
     auto pending = std::move(pendingLoad_);
     return ApplyLoad(pending->name, pending->file);
@@ -574,6 +614,7 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
 }
 
 bool World::LoadAdditive(const std::filesystem::path& file) {
+    Use use(*this);
     SceneLoader loader(*this);
     auto built = loader.Build(file);
     if (!built) {

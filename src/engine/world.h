@@ -1,5 +1,8 @@
 // The world: every scene object, the lifecycle of behaviours, routines, time,
-// scene loads and the frame loop. One world runs at a time (World::Current()).
+// scene loads and the frame loop, and everything else one game keeps while it
+// runs (cameras, screen, input, audio, store...). Worlds are independent: two
+// can live side by side in one process. The platform's static facades talk to
+// the current world (World::Current()).
 #pragma once
 
 #include <filesystem>
@@ -35,9 +38,40 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The running world; throws if there is none.
+    // The world the static facades talk to: the one whose frame, load or
+    // pause notice is running, else the one a Use names, else the newest.
+    // Current() throws if there is none.
     static World& Current();
     static World* CurrentOrNull();
+    // Whether `world` is one that has not been destroyed yet.
+    static bool Exists(const World* world);
+
+    // Makes a world the current one for the scope; the previous one comes back after.
+    class Use {
+    public:
+        explicit Use(World& world);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        World* previous_;
+    };
+
+    // State of one kind that each world keeps for itself (the camera list, the
+    // screen size, the installed store...): made on first use, freed with the
+    // world after its objects.
+    template <class T>
+    T& Local() {
+        static const size_t id = NextLocalId();
+        if (locals_.size() <= id) locals_.resize(id + 1);
+        auto& slot = locals_[id];
+        if (!slot) {
+            slot = std::make_unique<LocalHolder<T>>();
+            localOrder_.push_back(id);
+        }
+        return static_cast<LocalHolder<T>&>(*slot).value;
+    }
 
     // One frame of `realDeltaSeconds` wall time (the first frame of a world counts 0).
     void RunFrame(float realDeltaSeconds);
@@ -104,6 +138,14 @@ public:
 
 private:
     struct RoutineEntry;
+    struct LocalBase {
+        virtual ~LocalBase() = default;
+    };
+    template <class T>
+    struct LocalHolder : LocalBase {
+        T value{};
+    };
+    static size_t NextLocalId();
     // Held while engine code calls into behaviours or walks the tree: nothing
     // destroyed or removed meanwhile is freed until the outermost hold ends
     // and the next Flush runs.
@@ -169,6 +211,9 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
+
+    std::vector<std::unique_ptr<LocalBase>> locals_;
+    std::vector<size_t> localOrder_;  // creation order; freed in reverse
 };
 
 }  // namespace curbside

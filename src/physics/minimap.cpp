@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world.h"
 #include "platform/camera.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
 namespace {
 
-std::vector<MapMarker*>& EnabledMarkers() {
-    static std::vector<MapMarker*> markers;
-    return markers;
-}
+// A world's enabled map markers.
+struct EnabledMarkerList {
+    std::vector<MapMarker*> markers;
+};
+std::vector<MapMarker*>& EnabledMarkers(World& world) { return world.Local<EnabledMarkerList>().markers; }
 
 // Straight down, with the map's up along `yaw` degrees.
 Quaternion LookingDown(float yaw) { return Quaternion::Euler(90, yaw, 0); }
@@ -49,12 +51,12 @@ Vector2 MiniMap::MapPoint(Vector3 world) const {
 void MapMarker::Awake() { shown_ = shownAtStart; }
 
 void MapMarker::OnEnable() {
-    EnabledMarkers().push_back(this);
+    EnabledMarkers(OwnWorld()).push_back(this);
     Apply();
 }
 
-void MapMarker::OnDisable() { std::erase(EnabledMarkers(), this); }
-MapMarker::~MapMarker() { std::erase(EnabledMarkers(), this); }
+void MapMarker::OnDisable() { std::erase(EnabledMarkers(OwnWorld()), this); }
+MapMarker::~MapMarker() { std::erase(EnabledMarkers(OwnWorld()), this); }
 
 void MapMarker::Show() {
     shown_ = true;
@@ -72,7 +74,7 @@ void MapMarker::Apply() {
 
 std::vector<MapMarker*> MapMarker::Shown() {
     std::vector<MapMarker*> out;
-    for (auto* m : EnabledMarkers())
+    for (auto* m : EnabledMarkers(World::Current()))
         if (m->shown_) out.push_back(m);
     return out;
 }

@@ -20,7 +20,10 @@ using detail::Party;
 using detail::VehicleRecord;
 
 namespace {
-PhysicsScene* current = nullptr;
+// The physics scene a world runs with, if any.
+struct InstalledPhysics {
+    PhysicsScene* scene = nullptr;
+};
 
 btTransform Pose(Vector3 p, Quaternion q) { return btTransform(ToBt(q.Normalized()), ToBt(p)); }
 
@@ -85,8 +88,9 @@ int detail::MaskOf(int group) {
 // ---------------------------------------------------------------- life
 
 PhysicsScene::PhysicsScene(World& world) : world_(world), triggers_(world) {
-    if (current) throw std::logic_error("only one PhysicsScene may run at a time");
-    current = this;
+    PhysicsScene*& installed = world_.Local<InstalledPhysics>().scene;
+    if (installed) throw std::logic_error("only one PhysicsScene may run in a world");
+    installed = this;
     CreateWorld();
     world_.AddSystem(this);
     // Components enabled before physics was installed join now, in tree order.
@@ -108,11 +112,16 @@ PhysicsScene::~PhysicsScene() {
     for (auto& v : vehicles_)
         if (v->ref) detail::VehicleAccess::Detach(*v->controller);
     DestroyWorld();
-    if (World::CurrentOrNull() == &world_) world_.RemoveSystem(this);
-    current = nullptr;
+    if (World::Exists(&world_)) {
+        world_.RemoveSystem(this);
+        world_.Local<InstalledPhysics>().scene = nullptr;
+    }
 }
 
-PhysicsScene* PhysicsScene::Current() { return current; }
+PhysicsScene* PhysicsScene::Current() {
+    World* world = World::CurrentOrNull();
+    return world ? world->Local<InstalledPhysics>().scene : nullptr;
+}
 
 void PhysicsScene::CreateWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();

@@ -21,7 +21,7 @@ PhysicsSystem::PhysicsSystem(World& world)
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    if (World::CurrentOrNull() == &world_) world_.RemoveSystem(picking_.get());
+    if (World::Exists(&world_)) world_.RemoveSystem(picking_.get());
 }
 
 std::unique_ptr<PhysicsSystem> InstallPhysics(World& world) { return std::make_unique<PhysicsSystem>(world); }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world.h"
 #include "physics/physics_scene.h"
 #include "physics/vehicle_physics.h"
 #include "platform/physics.h"
@@ -22,10 +23,11 @@ float SampleCurve(const std::vector<float>& curve, float x) {
     return curve[i] + (curve[i + 1] - curve[i]) * f;
 }
 
-Ref<VehicleController>& ActiveSlot() {
-    static Ref<VehicleController> active;
-    return active;
-}
+// The current world's active player vehicle.
+struct ActivePlayerVehicle {
+    Ref<VehicleController> vehicle;
+};
+Ref<VehicleController>& ActiveSlot() { return World::Current().Local<ActivePlayerVehicle>().vehicle; }
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 
 namespace curbside {
 
+class AudioBackend;
+
 struct AudioClip {
     std::string name;  // asset name, e.g. "three" for assets/audio/three.ogg
     explicit operator bool() const { return !name.empty(); }
@@ -50,6 +52,7 @@ public:
     void OnDestroy() override;
 
 private:
+    AudioBackend* Backend() const;  // its world's, or none
     AudioClip playing_;
     double startedAt_ = 0;
     bool isPlaying_ = false;

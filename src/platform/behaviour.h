@@ -14,6 +14,7 @@
 namespace curbside {
 
 class SceneObject;
+class World;
 class Collider;
 class TimedRoutine;
 class RoutineHandle;
@@ -76,6 +77,11 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     // The object's pose was set by code (not by the physics step itself).
     virtual void OnTransformChanged() {}
+
+protected:
+    // The world of its object (the current one for an object not in a world
+    // yet); engine components keep their lists there.
+    World& OwnWorld() const;
 
 private:
     friend class World;

@@ -125,6 +125,7 @@ private:
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void NotifyTransformChanged();
 
+    World* world_ = nullptr;  // none while a loader is still building it
     std::string name_;
     bool activeSelf_ = true;
     bool survivesLoads_ = false;

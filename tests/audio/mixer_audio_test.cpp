@@ -22,10 +22,6 @@ class MixerAudioTest : public ::testing::Test {
         ASSERT_TRUE(audio) << "the dummy driver always opens";
         InstallAudioBackend(audio.get());
     }
-    void TearDown() override {
-        InstallAudioBackend(nullptr);
-        AudioListener::SetVolume(1);
-    }
     AudioSource& Source(std::string clip) {
         auto& s = SceneObject::Create("Speaker").AddComponent<AudioSource>();
         s.clip = {std::move(clip)};

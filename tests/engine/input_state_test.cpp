@@ -11,8 +11,8 @@ namespace {
 
 class InputStateTest : public ::testing::Test {
 protected:
-    InputState& in = InputState::Instance();
     testing::TestWorld t;
+    InputState& in = InputState::Instance();  // the world's
 };
 
 TEST_F(InputStateTest, KeyEdgesLastOneFrame) {

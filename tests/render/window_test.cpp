@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include "engine/input_state.h"
 #include "platform/app_services.h"
 #include "platform/game_time.h"
 #include "platform/input.h"
@@ -68,7 +67,6 @@ TEST_F(RenderTest, CloseButtonEndsTheEventPump) {
 }
 
 TEST_F(RenderTest, TouchesKeepTheirIdsAndPositionsCountFromTheBottom) {
-    InputState::Instance().Reset();
     Window& window = *offscreen_->window;
     PushFinger(SDL_FINGERDOWN, 7001, 0.25f, 0.25f);
     PushFinger(SDL_FINGERDOWN, 42, 0.75f, 0.5f);
@@ -95,11 +93,9 @@ TEST_F(RenderTest, TouchesKeepTheirIdsAndPositionsCountFromTheBottom) {
     EXPECT_FLOAT_EQ(byId.at(1).x, 320);
     EXPECT_FLOAT_EQ(byId.at(0).x, 64);
     EXPECT_FLOAT_EQ(byId.at(0).y, 36);
-    InputState::Instance().Reset();
 }
 
 TEST_F(RenderTest, MouseAndKeysReachTheInputState) {
-    InputState::Instance().Reset();
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
@@ -137,7 +133,6 @@ TEST_F(RenderTest, MouseAndKeysReachTheInputState) {
     for (auto& p : Input::PointerEvents())
         cancelled |= p.type == PointerEvent::Type::Cancel && p.pointerId == -1;
     EXPECT_TRUE(cancelled);
-    InputState::Instance().Reset();
 }
 
 TEST(ShaderDialects, EveryShaderCompilesAsGlslEs300) {

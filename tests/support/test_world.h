@@ -1,29 +1,21 @@
 // A world for tests: scene and prefab folders under tests/ and assets/, frames
-// of exactly 1/60 s, and a log capture. Process-wide device state (input, the
-// screen size, the listener volume, the audio backend) starts fresh with it.
+// of exactly 1/60 s, and a log capture. Like every world it starts with its own
+// fresh input, screen size, listener volume and no audio backend.
 #pragma once
 
 #include <filesystem>
 
-#include "engine/audio_backend.h"
 #include "engine/debug_log.h"
-#include "engine/input_state.h"
 #include "engine/world.h"
-#include "platform/screen.h"
 
 namespace curbside::testing {
 
 class TestWorld {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
-    static constexpr int kScreenWidth = 1280;  // the size a program starts with
-    static constexpr int kScreenHeight = 720;
 
     explicit TestWorld(std::filesystem::path sceneFolder = {}) {
         SetLogToStderr(false);
-        InputState::Instance().Reset();
-        Screen::SetSize(kScreenWidth, kScreenHeight);
-        AudioListener::SetVolume(1);
         if (!sceneFolder.empty()) {
             world.sceneFolders.push_back(sceneFolder);
             world.prefabFolders.push_back(sceneFolder);
@@ -32,10 +24,7 @@ public:
         world.prefabFolders.push_back(std::filesystem::path(CURBSIDE_ASSET_DIR) / "prefabs");
         world.RunFrame(0);  // the first frame counts no time
     }
-    ~TestWorld() {
-        InstallAudioBackend(nullptr);
-        SetLogToStderr(true);
-    }
+    ~TestWorld() { SetLogToStderr(true); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.RunFrame(kFrame);
