@@ -1,7 +1,8 @@
 // Scripted runs (--script FILE): a line-based scenario that plays the game the
 // way a player does, through the same input paths. One command a line; blank
 // lines and lines starting with '#' are skipped; a word with spaces is quoted
-// ("/Canvas/Pause Panel"). README.md ("Scripted runs") lists the commands.
+// ("/Canvas/Pause Panel"). README.md ("Scripted runs") lists the commands;
+// script_commands.h describes the table they come from.
 //
 // The whole script is parsed before anything runs, so a malformed line fails
 // at once with its line number. A run then fails at the first command that
@@ -20,29 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/math.h"
+#include "engine/script_commands.h"
 
 namespace curbside {
 
 class World;
-
-struct ScriptCommand {
-    enum class Kind {
-        Press, PointerDown, PointerMove, PointerUp, Hold, Release, KeyDown, KeyUp, Accelerometer,
-        Wait, Frames, WaitUntilActive, WaitUntilInactive, Load, SetInt, SetFloat, SetRun, PrintKey, Screenshot,
-        ScreenSize, ExpectActive, ExpectInactive, ExpectText, ExpectKey
-    };
-    Kind kind;
-    int line = 0;
-    std::string text;    // path, name, key, scene or file
-    std::string text2;   // expected text or value
-    std::string text3;   // a run-state value
-    float number = 0;    // seconds, value, id
-    int integer = 0;
-    Vector3 vector;      // coordinates
-    KeyCode key = KeyCode::None;
-};
 
 struct Script {
     std::string source;  // the file name, for messages
@@ -63,6 +46,7 @@ public:
     // cannot. Without a hook (headless) a screenshot is skipped with a note.
     using ScreenshotHook = std::function<bool(const std::filesystem::path& file, std::string& error)>;
     static void SetScreenshotHook(ScreenshotHook hook);
+    static const ScreenshotHook& ScreenshotHookInUse();
 
     explicit ScriptRunner(Script script) : script_(std::move(script)) {}
 
@@ -83,20 +67,14 @@ public:
     void SetOutputSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
 
 private:
-    bool Start(World& world, const ScriptCommand& c);
-    bool Continue(World& world, const ScriptCommand& c);
-    bool Fail(const ScriptCommand& c, const std::string& message);
+    // Starts or resumes the command at next_; true when it is done.
+    bool Step(World& world, const ScriptCommand& c);
     void Print(std::string line);
 
     Script script_;
     size_t next_ = 0;
     bool waiting_ = false;  // the command at next_ has started and waits for frames
-    int phase_ = 0;
-    int framesLeft_ = 0;
-    double until_ = 0;
-    double realWaited_ = 0;
-    double frozenFor_ = 0;
-    Vector2 pressAt_;
+    ScriptProgress progress_;
     Status status_ = Status::Running;
     std::string error_;
     std::vector<std::string> output_;

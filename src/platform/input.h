@@ -7,6 +7,8 @@
 // two frames belong to the next one, and key and button edges last one frame.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,10 +26,27 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode {
-    None, UpArrow, DownArrow, LeftArrow, RightArrow, W, A, S, D, Space, LeftShift, RightShift,
-    Escape, Return, Backspace, F11, P, R, Count
-};
+// Every key the game reads, named as scripts write it. The one list: the enum
+// and the names below both come from it.
+#define CURBSIDE_KEY_CODES(KEY)                                                                      \
+    KEY(UpArrow) KEY(DownArrow) KEY(LeftArrow) KEY(RightArrow) KEY(W) KEY(A) KEY(S) KEY(D) KEY(Space) \
+    KEY(LeftShift) KEY(RightShift) KEY(Escape) KEY(Return) KEY(Backspace) KEY(F11) KEY(P) KEY(R)
+
+#define CURBSIDE_KEY_ENUMERATOR(name) name,
+enum class KeyCode { None, CURBSIDE_KEY_CODES(CURBSIDE_KEY_ENUMERATOR) Count };
+#undef CURBSIDE_KEY_ENUMERATOR
+
+#define CURBSIDE_KEY_NAME(name) #name,
+inline constexpr std::string_view kKeyNames[] = {"None", CURBSIDE_KEY_CODES(CURBSIDE_KEY_NAME)};
+#undef CURBSIDE_KEY_NAME
+static_assert(std::size(kKeyNames) == static_cast<size_t>(KeyCode::Count));
+
+// The key named `name` ("UpArrow", "Space"); KeyCode::None for any other word.
+constexpr KeyCode KeyFromName(std::string_view name) {
+    for (size_t i = 1; i < std::size(kKeyNames); ++i)
+        if (kKeyNames[i] == name) return static_cast<KeyCode>(i);
+    return KeyCode::None;
+}
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 enum class GamepadButton { South, East, West, North, LeftShoulder, RightShoulder, Start, Back, Count };

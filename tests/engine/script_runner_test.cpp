@@ -134,6 +134,21 @@ TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
         {"set key Cash int 12abc", "test.script:1: the value must be a whole number, not '12abc'"},
         {"screen 0 100", "test.script:1: the screen size must be 1 to 16384 pixels each way"},
         {std::string("print key A\r\nprint\0key", 23), "test.script:2: the line holds a NUL byte"},
+        // Leading words that no command completes name the usage of that group.
+        {"wait until soon /Canvas/Panel", "test.script:1: usage: wait until active|inactive PATH [TIMEOUT]"},
+        {"wait until", "test.script:1: usage: wait until active|inactive PATH [TIMEOUT]"},
+        {"wait", "test.script:1: usage: wait SECONDS  or  wait until active|inactive PATH [TIMEOUT]"},
+        {"pointer sideways 0 1 2", "test.script:1: usage: pointer down|move|up ID X Y"},
+        {"pointer down 0 1", "test.script:1: usage: pointer down|move|up ID X Y"},
+        {"pointer up -2 1 1", "test.script:1: the pointer id is -1 (mouse) or a touch from 0"},
+        {"set keys Cash int 1", "test.script:1: usage: set key KEY int|float VALUE  or  set run SECTION NAME VALUE"},
+        {"set key Cash int", "test.script:1: usage: set key KEY int|float VALUE  or  set run SECTION NAME VALUE"},
+        {"set run GameConstants gameMode", "test.script:1: usage: set run SECTION NAME VALUE"},
+        {"expect key Cash", "test.script:1: usage: expect active|inactive PATH  or  expect text PATH TEXT  or  expect key KEY VALUE"},
+        {"expect key Cash lots", "test.script:1: the expected value must be a number, not 'lots'"},
+        {"hold nitro 1 2", "test.script:1: usage: hold NAME [VALUE]"},
+        {"key down None", "test.script:1: unknown key 'None'"},
+        {"screenshot", "test.script:1: usage: screenshot FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -1,0 +1,299 @@
+#include "engine/script_commands.h"
+
+#include "engine/input_state.h"
+#include "engine/script_runner.h"
+#include "engine/ui_layout.h"
+#include "engine/ui_system.h"
+#include "engine/world.h"
+#include "platform/number_text.h"
+#include "platform/preference_store.h"
+#include "platform/run_state.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+
+namespace curbside {
+namespace {
+using Arg = ScriptArgumentKind;
+
+// The press of "press PATH" is the first finger's, as on a phone.
+constexpr int kPressPointer = 0;
+
+constexpr std::string_view kPointerUsage = "pointer down|move|up ID X Y";
+constexpr std::string_view kKeyUsage = "key down|up KEY";
+constexpr std::string_view kWaitUntilUsage = "wait until active|inactive PATH [TIMEOUT]";
+constexpr std::string_view kSetKeyUsage = "set key KEY int|float VALUE  or  set run SECTION NAME VALUE";
+constexpr std::string_view kExpectUsage =
+    "expect active|inactive PATH  or  expect text PATH TEXT  or  expect key KEY VALUE";
+
+std::string ValueText(const PreferenceBackend::Value& v) {
+    if (auto* i = std::get_if<int>(&v)) return std::to_string(*i) + " (int)";
+    return ShortestText(std::get<float>(v)) + " (float)";
+}
+
+Vector2 PointerAt(const ScriptCommand& c) { return {c.Number(1), c.Number(2)}; }
+
+// ---------------------------------------------------------------- argument checks
+
+const char* PointerId(const ScriptArgument& a) {
+    return std::get<int>(a) < -1 ? "the pointer id is -1 (mouse) or a touch from 0" : nullptr;
+}
+const char* PositiveTimeout(const ScriptArgument& a) {
+    return std::get<float>(a) <= 0 ? "the timeout must be above 0 seconds" : nullptr;
+}
+const char* NonNegativeSeconds(const ScriptArgument& a) {
+    return std::get<float>(a) < 0 ? "the seconds must not be negative" : nullptr;
+}
+const char* NonNegativeFrames(const ScriptArgument& a) {
+    return std::get<int>(a) < 0 ? "the number of frames must not be negative" : nullptr;
+}
+const char* ScreenSize(const ScriptCommand& c) {
+    auto fits = [](int n) { return n >= 1 && n <= 16384; };
+    return fits(c.Int(0)) && fits(c.Int(1)) ? nullptr : "the screen size must be 1 to 16384 pixels each way";
+}
+
+// ---------------------------------------------------------------- handlers
+
+bool StartPress(ScriptStep& s) {
+    const std::string& path = s.command.Text(0);
+    SceneObject* o = s.world.FindByPath(path);
+    if (!o) return s.Fail("there is no object " + path);
+    if (!o->ActiveInHierarchy()) return s.Fail(path + " is not active, so it cannot be pressed");
+    if (!ui::CanvasOf(*o)) return s.Fail(path + " is not on a canvas");
+    s.progress.pressAt = ui::ScreenBounds(*o).Center();
+    Graphic* hit = UiSystem::HitTest(s.world, s.progress.pressAt);
+    SceneObject* lands = hit ? UiSystem::PressReceiver(hit->Owner()) : nullptr;
+    if (lands != UiSystem::PressReceiver(*o))
+        s.Print("press " + path + ": the press lands on " + (hit ? hit->Owner().Path() : std::string("nothing")));
+    InputState::Instance().PointerDown(kPressPointer, s.progress.pressAt);
+    s.progress.phase = 1;
+    return false;
+}
+
+// The finger lifts one frame after it went down.
+bool ResumePress(ScriptStep& s) {
+    if (s.progress.phase == 1) {
+        InputState::Instance().PointerUp(kPressPointer, s.progress.pressAt);
+        s.progress.phase = 2;
+        return false;
+    }
+    return true;
+}
+
+bool StartWait(ScriptStep& s) {
+    float seconds = s.command.Number(0);
+    if (seconds == 0) return true;
+    s.progress.until = s.world.Time().playTime + seconds;
+    s.progress.frozenFor = 0;
+    return false;
+}
+
+bool ResumeWait(ScriptStep& s) {
+    const TimeState& time = s.world.Time();
+    if (time.playTime + 1e-6 >= s.progress.until) return true;
+    if (time.timeScale == 0) {
+        s.progress.frozenFor += time.unscaledDeltaTime;
+        if (s.progress.frozenFor >= ScriptRunner::kFrozenLimit)
+            return s.Fail("play time is frozen (time scale 0): wait with 'frames N' or 'wait until'");
+    }
+    return false;
+}
+
+bool StartFrames(ScriptStep& s) {
+    s.progress.framesLeft = s.command.Int(0);
+    return s.progress.framesLeft == 0;
+}
+
+bool ResumeFrames(ScriptStep& s) { return --s.progress.framesLeft <= 0; }
+
+// "wait until active" and "wait until inactive": real time, so a frozen game
+// still times out.
+template <bool kActive>
+bool ResumeWaitUntil(ScriptStep& s) {
+    const std::string& path = s.command.Text(0);
+    float timeout = s.command.Number(1, ScriptRunner::kDefaultTimeout);
+    SceneObject* o = s.world.FindByPath(path);
+    bool active = o && o->ActiveInHierarchy();
+    if (active == kActive) return true;
+    if (s.progress.realWaited >= timeout)
+        return s.Fail(path + " did not become " + (kActive ? "active" : "inactive") + " within " +
+                      ShortestText(timeout) + " s");
+    double dt = s.world.Time().unscaledDeltaTime;
+    s.progress.realWaited += dt > 0 ? dt : 1.0 / 60.0;
+    return false;
+}
+
+template <bool kActive>
+bool StartWaitUntil(ScriptStep& s) {
+    s.progress.realWaited = 0;
+    return ResumeWaitUntil<kActive>(s);
+}
+
+bool StartLoad(ScriptStep& s) {
+    const std::string& scene = s.command.Text(0);
+    if (!s.world.RequestSceneLoad(scene)) return s.Fail("there is no scene named '" + scene + "'");
+    s.progress.phase = 0;
+    return false;
+}
+
+// The load happens at the end of the first frame; starts run in the second.
+bool ResumeLoad(ScriptStep& s) {
+    if (s.progress.phase == 0) {
+        const std::string& scene = s.command.Text(0);
+        if (s.world.ActiveScene().name != scene) return s.Fail("the scene '" + scene + "' did not load (see the log)");
+        s.progress.phase = 1;
+        return false;
+    }
+    return true;
+}
+
+bool StartSetKey(ScriptStep& s) {
+    const ScriptArgument& value = s.command.arguments[1];
+    if (auto* i = std::get_if<int>(&value))
+        PreferenceStore::SetInt(s.command.Text(0), *i);
+    else
+        PreferenceStore::SetFloat(s.command.Text(0), std::get<float>(value));
+    return true;
+}
+
+bool StartSetRun(ScriptStep& s) {
+    std::string error;
+    if (!SetRunState(s.command.Text(0), s.command.Text(1), s.command.Text(2), error)) return s.Fail(error);
+    return true;
+}
+
+bool StartPrintKey(ScriptStep& s) {
+    const std::string& key = s.command.Text(0);
+    auto v = PreferenceStore::Backend().Get(key);
+    s.Print("key " + key + (v ? " = " + ValueText(*v) : std::string(" is not set")));
+    return true;
+}
+
+bool StartScreenshot(ScriptStep& s) {
+    const std::string& file = s.command.Text(0);
+    const auto& hook = ScriptRunner::ScreenshotHookInUse();
+    if (!hook) {
+        s.Print("screenshot " + file + " skipped: nothing is drawn in this run");
+        return true;
+    }
+    std::string error;
+    if (!hook(file, error)) return s.Fail("screenshot " + file + " failed: " + error);
+    return true;
+}
+
+template <bool kActive>
+bool StartExpectActive(ScriptStep& s) {
+    const std::string& path = s.command.Text(0);
+    SceneObject* o = s.world.FindByPath(path);
+    bool active = o && o->ActiveInHierarchy();
+    if (kActive && !active) return s.Fail(path + (o ? " is not active" : " does not exist"));
+    if (!kActive && active) return s.Fail(path + " is active");
+    return true;
+}
+
+bool StartExpectText(ScriptStep& s) {
+    const std::string& path = s.command.Text(0);
+    const std::string& want = s.command.Text(1);
+    SceneObject* o = s.world.FindByPath(path);
+    Text* text = o ? o->GetComponent<Text>() : nullptr;
+    if (!text) return s.Fail(path + (o ? " has no text" : " does not exist"));
+    if (text->text != want) return s.Fail(path + " reads \"" + text->text + "\", not \"" + want + "\"");
+    return true;
+}
+
+// The expected value is compared as the kind the saved value has.
+bool StartExpectKey(ScriptStep& s) {
+    const std::string& key = s.command.Text(0);
+    const std::string& want = s.command.Text(1);
+    auto v = PreferenceStore::Backend().Get(key);
+    if (!v) return s.Fail("key " + key + " is not set");
+    bool same = false;
+    if (auto* i = std::get_if<int>(&*v)) {
+        int wanted = 0;
+        same = ParseNumber(want, wanted) && wanted == *i;
+    } else {
+        float wanted = 0;
+        same = ParseNumber(want, wanted) && wanted == std::get<float>(*v);
+    }
+    if (!same) return s.Fail("key " + key + " = " + ValueText(*v) + ", not " + want);
+    return true;
+}
+
+const std::vector<ScriptCommandSpec>& Table() {
+    static const std::vector<ScriptCommandSpec> table = {
+        {.words = "press", .arguments = {{Arg::Path}}, .usage = "press PATH", .start = StartPress,
+         .resume = ResumePress},
+        {.words = "pointer down",
+         .arguments = {{Arg::Int, "the pointer id", PointerId}, {Arg::Float, "x"}, {Arg::Float, "y"}},
+         .usage = kPointerUsage,
+         .start = [](ScriptStep& s) { InputState::Instance().PointerDown(s.command.Int(0), PointerAt(s.command)); return true; }},
+        {.words = "pointer move",
+         .arguments = {{Arg::Int, "the pointer id", PointerId}, {Arg::Float, "x"}, {Arg::Float, "y"}},
+         .usage = kPointerUsage,
+         .start = [](ScriptStep& s) { InputState::Instance().PointerMove(s.command.Int(0), PointerAt(s.command)); return true; }},
+        {.words = "pointer up",
+         .arguments = {{Arg::Int, "the pointer id", PointerId}, {Arg::Float, "x"}, {Arg::Float, "y"}},
+         .usage = kPointerUsage,
+         .start = [](ScriptStep& s) { InputState::Instance().PointerUp(s.command.Int(0), PointerAt(s.command)); return true; }},
+        {.words = "hold", .arguments = {{Arg::DrivingInput}, {Arg::Float, "the value"}}, .optional = 1,
+         .usage = "hold NAME [VALUE]",
+         .start = [](ScriptStep& s) { InputState::Instance().SetNamed(s.command.Text(0), s.command.Number(1, 1)); return true; }},
+        {.words = "release", .arguments = {{Arg::DrivingInput}}, .usage = "release NAME",
+         .start = [](ScriptStep& s) { InputState::Instance().SetNamed(s.command.Text(0), 0); return true; }},
+        {.words = "key down", .arguments = {{Arg::Key}}, .usage = kKeyUsage,
+         .start = [](ScriptStep& s) { InputState::Instance().KeyDown(s.command.Key(0)); return true; }},
+        {.words = "key up", .arguments = {{Arg::Key}}, .usage = kKeyUsage,
+         .start = [](ScriptStep& s) { InputState::Instance().KeyUp(s.command.Key(0)); return true; }},
+        {.words = "accelerometer", .arguments = {{Arg::Float, "x"}, {Arg::Float, "y"}, {Arg::Float, "z"}},
+         .usage = "accelerometer X Y Z",
+         .start = [](ScriptStep& s) {
+             const ScriptCommand& c = s.command;
+             InputState::Instance().SetAcceleration({c.Number(0), c.Number(1), c.Number(2)});
+             return true;
+         }},
+        {.words = "wait", .arguments = {{Arg::Float, "the seconds", NonNegativeSeconds}},
+         .usage = "wait SECONDS  or  wait until active|inactive PATH [TIMEOUT]", .start = StartWait,
+         .resume = ResumeWait},
+        {.words = "wait until active", .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
+         .optional = 1, .usage = kWaitUntilUsage, .start = StartWaitUntil<true>, .resume = ResumeWaitUntil<true>},
+        {.words = "wait until inactive", .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
+         .optional = 1, .usage = kWaitUntilUsage, .start = StartWaitUntil<false>, .resume = ResumeWaitUntil<false>},
+        {.words = "frames", .arguments = {{Arg::Int, "the number of frames", NonNegativeFrames}},
+         .usage = "frames N", .start = StartFrames, .resume = ResumeFrames},
+        {.words = "load", .arguments = {{Arg::Word}}, .usage = "load SCENE", .start = StartLoad,
+         .resume = ResumeLoad},
+        {.words = "set key", .arguments = {{Arg::Word}, {Arg::SavedValue, "the value"}}, .usage = kSetKeyUsage,
+         .start = StartSetKey},
+        {.words = "set run", .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}},
+         .usage = "set run SECTION NAME VALUE", .start = StartSetRun},
+        {.words = "print key", .arguments = {{Arg::Word}}, .usage = "print key KEY", .start = StartPrintKey},
+        {.words = "screenshot", .arguments = {{Arg::Word}}, .usage = "screenshot FILE", .start = StartScreenshot},
+        {.words = "screen", .arguments = {{Arg::Int, "the width"}, {Arg::Int, "the height"}},
+         .usage = "screen WIDTH HEIGHT",
+         .start = [](ScriptStep& s) { Screen::SetSize(s.command.Int(0), s.command.Int(1)); return true; },
+         .check = ScreenSize},
+        {.words = "expect active", .arguments = {{Arg::Path}}, .usage = kExpectUsage,
+         .start = StartExpectActive<true>},
+        {.words = "expect inactive", .arguments = {{Arg::Path}}, .usage = kExpectUsage,
+         .start = StartExpectActive<false>},
+        {.words = "expect text", .arguments = {{Arg::Path}, {Arg::Word}}, .usage = kExpectUsage,
+         .start = StartExpectText},
+        {.words = "expect key", .arguments = {{Arg::Word}, {Arg::NumberText, "the expected value"}},
+         .usage = kExpectUsage, .start = StartExpectKey},
+    };
+    return table;
+}
+
+constexpr ScriptCommandGroup kGroups[] = {
+    {"pointer", kPointerUsage},
+    {"key", kKeyUsage},
+    {"wait until", kWaitUntilUsage},
+    {"set", kSetKeyUsage},
+    {"print", "print key KEY"},
+    {"expect", kExpectUsage},
+};
+}  // namespace
+
+std::span<const ScriptCommandSpec> ScriptCommands() { return Table(); }
+std::span<const ScriptCommandGroup> ScriptCommandGroups() { return kGroups; }
+
+}  // namespace curbside
