@@ -49,7 +49,9 @@ constexpr KeyCode KeyFromName(std::string_view name) {
 }
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
-enum class GamepadButton { South, East, West, North, LeftShoulder, RightShoulder, Start, Back, Count };
+enum class GamepadButton {
+    South, East, West, North, LeftShoulder, RightShoulder, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight, Count
+};
 
 // One pointer event of the frame, in the order it happened. A cancelled touch
 // (the system took it away) ends without a click.

@@ -32,6 +32,7 @@ KeyCode KeyOf(SDL_Keycode key) {
         case SDLK_RSHIFT:
             return KeyCode::RightShift;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's system back
             return KeyCode::Escape;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -99,6 +100,18 @@ bool ButtonOf(Uint8 button, GamepadButton& out) {
             return true;
         case SDL_CONTROLLER_BUTTON_BACK:
             out = GamepadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = GamepadButton::DPadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = GamepadButton::DPadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = GamepadButton::DPadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = GamepadButton::DPadRight;
             return true;
         default:
             return false;

@@ -1,0 +1,56 @@
+#include "frontend/drag.h"
+
+#include <algorithm>
+
+#include "platform/game_time.h"
+#include "platform/input.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(Drag, t) {
+    t.Field("lookAt", &Drag::lookAt);
+    t.Field("Player", &Drag::Player);
+    t.Field("distance", &Drag::distance);
+    t.Field("sensivity", &Drag::sensivity);
+    t.Operation("OnDown", &Drag::OnDown);
+    t.Operation("OnUp", &Drag::OnUp);
+}
+
+CURBSIDE_DESCRIBE(HoldControl, t) {
+    t.Field("onDown", &HoldControl::onDown);
+    t.Field("onUp", &HoldControl::onUp);
+}
+
+void Drag::OnDown() {
+    canRotate = true;
+    lastMousePos = Input::MousePosition();
+}
+
+void Drag::OnUp() { canRotate = false; }
+
+void Drag::LateUpdate() {
+    // The angles follow the pointer only while held: a pointer that drifts while
+    // nothing is held must not swing the camera at the next press.
+    if (canRotate) {
+        Vector2 p = Input::MousePosition();
+        mousepos = {p.x - lastMousePos.x, p.y - lastMousePos.y};
+        float dt = Time::DeltaTime();
+        currentX += mousepos.x * sensivity * dt;
+        currentY = std::clamp(currentY + mousepos.y * sensivity * dt, YMin, YMax);
+        rotation = Quaternion::Euler(currentY, currentX, 0);
+    }
+    Vector3 centre = lookAt->Position();
+    Owner().SetPosition(centre + rotation * Vector3{0, 0, -distance});
+    Owner().SetRotation(Quaternion::LookRotation(centre - Owner().Position()));
+    mousepos = {0, 0};
+}
+
+void HoldControl::OnPointerDown(const PointerEventData&) {
+    for (const OperationBinding& b : onDown) b.Invoke();
+}
+
+void HoldControl::OnPointerUp(const PointerEventData&) {
+    for (const OperationBinding& b : onUp) b.Invoke();
+}
+
+}  // namespace curbside

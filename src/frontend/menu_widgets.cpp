@@ -1,0 +1,42 @@
+#include "frontend/menu_widgets.h"
+
+#include "frontend/car_selection.h"
+#include "platform/type_registry.h"
+#include "platform/ui.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(PanelSwitch, t) {
+    t.Operation("Show", &PanelSwitch::Show);
+    t.Operation("Hide", &PanelSwitch::Hide);
+}
+
+CURBSIDE_DESCRIBE(PanelCamera, t) {
+    t.Field("panel", &PanelCamera::panel);
+    t.Field("shown", &PanelCamera::shown);
+    t.Field("hidden", &PanelCamera::hidden);
+}
+
+CURBSIDE_DESCRIBE(CarNameLabel, t) {
+    t.Field("selection", &CarNameLabel::selection);
+    t.Field("names", &CarNameLabel::names);
+}
+
+void PanelSwitch::Show() { Owner().SetActive(true); }
+
+void PanelSwitch::Hide() { Owner().SetActive(false); }
+
+void PanelCamera::Update() {
+    bool on = panel->ActiveInHierarchy();
+    if (shown->Enabled() != on) shown->SetEnabled(on);
+    if (hidden->Enabled() == on) hidden->SetEnabled(!on);
+}
+
+void CarNameLabel::Update() {
+    Text* label = Owner().GetComponent<Text>();
+    if (!label) return;
+    int car = selection->ShownCar();
+    label->text = car >= 0 && car < static_cast<int>(names.size()) ? names[static_cast<size_t>(car)] : std::string();
+}
+
+}  // namespace curbside

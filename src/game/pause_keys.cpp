@@ -1,0 +1,26 @@
+#include "game/pause_keys.h"
+
+#include "game/game_manager.h"
+#include "game/ui_manager.h"
+#include "platform/type_registry.h"
+
+namespace curbside {
+
+CURBSIDE_DESCRIBE(PauseKeys, t) {}
+
+void PauseKeys::Update() {
+    bool start = Input::GetGamepadButton(GamepadButton::Start);
+    bool startPressed = start && !startHeld_;
+    startHeld_ = start;
+    bool pressed = back_.Pressed() || Input::GetKeyDown(KeyCode::P) || startPressed;
+    GameManager* manager = GameManager::instance.TryGet();
+    if (!pressed || !manager) return;
+    UI_Manager& ui = *manager->uI_Manager;
+    if (ui.missionCompleteScreen->ActiveInHierarchy() || ui.missionFailScreen->ActiveInHierarchy()) return;
+    if (ui.pause_UI->ActiveInHierarchy())
+        manager->Resume();
+    else
+        manager->Pause();
+}
+
+}  // namespace curbside
