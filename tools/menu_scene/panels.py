@@ -6,7 +6,6 @@ goes to an operation of the menu controller or the garage by name.
 from game_scene import cars
 from game_scene import hud
 from game_scene.parts import obj, comp, rect, image, text, button, label, ui_button, panel, full_screen
-from . import showroom
 
 MS = "/MainMenu:MainMenuScript"
 CS = "/Canvas/Garage:CarSelection"
@@ -120,15 +119,11 @@ def stat_bar(name, caption, y):
     ])
 
 
-def car_names():
-    return [c.get("name", c["prefab"].upper()) for c in cars.PLAYER_CARS]
-
-
 def garage_panel():
     g = "/Canvas/Garage"
     info = panel("Info", [600, 470], [40, -250], PANEL, anchor=(0, 1), radius=30, raycast=True, children=[
         obj("CarName", comps=[rect([580, 90], [0, -20], anchor=(0.5, 1)), text("", 60, "#ffffff", True),
-                              comp("CarNameLabel", selection=CS, names=car_names())]),
+                              comp("CarNameLabel", selection=CS, names=[c["name"] for c in cars.PLAYER_CARS])]),
         obj("Price", comps=[rect([580, 70], [0, -110], anchor=(0.5, 1)), text("0", 52, ACCENT, True)]),
         stat_bar("Engine", "ENGINE", 20), stat_bar("Steering", "STEERING", -50),
         stat_bar("Suspension", "SUSPENSION", -120), stat_bar("Nitro", "NITRO", -190),
@@ -160,7 +155,7 @@ def garage_panel():
     return obj("Garage", active=False, comps=[
         rect(None, stretch=True),
         comp("CarSelection", vehicle=["/Showroom/Cars/Car%d:CarData" % i for i in range(len(cars.PLAYER_CARS))],
-             vehiclePrice=[showroom.price(c) for c in cars.PLAYER_CARS], carPos="/Showroom/Cars",
+             vehiclePrice=[c["price"] for c in cars.PLAYER_CARS], carPos="/Showroom/Cars",
              _cash="/Canvas/Stats/CashPanel/Cash:Text", priceText=g + "/Info/Price:Text",
              engineBar=g + "/Info/EngineRow/Engine:Image", steeringSensitivityBar=g + "/Info/SteeringRow/Steering:Image",
              suspensionBar=g + "/Info/SuspensionRow/Suspension:Image", nosBar=g + "/Info/NitroRow/Nitro:Image",

@@ -12,15 +12,10 @@ DISPLAY = [-40, 0, 0]
 FLOOR = "#3a3d42"
 
 
-def _tuning(car, name, default):
-    value = getattr(cars, "tuning_value", None)
-    return value(car, name) if value else car["tuning"].get(name, default)
-
-
 def car_model(car, name, comps=None, active=True):
     """A car as the garage shows it: body and wheels standing on the floor."""
     t, s = car["tuning"], car["style"]
-    centre = _tuning(car, "wheelHeight", 0.45) - _tuning(car, "suspensionRestLength", 0.3)
+    centre = cars.tuning_value(car, "wheelHeight") - cars.tuning_value(car, "suspensionRestLength")
     wheels = [cars.wheel(n, [(-1 if i % 2 == 0 else 1) * t["halfTrack"], centre,
                              t["frontAxle"] if i < 2 else t["rearAxle"]], t["wheelRadius"], 0.26)
               for i, n in enumerate(cars.WHEEL_NAMES)]
@@ -30,25 +25,13 @@ def car_model(car, name, comps=None, active=True):
                              children=cars.body_parts(s, car["paint"]) + wheels)])
 
 
-def stats(car):
-    """The garage's four bars for a car (fractions 0..1)."""
-    from_tuning = getattr(cars, "garage_stats", None)
-    if from_tuning:
-        return from_tuning(car)
-    return {"engineTorque": 0.5, "steeringSensitivity": 0.5, "suspensionDistance": 0.5, "nos": 0.5}
-
-
-def price(car):
-    return car.get("price", 0)
-
-
 def garage_cars():
     """The garage's cars, in the gameplay scene's order; each is shown only
     while the garage shows it."""
     kids = []
     for i, car in enumerate(cars.PLAYER_CARS):
         kids.append(car_model(car, "Car%d" % i, active=False,
-                              comps=[comp("CarData", carIndx=i, price=price(car), **stats(car))]))
+                              comps=[comp("CarData", carIndx=i, price=car["price"], **cars.garage_stats(car))]))
     return obj("Cars", pos=[TURNTABLE[0], 0.12, TURNTABLE[2]], children=kids)
 
 
