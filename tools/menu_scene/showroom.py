@@ -1,7 +1,7 @@
 """The menu's 3D backdrop: a plaza with a display car that the main panel's
 held camera circles, and the garage's turntable with the player's cars, by
 index, that the garage's orbit camera circles. The car models are the
-gameplay scene's, built by the same helpers, without their physics.
+gameplay scene's display models, without their physics.
 """
 from game_scene import cars
 from game_scene.parts import obj, comp, mesh
@@ -13,16 +13,9 @@ FLOOR = "#3a3d42"
 
 
 def car_model(car, name, comps=None, active=True):
-    """A car as the garage shows it: body and wheels standing on the floor."""
-    t, s = car["tuning"], car["style"]
-    centre = cars.tuning_value(car, "wheelHeight") - cars.tuning_value(car, "suspensionRestLength")
-    wheels = [cars.wheel(n, [(-1 if i % 2 == 0 else 1) * t["halfTrack"], centre,
-                             t["frontAxle"] if i < 2 else t["rearAxle"]], t["wheelRadius"], 0.26)
-              for i, n in enumerate(cars.WHEEL_NAMES)]
-    lift = t["wheelRadius"] - centre  # wheels on the floor
+    """A car as the garage shows it: its display model, turned to show its front."""
     return obj(name, active=active, comps=comps,
-               children=[obj("Model", pos=[0, lift, 0], rot=[0, 215, 0],
-                             children=cars.body_parts(s, car["paint"]) + wheels)])
+               children=[obj("Model", prefab="Show" + car["prefab"], rot=[0, 215, 0])])
 
 
 def garage_cars():
@@ -75,7 +68,7 @@ def cameras():
             comp("Camera", fieldOfView=50, nearClipPlane=0.3, farClipPlane=400, depth=1,
                  backgroundColor=[0.81, 0.9, 0.97, 1]),
             comp("OrbitMovement", target="/Showroom/TurntableFocus", distance=8, xSpeed=0.6, ySpeed=0.4,
-                 yMinLimit=10, yMaxLimit=40, ypos=0.4, smoothTime=3)]),
+                 yMinLimit=10, yMaxLimit=40, xpos=-1.2, ypos=0.4, smoothTime=3)]),
     ]
 
 
