@@ -133,6 +133,7 @@ CURBSIDE_DESCRIBE(Collider, t) {
 CURBSIDE_DESCRIBE(BoxCollider, t) {
     t.Inherit<Collider>();
     t.Field("size", &BoxCollider::size);
+    t.Field("wholeInside", &BoxCollider::wholeInside);
 }
 
 CURBSIDE_DESCRIBE(SphereCollider, t) {

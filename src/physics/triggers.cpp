@@ -1,5 +1,7 @@
 #include "physics/triggers.h"
 
+#include <cmath>
+
 #include "engine/world.h"
 #include "physics/physics_scene.h"
 
@@ -23,6 +25,31 @@ bool Penetrates(const btPersistentManifold& m, int& index0, int& index1) {
         }
     }
     return false;
+}
+
+// For a box volume that wants whole bodies: does the other object's shape lie
+// entirely inside it? The bounds are taken without the collision margin, so a
+// body resting exactly on the box's faces still counts.
+bool LiesWhollyInside(const btCollisionObject& volume, const btCollisionObject& other) {
+    const auto* box = static_cast<const btBoxShape*>(volume.getCollisionShape());
+    const btVector3 half = box->getHalfExtentsWithoutMargin();
+    btVector3 lo, hi;
+    other.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btScalar margin = other.getCollisionShape()->getMargin();
+    lo += btVector3(margin, margin, margin);
+    hi -= btVector3(margin, margin, margin);
+    const btTransform toVolume = volume.getWorldTransform().inverse() * other.getWorldTransform();
+    for (int corner = 0; corner < 8; ++corner) {
+        btVector3 p(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(), corner & 4 ? hi.z() : lo.z());
+        p = toVolume * p;
+        if (std::abs(p.x()) > half.x() || std::abs(p.y()) > half.y() || std::abs(p.z()) > half.z()) return false;
+    }
+    return true;
+}
+
+bool WantsWholeBodies(const Collider* volume, const btCollisionObject& o) {
+    const auto* box = dynamic_cast<const BoxCollider*>(volume);
+    return box && box->wholeInside && o.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
 }
 
 }  // namespace
@@ -49,6 +76,7 @@ void TriggerTracker::Report(btDispatcher& dispatcher) {
             std::swap(p0, p1);
             std::swap(i0, i1);
         }
+        if (WantsWholeBodies(PhysicsScene::ColliderOf(o0, i0), *o0) && !LiesWhollyInside(*o0, *o1)) continue;
         Key key{p0->id, p1->id};
         auto it = pairs_.find(key);
         if (it != pairs_.end()) {

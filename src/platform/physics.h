@@ -57,6 +57,9 @@ private:
 class BoxCollider : public Collider {
 public:
     Vector3 size{1, 1, 1};
+    // As a volume: a body counts as overlapping only while its whole shape lies
+    // inside the box (a parking bay that wants the car between its lines).
+    bool wholeInside = false;
 };
 
 class SphereCollider : public Collider {

@@ -3,104 +3,22 @@
 // the menu can choose puts the car where its mission starts and can be
 // finished by driving. A scene fault shows as a log line, so every case also
 // expects a clean log.
+#include "game_scene_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/input_state.h"
-#include "engine/script_runner.h"
-#include "engine/ui_system.h"
-#include "game/game_constants.h"
-#include "game/game_manager.h"
-#include "physics/physics_system.h"
-#include "platform/game_time.h"
 #include "platform/minimap.h"
-#include "platform/preference_store.h"
 #include "platform/traffic.h"
-#include "platform/vehicle.h"
-#include "support/recording_analytics.h"
-#include "support/test_world.h"
+#include "platform/ui.h"
 
 namespace curbside {
 namespace {
 
-class GameSceneTest : public ::testing::Test {
-protected:
-    GameSceneTest() {
-        PreferenceStore::Install(&prefs);
-        t.world.AddSystem(&ui);
-        GameConstants::gameMode = GameMode::FreeRoam;
-        GameConstants::currentParkingLevel = 0;
-        GameConstants::currentRampMission = 0;
-        GameConstants::isGameStarted = false;
-        Time::SetTimeScale(1);
-    }
-    ~GameSceneTest() override {
-        t.world.RemoveSystem(&ui);
-        PreferenceStore::Install(nullptr);
-    }
-
-    void Play(GameMode mode, int level = 0) {
-        GameConstants::gameMode = mode;
-        GameConstants::currentParkingLevel = level;
-        GameConstants::currentRampMission = level;
-        ASSERT_TRUE(t.world.LoadSceneNow("Game")) << Log();
-        t.Frames(1);
-        ASSERT_TRUE(GameManager::instance) << Log();
-    }
-    void Script(const std::string& text) {
-        std::string error;
-        auto script = ScriptRunner::Parse(text, "game.script", error);
-        ASSERT_TRUE(script) << error;
-        ScriptRunner runner(*script);
-        ASSERT_TRUE(RunScript(runner, t.world)) << runner.Error() << "\n" << Log();
-    }
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        double until = Time::PlayTime() + seconds;
-        while (!done()) {
-            if (Time::PlayTime() > until) return false;
-            t.Frames(1);
-        }
-        return true;
-    }
-    SceneObject& Find(const std::string& path) {
-        SceneObject* o = t.world.FindByPath(path);
-        if (!o) throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-    bool Active(const std::string& path) { return Find(path).ActiveInHierarchy(); }
-    SceneObject& Car() { return GameManager::instance->ownCar.Get(); }
-    VehicleController& Vehicle() { return GameManager::instance->playerCar.Get(); }
-    std::vector<TrafficCar*> Traffic() {
-        std::vector<TrafficCar*> cars;
-        for (auto& child : Find("/Traffic").Children())
-            if (auto* c = child->GetComponent<TrafficCar>()) cars.push_back(c);
-        return cars;
-    }
-    // The angle between the car's axle line and a wheel's, degrees about the up
-    // axis, positive to the right: the spin about the axle does not change it.
-    float WheelYaw(const char* wheel) {
-        Vector3 car = Car().Right();
-        Vector3 w = Find(Car().Path() + "/" + wheel).Right();
-        return std::atan2(car.z * w.x - car.x * w.z, car.x * w.x + car.z * w.z) * 57.29578f;
-    }
-    std::string Log() const {
-        std::string all;
-        for (auto& l : t.log.Lines()) all += l + "\n";
-        return all;
-    }
-
-    MemoryPreferenceBackend prefs;
-    testing::RecordingAnalytics analytics;
-    testing::TestWorld t;
-    std::unique_ptr<PhysicsSystem> physics = InstallPhysics(t.world);
-    UiSystem ui;
-};
+using testing::GameSceneTest;
 
 TEST_F(GameSceneTest, FreeRoamDrivesUpTheStreetAmongMovingTraffic) {
     Play(GameMode::FreeRoam);
@@ -145,7 +63,7 @@ TEST_F(GameSceneTest, FrontWheelsSteerAndAllWheelsSpin) {
 }
 
 TEST_F(GameSceneTest, EachParkingLevelStartsTheCarAtItsStartWithTheBayMarked) {
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < 10; ++level) {
         SCOPED_TRACE(level);
         Play(GameMode::Parking, level);
         std::string root = "/Levels/Level" + std::to_string(level);
@@ -160,46 +78,15 @@ TEST_F(GameSceneTest, EachParkingLevelStartsTheCarAtItsStartWithTheBayMarked) {
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(GameSceneTest, ParkingLevelZeroIsFinishedByDrivingUpToTheBay) {
-    PreferenceStore::SetInt("Cash", 100);
-    Play(GameMode::Parking, 0);
-    ASSERT_TRUE(RunUntil([&] { return Active("/Indicator"); }, 3)) << Log();
-    const float bayZ = Find("/Levels/Level0/Bay").Position().z;
-    InputState::Instance().SetNamed("throttle", 0.5f);
-    ASSERT_TRUE(RunUntil([&] { return Car().Position().z > bayZ - 2; }, 15));
-    InputState::Instance().SetNamed("throttle", 0);
-    InputState::Instance().SetNamed("brake", 1);
-    EXPECT_TRUE(RunUntil([&] { return Active("/Canvas/Hud/Complete"); }, 6)) << Car().Position().z;
-    InputState::Instance().SetNamed("brake", 0);
-    EXPECT_EQ(PreferenceStore::GetInt("Cash", 0), 100 + 150);  // the next level's entry
-    EXPECT_EQ(Log(), "");
-}
-
-class StuntTrackTest : public GameSceneTest, public ::testing::WithParamInterface<int> {};
-
-// Flat out, keeping to the middle of the decks as a player would: each track's
-// gaps are jumped and the finish is reached without a fall.
-TEST_P(StuntTrackTest, FlatOutDownTheMiddleReachesTheFinish) {
-    Play(GameMode::MegaRamp, GetParam());
-    ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1; }, 3));
-    const float middle = Find("/Tracks/Start").Position().x;
-    InputState::Instance().SetNamed("throttle", 1);
-    auto keepToTheMiddle = [&] {
-        float steer = std::clamp(-(Car().Position().x - middle) * 0.4f - Car().Forward().x * 3, -1.0f, 1.0f);
-        InputState::Instance().SetNamed("right", std::max(steer, 0.0f));
-        InputState::Instance().SetNamed("left", std::max(-steer, 0.0f));
-        return Active("/Canvas/Hud/Complete") || Active("/Canvas/Hud/Fail");
-    };
-    EXPECT_TRUE(RunUntil(keepToTheMiddle, 40)) << Car().Position().z;
-    EXPECT_TRUE(Active("/Canvas/Hud/Complete"));
-    EXPECT_FALSE(Active("/Canvas/Hud/Fail")) << "fell off at z " << Car().Position().z;
-}
-INSTANTIATE_TEST_SUITE_P(Tracks, StuntTrackTest, ::testing::Values(0, 1, 2));
-
 TEST_F(GameSceneTest, DragRaceIsWonFlatOut) {
     Play(GameMode::DragRace);
     ASSERT_TRUE(RunUntil([&] { return Active("/Canvas/Hud/CountDown"); }, 3)) << Log();
     InputState::Instance().SetNamed("throttle", 1);
+    // "GO!" goes after its show time, the race still running.
+    auto& countDown = *Find("/Canvas/Hud/CountDown").GetComponent<Text>();
+    ASSERT_TRUE(RunUntil([&] { return countDown.text == "GO!"; }, 5));
+    EXPECT_TRUE(RunUntil([&] { return !Active("/Canvas/Hud/CountDown"); }, 2));
+    EXPECT_FALSE(Active("/Canvas/Hud/Complete"));
     EXPECT_TRUE(RunUntil([&] { return Active("/Canvas/Hud/Complete") || Active("/Canvas/Hud/Fail"); }, 40));
     InputState::Instance().SetNamed("throttle", 0);
     EXPECT_TRUE(Active("/Canvas/Hud/Complete"));

@@ -274,6 +274,46 @@ TEST_F(SensorTest, AVolumeOnAMovingBodyMeetsStaticGeometry) {
     for (auto& e : postLog.events) EXPECT_EQ(e.about, "Sensor");
 }
 
+// A bay-like volume that wants whole bodies: a car-sized box that straddles its
+// edge is not in it; the same box wholly inside is, and half out again ends it.
+TEST_F(SensorTest, AWholeInsideVolumeCountsOnlyABodyEntirelyWithinIt) {
+    auto& bay = SceneObject::Create("Bay");
+    bay.SetPosition({0, 1, 0});
+    bay.SetRotation(Quaternion::Euler(0, 90, 0));  // turned: the test is in the bay's own frame
+    auto& volume = bay.AddComponent<BoxCollider>();
+    volume.isTrigger = true;
+    volume.wholeInside = true;
+    volume.size = {3, 4, 6};
+    auto& car = SceneObject::Create("Car");
+    auto& rb = car.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    car.AddComponent<BoxCollider>().size = {1.8f, 1.2f, 4.2f};
+    car.SetRotation(Quaternion::Euler(0, 90, 0));
+    auto& log = car.AddComponent<TriggerLog>();
+
+    struct Step {
+        float x;      // the car's centre along the bay's length
+        bool inside;  // in the bay after the step
+    };
+    const Step steps[] = {{-2.5f, false}, {-1.2f, false}, {0, true}, {0.6f, true}, {1.5f, false}, {0, true}};
+    int expectedEnters = 0;
+    bool was = false;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.x);
+        car.SetPosition({s.x, 1, 0.3f});
+        Ticks(2);
+        if (s.inside && !was) ++expectedEnters;
+        EXPECT_EQ(log.Count('E'), expectedEnters);
+        EXPECT_EQ(log.Count('E') - log.Count('X'), s.inside ? 1 : 0);
+        was = s.inside;
+    }
+    // An ordinary volume of the same size counts the straddling car at once.
+    volume.wholeInside = false;
+    car.SetPosition({-2.5f, 1, 0.3f});
+    Ticks(2);
+    EXPECT_EQ(log.Count('E') - log.Count('X'), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Triggers, TriggerTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TriggerCase>& i) { return std::string(i.param.name); });
 

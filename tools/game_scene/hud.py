@@ -27,8 +27,13 @@ def top_left():
                 children=[label("Label", "XP", 30)]),
             obj("XP", comps=[rect([200, 60], [-15, 0], anchor=(1, 0.5)), text("0", 40, "#ffffff", True, "MiddleRight")]),
         ]),
-        obj("CashAdd", active=False, comps=[rect([200, 60], [380, -30], anchor=(0, 1)), text("+0", 44, ACCENT, True, "MiddleLeft")]),
-        obj("XPAdd", active=False, comps=[rect([200, 60], [380, -130], anchor=(0, 1)), text("+0", 40, "#8fc1ff", True, "MiddleLeft")]),
+        obj("CashAdd", active=False, comps=[rect([200, 60], [380, -30], anchor=(0, 1)), text("+0", 44, ACCENT, True, "MiddleLeft"),
+                                            comp("AutoHide", showTime=2.0)]),
+        obj("XPAdd", active=False, comps=[rect([200, 60], [380, -130], anchor=(0, 1)), text("+0", 40, "#8fc1ff", True, "MiddleLeft"),
+                                          comp("AutoHide", showTime=2.0)]),
+        panel("SpeedPanel", [330, 70], [30, -210], DARK, anchor=(0, 1), radius=20, children=[
+            obj("Speed", comps=[rect([300, 60], [0, 0]), text("0 km/h", 40, "#ffffff", True), comp("Speedometer")]),
+        ]),
     ]
 
 
@@ -44,7 +49,9 @@ def centre_top():
     return [
         obj("MissionInfo", comps=[rect([900, 70], [0, -40], anchor=(0.5, 1)), text("", 40, "#ffffff", True)]),
         obj("PlayerPos", comps=[rect([400, 60], [0, -110], anchor=(0.5, 1)), text("", 40, ACCENT, True)]),
-        obj("CountDown", active=False, comps=[rect([600, 220], [0, 260]), text("3", 170, ACCENT, True)]),
+        # Each number shows until the next; "GO!" goes after its show time.
+        obj("CountDown", active=False, comps=[rect([600, 220], [0, 260]), text("3", 170, ACCENT, True),
+                                              comp("AutoHide", showTime=1.4)]),
         ui_button("PauseButton", [110, 110], [-440, -30], DARK, "II", GM, "Pause", anchor=(1, 1), caption_size=48),
         ui_button("ResetCar", [230, 90], [-570, -40], BLUE, "RESET", "/Stunt:ImpossibleTrack", "ResetPos",
                   anchor=(1, 1), active=False, caption_size=36),
@@ -132,8 +139,9 @@ def switch_pair(name, y, on_op, off_op):
 def pause():
     rows = [
         obj("Title", comps=[rect([700, 100], [0, 300]), text("PAUSED", 80, "#ffffff", True)]),
-        ui_button("Resume", [300, 100], [-170, 170], GREEN, "RESUME", GM, "Resume"),
-        ui_button("Home", [300, 100], [170, 170], "#5a5f68", "HOME", GM, "Home"),
+        ui_button("Resume", [250, 100], [-270, 170], GREEN, "RESUME", GM, "Resume"),
+        ui_button("Restart", [250, 100], [0, 170], BLUE, "RESTART", GM, "Restart"),
+        ui_button("Home", [250, 100], [270, 170], "#5a5f68", "HOME", GM, "Home"),
         obj("ControlsCaption", comps=[rect([700, 60], [0, 60]), text("CONTROLS", 36, "#c8d0dc", True)]),
         ui_button("LayoutButtons", [220, 90], [-240, -20], BLUE, "BUTTONS", GM, "Buttons", caption_size=34, children=[
             obj("Outline", comps=[rect([236, 106], [0, 0]), image("#ffd23c66", 28, raycast=False)])]),
@@ -147,12 +155,14 @@ def pause():
 
 
 def reward_rows(prefix_caption):
+    """The figures of a result screen: what was paid (or the base points of a
+    failure, which pays nothing), the time, and the score they add up to."""
     return [
         obj("RewardCaption", comps=[rect([360, 70], [-170, 130]), text(prefix_caption, 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Reward", comps=[rect([300, 70], [200, 130]), text("0", 48, ACCENT, True, "MiddleRight")]),
         obj("BonusCaption", comps=[rect([360, 70], [-170, 40]), text("TIME", 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Bonus", comps=[rect([300, 70], [200, 40]), text("0", 48, "#ffffff", True, "MiddleRight")]),
-        obj("TotalCaption", comps=[rect([360, 70], [-170, -50]), text("TOTAL", 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("TotalCaption", comps=[rect([360, 70], [-170, -50]), text("SCORE", 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Total", comps=[rect([300, 70], [200, -50]), text("0", 56, ACCENT, True, "MiddleRight")]),
     ]
 
@@ -162,9 +172,9 @@ def results():
         panel("Box", [900, 700], [0, 0], PANEL, radius=36, raycast=True, children=[
             obj("Title", comps=[rect([800, 110], [0, 250]), text("LEVEL COMPLETE", 76, GREEN, True)]),
         ] + reward_rows("REWARD") + [
-            ui_button("Next", [240, 100], [270, -230], GREEN, "NEXT", GM, "Next"),
-            ui_button("Restart", [240, 100], [0, -230], BLUE, "RETRY", GM, "Restart"),
-            ui_button("Home", [240, 100], [-270, -230], "#5a5f68", "HOME", GM, "Home"),
+            # No retry here: the level has already moved on, so it would play the next one.
+            ui_button("Next", [300, 100], [170, -230], GREEN, "NEXT", GM, "Next"),
+            ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home"),
             ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "2X REWARD", GM, "FreeReward_Cash",
                       caption_colour="#1b1b1b", caption_size=34),
             obj("EarnedCash", comps=[rect([400, 50], [0, 190]), text("", 32, ACCENT, True)]),
@@ -172,7 +182,7 @@ def results():
     fail = full_screen("Fail", "#00000099", active=False, children=[
         panel("Box", [900, 700], [0, 0], PANEL, radius=36, raycast=True, children=[
             obj("Title", comps=[rect([800, 110], [0, 250]), text("MISSION FAILED", 76, RED, True)]),
-        ] + reward_rows("CONSOLATION") + [
+        ] + reward_rows("POINTS") + [
             ui_button("Restart", [300, 100], [170, -230], BLUE, "RETRY", GM, "Restart"),
             ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home"),
         ])])
@@ -212,9 +222,12 @@ def canvas():
     unused = [obj(n, active=False) for n in ("Fade", "GamePlay", "Garage", "CarInfo", "LoadingScreen",
                                              "ParkingMissionButton", "SprintMissionButton", "MegaRampMissionButton",
                                              "DeliveryMissionButton", "AdMissionButton")]
+    # The flash of a checkpoint taken.
+    flash = full_screen("CheckFlash", "#3dd6c455", active=False, raycast=False)
+    flash["components"].append(comp("AutoHide", showTime=0.35))
     cover = full_screen("ParkingCover", "#0c1016", active=False, children=[
         obj("Label", comps=[rect([800, 120], [0, 0]), text("LOADING...", 64, "#ffffff", True)])])
     hud = obj("Hud", comps=[ui_manager(), rect(None, stretch=True)],
               children=[guide(), driving()] + top_left() + [minimap(), nitro()] + centre_top() + unused +
-              [pause()] + results() + [cover])
+              [flash, pause()] + results() + [cover])
     return obj("Canvas", comps=[comp("Canvas")], children=[hud])

@@ -3,131 +3,396 @@ streets, the stunt tracks on their own raised decks west of the city, and the
 drag strip east of it with the computer-driven opponent and the count-down
 cameras. Every set is inactive until the menu's mode activates it.
 """
+import math
+
+from . import hud
 from .parts import obj, comp, mesh, box_collider, wedge_collider
 from .city import KERB_SIDE, LANE
 
-BAY = [3.0, 2.0, 6.0]
+BAY = [3.0, 6.0]  # width, length of a painted bay
+BAY_HEIGHT = 4.0  # its volume, from the ground up: tall enough for any car
 MARKER = "#f4d21f"
+LOT = "#45484d"
 
 
-def parked_car(name, x, z, colour, yaw=0):
+def parked_car(name, x, z, colour, yaw=0, size=(1.8, 4.2)):
+    w, l = size
     return obj(name, pos=[x, 0, z], rot=[0, yaw, 0] if yaw else None, comps=[
-        mesh("Box", [1.8, 0.6, 4.2], colour, center=[0, 0.6, 0], static=True),
-        box_collider([1.8, 1.2, 4.2], center=[0, 0.75, 0]),
-    ], children=[obj("Cabin", comps=[mesh("Box", [1.6, 0.5, 2.1], "#2b3440", center=[0, 1.15, -0.2], static=True)])])
+        mesh("Box", [w, 0.6, l], colour, center=[0, 0.6, 0], static=True),
+        box_collider([w, 1.2, l], center=[0, 0.75, 0]),
+    ], children=[obj("Cabin", comps=[mesh("Box", [w - 0.2, 0.5, l / 2], "#2b3440", center=[0, 1.15, -0.2], static=True)])])
 
 
-def bay(path, x, z, yaw):
-    """The bay: its trigger, its lines, and its marker on the map high above."""
+def bay(path, x, z, yaw, size=BAY):
+    """The bay: its volume, which counts the car only with all of it between
+    the lines, its paint, and its marker on the map high above."""
+    w, l = size
     return obj("Bay", pos=[x, 1, z], rot=[0, yaw, 0], comps=[
-        box_collider(BAY, trigger=True, tag="Parking"),
+        box_collider([w, BAY_HEIGHT, l], center=[0, BAY_HEIGHT / 2 - 1, 0], trigger=True, tag="Parking", wholeInside=True),
         comp("MapMarker", icon=path + "/Bay/Icon"),
     ], children=[
-        obj("Floor", pos=[0, -0.975, 0], comps=[mesh("Plane", [BAY[0], 1, BAY[2]], "#2f7d3a", unlit=True)]),
-        obj("LineL", pos=[-BAY[0] / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, BAY[2]], "#ffffff", unlit=True)]),
-        obj("LineR", pos=[BAY[0] / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, BAY[2]], "#ffffff", unlit=True)]),
-        obj("LineEnd", pos=[0, -0.97, BAY[2] / 2], comps=[mesh("Plane", [BAY[0], 1, 0.15], "#ffffff", unlit=True)]),
-        obj("Beacon", pos=[0, 1.5, 0], comps=[mesh("Cylinder", [0.5, 0.5, 0.5], MARKER, unlit=True, segments=10)]),
+        obj("Floor", pos=[0, -0.975, 0], comps=[mesh("Plane", [w, 1, l], "#2f7d3a", unlit=True)]),
+        obj("LineL", pos=[-w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
+        obj("LineR", pos=[w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
+        obj("LineEnd", pos=[0, -0.97, l / 2], comps=[mesh("Plane", [w, 1, 0.15], "#ffffff", unlit=True)]),
+        obj("Beacon", pos=[0, 2.5, 0], comps=[mesh("Cylinder", [0.5, 0.5, 0.5], MARKER, unlit=True, segments=10)]),
         obj("Icon", pos=[0, 44, 0], active=False,
             comps=[mesh("Box", [10, 0.5, 10], MARKER, unlit=True, map_only=True)]),
     ])
 
 
-# Each level: the start (the car is put there facing +z), the bay, the yaw of
-# the bay and the cars parked round it.
+def wall(name, x, z, w, l, h=2.6, yaw=0, colour="#b8b4aa"):
+    return obj(name, pos=[x, h / 2, z], rot=[0, yaw, 0] if yaw else None,
+               comps=[mesh("Box", [w, h, l], colour, static=True), box_collider([w, h, l])])
+
+
+def lot(cx, cz, w, d):
+    """An open car park on the grass outside the city."""
+    return obj("Lot", pos=[cx, 0.015, cz], comps=[mesh("Plane", [w, 1, d], LOT, static=True)])
+
+
+def angled_row(x, z0, count, skip, yaw, colours):
+    """Cars parked in a row of angled bays up the aisle, bay `skip` left free."""
+    step = BAY[0] / math.sin(math.radians(abs(yaw)))
+    return [parked_car("Angled%d" % k, x, z0 + k * step, colours[k % len(colours)], yaw)
+            for k in range(count) if k != skip]
+
+
+S = 5.5  # the kerb strip's centre from its street's centre line
+PARKED = ["#7a7f86", "#b03a2e", "#e0e0e0", "#2d5f8a", "#3a7a4a", "#c8a040"]
+
+# Each level: what the line on screen asks, the start (the car is put there
+# facing +z), the bay (x, z, yaw[, size]), what stands round it, and the route
+# a careful driver takes: points to drive through in order, "B" ones backing up.
 PARKING_LEVELS = [
-    # The first: the bay straight up the kerb strip from the start.
-    {"start": [-90 + KERB_SIDE, -60], "bay": [-90 + KERB_SIDE, -28], "yaw": 0, "parked": []},
-    {"start": [-150 + LANE, -60], "bay": [-150 + KERB_SIDE, 0], "yaw": 0,
-     "parked": [[-150 + KERB_SIDE, -7.5, "#7a7f86"], [-150 + KERB_SIDE, 7.5, "#b03a2e"]]},
-    {"start": [-30 + LANE, -135], "bay": [10, -90 - KERB_SIDE], "yaw": 90,
-     "parked": [[2.5, -90 - KERB_SIDE, "#e0e0e0"], [17.5, -90 - KERB_SIDE, "#2d5f8a"]]},
+    {"objective": "Park in the green bay straight ahead",
+     "start": [-90 + S, -60], "bay": [-90 + S, -28, 0],
+     "route": [[-90 + S, -50], [-90 + S, -28]]},
+    {"objective": "Pull over into the bay past the parked car",
+     "start": [-150 + LANE, -60], "bay": [-150 + S, 0, 0],
+     "parked": [[-150 + S, -12, 0], [-150 + S, 11, 0]],
+     "route": [[-150 + LANE, -40], [-150 + LANE, -14], [-150 + S - 1.2, -5], [-150 + S, 0]]},
+    {"objective": "Turn right at the crossing and park on the right",
+     "start": [-30 + LANE, -135], "bay": [10, -90 - S, 90],
+     "parked": [[-3, -90 - S, 90], [23, -90 - S, 90]],
+     "route": [[-30 + LANE, -120], [-30 + LANE, -100], [-26.8, -95], [-22, -92.5], [-8, -92.5], [1, -93.5],
+               [7, -90 - S], [10, -90 - S]]},
+    {"objective": "Reverse into the bay behind you",
+     "start": [90 + S, -40], "bay": [90 + S, -51, 0],
+     "parked": [[90 + S, -33, 0], [90 + S, -59, 0]],
+     "route": [["B", 90 + S, -45], ["B", 90 + S, -51]]},
+    {"objective": "Park between the two cars on the right",
+     "start": [30 + LANE, -20], "bay": [30 + S, 20, 0],
+     "parked": [[30 + S, 11, 0], [30 + S, 29, 0]],
+     "route": [[30 + LANE, 0], [30 + LANE, 11], [30 + S - 1.3, 16], [30 + S, 20]]},
+    {"objective": "Find the empty angled bay on the right",
+     "start": [190, -130], "bay": [196, -91.5, 45], "lot": [205, -100, 50, 70],
+     "angled": [196, -100, 5, 2, 45],
+     "route": [[190, -115], [190, -99], [192.2, -95.1], [196, -91.5]]},
+    {"objective": "Drive round the island and park facing back",
+     "start": [185, -35], "bay": [205, -28, 180], "lot": [200, -20, 50, 60],
+     "walls": [[200, -20, 6, 24, 0.9]], "parked": [[201.8, -28, 180], [208.2, -28, 180]],
+     "route": [[185, -20], [187, -6], [194, 1], [203, 0], [206, -6], [205, -16], [205, -28]]},
+    {"objective": "Back into the space between the cars",
+     "start": [193.5, 62], "bay": [193.5, 45, 0], "lot": [200, 60, 50, 60],
+     "parked": [[190.3, 45, 0], [196.7, 45, 0], [199.9, 45, 0], [187.1, 45, 0]],
+     "route": [["B", 193.5, 55], ["B", 193.5, 45]]},
+    {"objective": "Park inside the garage without touching the walls",
+     "start": [197, 110], "bay": [200, 140, 0, [2.6, 5.4]], "lot": [200, 125, 40, 50],
+     "walls": [[198.55, 140, 0.3, 6.4, 2.6], [201.45, 140, 0.3, 6.4, 2.6], [200, 143.35, 3.2, 0.3, 2.6]],
+     "roof": [200, 140, 3.2, 6.7],
+     "route": [[197, 118], [199.2, 126], [200, 131], [200, 140]]},
+    {"objective": "Cross the traffic and park in the far bay",
+     "start": [190, 175], "bay": [196, 214, 0], "lot": [200, 200, 50, 70],
+     "parked": [[196, 205, 0], [196, 223, 0]],
+     "traffic": [[165, 192], [235, 192], [235, 197], [165, 197]],
+     "route": [[190, 185], [190, 202], [194.7, 209], [196, 214]]},
 ]
+# What completing each level pays: more for the harder ones.
+LEVEL_REWARDS = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600]
+
+
+def reward_table():
+    """rewardForLevel as the parking driver reads it: completing level n pays
+    entry n + 1, the last level entry 0."""
+    return LEVEL_REWARDS[-1:] + LEVEL_REWARDS[:-1]
+
+
+def parking_level(i, lv):
+    path = "/Levels/Level%d" % i
+    kids = [obj("StartPoint", pos=[lv["start"][0], 0.3, lv["start"][1]])]
+    if "lot" in lv:
+        kids.append(lot(*lv["lot"]))
+    bx, bz, yaw = lv["bay"][:3]
+    kids.append(bay(path, bx, bz, yaw, *(lv["bay"][3:])))
+    for k, (x, z, y) in enumerate(lv.get("parked", [])):
+        kids.append(parked_car("Parked%d" % k, x, z, PARKED[(i + k) % len(PARKED)], y))
+    if "angled" in lv:
+        x, z0, count, skip, y = lv["angled"]
+        kids += angled_row(x, z0, count, skip, y, PARKED)
+    for k, (x, z, w, l, h) in enumerate(lv.get("walls", [])):
+        kids.append(wall("Wall%d" % k, x, z, w, l, h))
+    if "roof" in lv:
+        x, z, w, l = lv["roof"]
+        kids.append(obj("Roof", pos=[x, 2.75, z], comps=[mesh("Box", [w, 0.3, l], "#8a8f96", static=True)]))
+    if "traffic" in lv:
+        kids.append(obj("Crossing", comps=[comp("TrafficLane")],
+                        children=[obj("P%d" % k, pos=[x, 0, z]) for k, (x, z) in enumerate(lv["traffic"])]))
+        for k, prefab in enumerate(["TrafficVan", "TrafficTaxi"]):
+            kids.append(obj("Crosser%d" % k, prefab=prefab, comps=[
+                comp("TrafficCar", lane=path + "/Crossing", startDistance=k * 75, cruiseSpeed=24)]))
+    points = [p if p[0] != "B" else p[1:] for p in lv["route"]]
+    backing = {k for k, p in enumerate(lv["route"]) if p[0] == "B"}
+    kids.append(route_object(points, backing))
+    return obj("Level%d" % i, active=False, comps=[comp("MissionObjective", objective=lv["objective"])], children=kids)
 
 
 def parking_levels():
-    levels = []
-    for i, lv in enumerate(PARKING_LEVELS):
-        path = "/Levels/Level%d" % i
-        kids = [obj("StartPoint", pos=[lv["start"][0], 0.3, lv["start"][1]])]
-        kids.append(bay(path, lv["bay"][0], lv["bay"][1], lv["yaw"]))
-        for k, (x, z, colour) in enumerate(lv["parked"]):
-            kids.append(parked_car("Parked%d" % k, x, z, colour, lv["yaw"]))
-        levels.append(obj("Level%d" % i, active=False, children=kids))
-    return obj("Levels", children=levels)
+    return obj("Levels", children=[parking_level(i, lv) for i, lv in enumerate(PARKING_LEVELS)])
 
 
 def parking_manager():
+    n = len(PARKING_LEVELS)
     return obj("Parking", active=False, comps=[comp(
         "ParkingManager",
         levels=[{"levelObject": "/Levels/Level%d" % i, "spawnPoints": "/Levels/Level%d/StartPoint" % i,
-                 "car": "/Cars/Car0", "parking": "/Levels/Level%d/Bay" % i} for i in range(len(PARKING_LEVELS))],
-        rewardForLevel=[300, 150, 200],
-        XPForLevel=[10, 10, 10],
+                 "car": "/Cars/Car0", "parking": "/Levels/Level%d/Bay" % i} for i in range(n)],
+        rewardForLevel=reward_table(),
+        XPForLevel=[10] * n,
         loading="/Canvas/Hud/ParkingCover",
     )])
 
 
 # Stunt tracks -------------------------------------------------------------
+#
+# Each track is laid by a turtle that starts at the common start point facing
+# +z and walks its pieces; the pieces are placed along the turtle's heading,
+# so a track can bend. Beside the decks the turtle lays the driving line
+# ("Route": the middle of the deck, or the safe side of a hazard) that the
+# tests' driver follows. Hazards swing over part of a deck, so getting past
+# them takes steering, and the curves throw a car that only holds the throttle
+# off the deck onto the hazard floor below.
 
 TRACKS_AT = [-460, 0, -200]
 DECK_Y = 8.0
 DECK = "#5c5f66"
 RAIL = "#e25c2a"
-# Pieces along +z from the start: ("deck", length, width, x offset),
-# ("ramp", length, height, width), ("gap", length), ("check",), ("finish",)
+HAZARD = "#e8543a"
+CHECKPOINT = "#3dd6c4"
+
+# Pieces: ("deck", length, width), ("turn", degrees (+ right), radius, width),
+# ("ramp", length, height, width), ("gap", length), ("line", offset): the
+# driving line's offset to the right of the middle from here on, ("hammer",
+# side): a pendulum sweeping that side (-1 left, 1 right) of the deck just laid,
+# ("blade", side): a blade swinging along that side, ("gate", side): a bar the
+# player can drag round, across that side, ("check",), ("finish",).
 TRACKS = [
-    [("deck", 70, 10, 0), ("ramp", 12, 2.2, 8), ("gap", 14), ("deck", 40, 10, 0), ("check",),
-     ("deck", 60, 7, 0), ("finish",), ("deck", 20, 10, 0)],
-    [("deck", 60, 9, 0), ("ramp", 10, 2.0, 7), ("gap", 12), ("deck", 30, 8, 0), ("check",),
-     ("deck", 30, 6, 1.5), ("deck", 30, 6, -1.5), ("ramp", 10, 2.4, 6), ("gap", 14), ("deck", 30, 9, 0),
-     ("check",), ("deck", 40, 9, 0), ("finish",), ("deck", 20, 9, 0)],
-    [("deck", 60, 8, 0), ("deck", 40, 5, 0), ("check",), ("ramp", 10, 2.2, 5), ("gap", 13),
-     ("deck", 80, 9, 0), ("deck", 30, 7, 0.5), ("deck", 30, 7, -0.5), ("check",), ("ramp", 12, 2.2, 7),
-     ("gap", 15), ("deck", 100, 10, 0), ("finish",), ("deck", 30, 10, 0)],
+    # 0: a gentle right-hand bend and one jump.
+    [("deck", 60, 10), ("turn", 30, 60, 10), ("deck", 40, 10), ("ramp", 12, 2.0, 8), ("gap", 10),
+     ("deck", 40, 10), ("check",), ("turn", -30, 60, 10), ("deck", 40, 10), ("finish",), ("deck", 20, 10)],
+    # 1: an S-bend on a narrower deck.
+    [("deck", 50, 9), ("turn", 45, 40, 8), ("deck", 30, 8), ("check",), ("turn", -90, 35, 8), ("deck", 30, 8),
+     ("turn", 45, 40, 8), ("deck", 30, 9), ("finish",), ("deck", 20, 9)],
+    # 2: the first hammer, then a left bend and a jump.
+    [("deck", 40, 10), ("line", 2.6), ("deck", 30, 10), ("hammer", -1), ("deck", 20, 10), ("line", 0),
+     ("check",), ("turn", -60, 45, 9), ("deck", 30, 9), ("ramp", 12, 2.0, 8), ("gap", 11), ("deck", 40, 10),
+     ("finish",), ("deck", 20, 10)],
+    # 3: a slalom of hammers.
+    [("deck", 40, 11), ("line", 2.8), ("deck", 24, 11), ("hammer", -1), ("line", -2.8), ("deck", 30, 11),
+     ("hammer", 1), ("line", 2.8), ("deck", 30, 11), ("hammer", -1), ("line", 0), ("deck", 20, 11), ("check",),
+     ("turn", 70, 40, 9), ("deck", 40, 9), ("finish",), ("deck", 20, 9)],
+    # 4: a narrow winding deck.
+    [("deck", 40, 8), ("turn", 60, 30, 7), ("deck", 20, 7), ("turn", -120, 30, 7), ("check",), ("deck", 20, 7),
+     ("turn", 60, 30, 7), ("deck", 30, 7), ("finish",), ("deck", 20, 8)],
+    # 5: swinging blades on alternate sides and a long jump.
+    [("deck", 40, 10), ("line", -2.6), ("deck", 30, 10), ("blade", 1), ("line", 2.6), ("deck", 30, 10),
+     ("blade", -1), ("line", 0), ("deck", 30, 10), ("check",), ("ramp", 14, 2.4, 8), ("gap", 14), ("deck", 40, 10),
+     ("turn", 40, 50, 9), ("deck", 20, 9), ("finish",), ("deck", 20, 9)],
+    # 6: a gate to steer round, a hairpin and a hammer.
+    [("deck", 40, 10), ("line", -2.6), ("deck", 30, 10), ("gate", 1), ("line", 0), ("deck", 20, 10),
+     ("turn", 180, 28, 9), ("check",), ("deck", 30, 10), ("line", 2.6), ("deck", 30, 10), ("blade", -1),
+     ("line", 0), ("deck", 20, 10), ("finish",), ("deck", 20, 10)],
+    # 7: two jumps, each after a bend.
+    [("deck", 40, 10), ("turn", -45, 40, 9), ("deck", 30, 9), ("ramp", 12, 2.0, 8), ("gap", 11), ("deck", 40, 10),
+     ("check",), ("turn", 90, 40, 9), ("deck", 30, 9), ("ramp", 12, 2.2, 8), ("gap", 12), ("deck", 40, 10),
+     ("finish",), ("deck", 20, 10)],
+    # 8: hammers, blades and a gate on a narrowing deck.
+    [("deck", 40, 11), ("line", 2.8), ("deck", 24, 11), ("hammer", -1), ("line", -2.8), ("deck", 30, 11),
+     ("blade", 1), ("line", 0), ("deck", 20, 10), ("check",), ("turn", -80, 35, 8), ("line", 2.0), ("deck", 30, 9),
+     ("gate", -1), ("line", 0), ("deck", 20, 9), ("turn", 80, 35, 8), ("deck", 30, 9), ("finish",), ("deck", 20, 9)],
+    # 9: the long run: a winding deck, a slalom and two jumps.
+    [("deck", 40, 10), ("turn", 60, 40, 8), ("deck", 20, 8), ("turn", -60, 40, 8), ("ramp", 12, 2.0, 8),
+     ("gap", 11), ("deck", 30, 10), ("check",), ("line", 2.8), ("deck", 24, 11), ("hammer", -1), ("line", -2.8),
+     ("deck", 30, 11), ("blade", 1), ("line", 0), ("deck", 20, 10), ("turn", 120, 35, 8), ("check",),
+     ("deck", 30, 9), ("ramp", 14, 2.4, 8), ("gap", 13), ("deck", 40, 10), ("finish",), ("deck", 20, 10)],
 ]
+
+
+class Turtle:
+    """A position on the deck's middle line and a heading, degrees from +z
+    towards +x; pieces are laid ahead of it."""
+
+    def __init__(self, x, z):
+        self.x, self.z, self.heading = x, z, 0.0
+
+    def ahead(self, d, right=0.0):
+        h = math.radians(self.heading)
+        return [self.x + math.sin(h) * d + math.cos(h) * right, self.z + math.cos(h) * d - math.sin(h) * right]
+
+    def walk(self, d):
+        self.x, self.z = self.ahead(d)
+
+
+def deck_box(name, t, length, width, rails=True):
+    """A deck of `length` ahead of the turtle, which is left at its far end."""
+    cx, cz = t.ahead(length / 2)
+    kids = []
+    if rails:
+        kids = [obj("EdgeL", pos=[-width / 2 + 0.2, 0.52, 0], comps=[mesh("Plane", [0.4, 1, length], RAIL, static=True, unlit=True)]),
+                obj("EdgeR", pos=[width / 2 - 0.2, 0.52, 0], comps=[mesh("Plane", [0.4, 1, length], RAIL, static=True, unlit=True)])]
+    if length >= 12:
+        kids.append(obj("Pillar", pos=[0, -DECK_Y / 2, 0], comps=[mesh("Cylinder", [1.6, DECK_Y - 1, 1.6], "#8a8a88", static=True, segments=10)]))
+    t.walk(length)
+    return obj(name, pos=[cx, DECK_Y - 0.5, cz], rot=[0, t.heading, 0], comps=[
+        mesh("Box", [width, 1, length], DECK, static=True), box_collider([width, 1, length])], children=kids)
+
+
+def hammer(name, t, side, width):
+    """A pendulum hung over the deck behind the turtle, its head sweeping one
+    side; the head is the hazard. The swing is about the world's forward axis,
+    so hammers stand on stretches that run along z."""
+    px, pz = t.ahead(-10, side * width * 0.25)
+    return obj(name, pos=[px, DECK_Y + 7.5, pz], comps=[comp("Pendulum", angle=25, speed=1.8, activateR=True)], children=[
+        obj("Arm", pos=[0, -3.2, 0], comps=[mesh("Box", [0.25, 6.4, 0.25], "#2b2b2b")]),
+        obj("Head", pos=[0, -6.6, 0], comps=[mesh("Cylinder", [2.2, 1.6, 2.2], HAZARD, segments=12),
+                                             box_collider([2.2, 1.6, 2.2], trigger=True, tag="Dead")]),
+    ])
+
+
+def blade(name, t, side, width):
+    """A blade swinging along one side of the deck behind the turtle."""
+    px, pz = t.ahead(-12, side * width * 0.25)
+    return obj(name, pos=[px, DECK_Y + 6, pz], rot=[0, t.heading, 0], children=[
+        obj("Swing", comps=[comp("NewPendulum", MaxAngleDeflection=55, SpeedOfPendulum=1.6)], children=[
+            obj("Blade", pos=[0, -4.6, 0], comps=[mesh("Box", [width * 0.45, 2.4, 0.3], HAZARD),
+                                                   box_collider([width * 0.45, 2.4, 0.3], trigger=True, tag="Dead")]),
+            obj("Rod", pos=[0, -2, 0], comps=[mesh("Box", [0.2, 4, 0.2], "#2b2b2b")]),
+        ])])
+
+
+def gate(name, t, side, width):
+    """A striped bar across one side of the deck behind the turtle, turned by
+    dragging it; it stops the car, so the line goes round it."""
+    px, pz = t.ahead(-10, side * width * 0.27)
+    length = width * 0.46
+    return obj(name, pos=[px, DECK_Y + 0.9, pz], rot=[0, t.heading, 0], children=[
+        obj("Bar", comps=[mesh("Box", [length, 0.5, 0.5], HAZARD), box_collider([length, 0.5, 0.5]),
+                          comp("RotateZViaDrag")], children=[
+            obj("Stripe%d" % i, pos=[-length / 2 + 0.5 + i * 1.0, 0, 0], comps=[mesh("Box", [0.5, 0.52, 0.52], "#2b2b2b")])
+            for i in range(int(length))]),
+        obj("Post", pos=[0, -0.45, 0], comps=[mesh("Cylinder", [0.4, 0.9, 0.4], "#2b2b2b", segments=8)]),
+    ])
+
+
+def gate_line(name, t, width, tag, colour, cue):
+    """A checkpoint or the finish: an arch and its volume across the deck."""
+    px, pz = t.ahead(-3)
+    kids = [obj("Banner", pos=[0, 2.4, 0], comps=[mesh("Box", [width + 1, 0.6, 0.3], colour, unlit=True)]),
+            obj("PostL", pos=[-width / 2 - 0.5, 0.4, 0], comps=[mesh("Box", [0.3, 4, 0.3], "#222222")]),
+            obj("PostR", pos=[width / 2 + 0.5, 0.4, 0], comps=[mesh("Box", [0.3, 4, 0.3], "#222222")])]
+    comps = [box_collider([width + 2, 3, 1], trigger=True, tag=tag)]
+    if cue:
+        comps.append(comp("CheckpointFeedback", flash=hud.HUD + "/CheckFlash"))
+    return obj(name, pos=[px, DECK_Y + 1.5, pz], rot=[0, t.heading, 0], comps=comps, children=kids)
 
 
 def track(index, pieces):
     kids = []
-    z = -10.0
-    n = 0
-    x = 0
-    for piece in pieces:
+    t = Turtle(0, -10.0)
+    route = []
+    line = 0.0
+    width = 10
+    lo, hi = [0, 0], [0, 0]
+
+    shift = [0.0]  # where the line is now; it eases towards `line`
+
+    def mark(d_to, step=5.0):
+        """Route points along the last `d_to` metres the turtle walked; the line
+        moves across by at most 0.35 m a metre, as a car can follow it."""
+        n = max(1, int(d_to / step))
+        for k in range(n, -1, -1):
+            if k < n:
+                most = 0.35 * d_to / n
+                shift[0] += max(-most, min(most, line - shift[0]))
+            route.append(t.ahead(-d_to * k / n, shift[0]))
+
+    for n, piece in enumerate(pieces, 1):
         kind = piece[0]
-        n += 1
         if kind == "deck":
-            _, length, width, x = piece
-            kids.append(obj("Deck%d" % n, pos=[x, DECK_Y - 0.5, z + length / 2], comps=[
-                mesh("Box", [width, 1, length], DECK, static=True), box_collider([width, 1, length])], children=[
-                obj("EdgeL", pos=[-width / 2 + 0.2, 0.52, 0], comps=[mesh("Plane", [0.4, 1, length], RAIL, static=True, unlit=True)]),
-                obj("EdgeR", pos=[width / 2 - 0.2, 0.52, 0], comps=[mesh("Plane", [0.4, 1, length], RAIL, static=True, unlit=True)]),
-                obj("Pillar", pos=[0, -DECK_Y / 2, 0], comps=[mesh("Cylinder", [1.6, DECK_Y - 1, 1.6], "#8a8a88", static=True, segments=10)]),
-            ]))
-            z += length
+            _, length, width = piece
+            kids.append(deck_box("Deck%d" % n, t, length, width))
+            mark(length)
+        elif kind == "turn":
+            _, angle, radius, width = piece
+            steps = max(2, int(abs(angle) / 10 + 0.5))
+            turn = angle / steps
+            chord = 2 * radius * math.sin(math.radians(abs(turn)) / 2)
+            for k in range(steps):
+                t.heading += turn / 2
+                # Each piece overlaps the next on the outside of the bend.
+                overlap = width * math.tan(math.radians(abs(turn)) / 2)
+                t.walk(-overlap / 2)
+                kids.append(deck_box("Bend%d_%d" % (n, k), t, chord + overlap, width, rails=False))
+                t.walk(-overlap / 2)
+                t.heading += turn / 2
+                mark(chord, step=chord)
         elif kind == "ramp":
             _, length, height, width = piece
-            kids.append(obj("Ramp%d" % n, pos=[x, DECK_Y, z + length / 2], comps=[
-                mesh("Wedge", [width, height, length], "#d1843b", center=[0, height / 2, 0], static=True),
+            cx, cz = t.ahead(length / 2)
+            kids.append(obj("Ramp%d" % n, pos=[cx, DECK_Y, cz], rot=[0, t.heading, 0], comps=[
+                mesh("Wedge", [width, height, length], "#f0a85a", center=[0, height / 2, 0], static=True),
                 wedge_collider(width, height, length)]))
-            z += length
+            t.walk(length)
+            mark(length)
         elif kind == "gap":
-            z += piece[1]
+            t.walk(piece[1])
+            mark(piece[1], step=piece[1])
+        elif kind == "line":
+            line = piece[1]
+        elif kind == "hammer":
+            kids.append(hammer("Hammer%d" % n, t, piece[1], width))
+        elif kind == "blade":
+            kids.append(blade("Blade%d" % n, t, piece[1], width))
+        elif kind == "gate":
+            kids.append(gate("Gate%d" % n, t, piece[1], width))
         elif kind == "check":
-            kids.append(obj("CheckPoint%d" % n, pos=[x, DECK_Y + 1.5, z - 3], comps=[
-                box_collider([10, 3, 1], trigger=True, tag="CheckPoint")], children=[
-                obj("Arch", pos=[0, 1.6, 0], comps=[mesh("Box", [9, 0.3, 0.3], "#20c040", unlit=True)]),
-            ]))
+            kids.append(gate_line("CheckPoint%d" % n, t, width, "CheckPoint", CHECKPOINT, True))
         elif kind == "finish":
-            kids.append(obj("FinishRamp", pos=[x, DECK_Y + 1.5, z - 3], comps=[
-                box_collider([12, 3, 1], trigger=True, tag="FinishRamp")], children=[
-                obj("Banner", pos=[0, 2, 0], comps=[mesh("Box", [11, 0.8, 0.3], "#f0f0f0", unlit=True)]),
-                obj("PostL", pos=[-5.5, 0, 0], comps=[mesh("Box", [0.3, 4, 0.3], "#222222")]),
-                obj("PostR", pos=[5.5, 0, 0], comps=[mesh("Box", [0.3, 4, 0.3], "#222222")]),
-            ]))
+            kids.append(gate_line("FinishRamp", t, width, "FinishRamp", "#f0f0f0", False))
+        lo = [min(lo[0], t.x), min(lo[1], t.z)]
+        hi = [max(hi[0], t.x), max(hi[1], t.z)]
     # Falling off the decks ends the run: the whole floor below is a hazard.
-    kids.append(obj("Fall", pos=[0, 1, (z - 10) / 2], comps=[box_collider([120, 2, z + 60], trigger=True, tag="Dead")]))
-    return obj("Track%d" % index, active=False, children=kids)
+    cx, cz = (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2
+    kids.append(obj("Fall", pos=[cx, 1, cz], comps=[
+        box_collider([hi[0] - lo[0] + 200, 2, hi[1] - lo[1] + 200], trigger=True, tag="Dead")]))
+    kids.append(route_object(route))
+    return obj("Track%d" % index, active=False, comps=[comp("MissionObjective", objective=TRACK_OBJECTIVE)],
+               children=kids)
+
+
+TRACK_OBJECTIVE = "Drive to the finish arch without falling off"
+
+
+def route_object(points, backing=()):
+    """The driving line the tests' driver follows: its points in order, each
+    named P (forwards) or B (backing up to it)."""
+    out, last = [], None
+    for i, p in enumerate(points):
+        if last is not None and abs(p[0] - last[0]) + abs(p[1] - last[1]) < 0.5:
+            continue
+        last = p
+        out.append(obj(("B%d" if i in backing else "P%d") % len(out), pos=[p[0], 0, p[1]]))
+    return obj("Route", active=False, children=out)
 
 
 def stunt():
@@ -172,7 +437,7 @@ def drag():
         obj("Path", children=[obj("P%d" % i, pos=[3, 0, 40 * (i + 1)]) for i in range(13)]),
     ]
     return [
-        obj("Drag", active=False, comps=[comp(
+        obj("Drag", active=False, comps=[comp("MissionObjective", objective="Beat the other car to the finish line"), comp(
             "DragRace", dragRaceParent="/Strip", finishPoint="/Strip/FinishPoint",
             raceCar_AI="/Opponent:VehicleController", racePlayer_spawnPoint="/Strip/PlayerGrid",
             AIplayer_spawnPoint="/Strip/OpponentGrid")]),

@@ -73,8 +73,10 @@ def mesh(shape, size, color, center=None, static=False, unlit=False, map_only=Fa
     return {"type": "MeshRenderer", "fields": f}
 
 
-def box_collider(size, center=None, trigger=False, tag=None):
+def box_collider(size, center=None, trigger=False, tag=None, wholeInside=False):
     f = {"size": r(list(size))}
+    if wholeInside:
+        f["wholeInside"] = True
     if center is not None:
         f["center"] = r(list(center))
     if trigger:

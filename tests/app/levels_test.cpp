@@ -1,0 +1,230 @@
+// Every parking level and stunt track of the real gameplay scene is finished
+// by a driver that follows the level's own driving line ("Route") through the
+// same driving inputs a player holds, over the real physics; and no stunt track
+// is finished by holding the throttle alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/input_state.h"
+#include "game_scene_fixture.h"
+#include "missions/impossible_track.h"
+#include "missions/parking_manager.h"
+#include "platform/physics.h"
+
+namespace curbside {
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+
+// Pure pursuit along a route of points, forwards or backing up; slows for bends
+// and stops on the last point.
+class RouteDriver {
+public:
+    struct Point {
+        Vector3 at;
+        bool backing;
+    };
+
+    RouteDriver(const SceneObject& route, bool parking) : parking_(parking) {
+        for (auto& child : route.Children()) points_.push_back({child->Position(), child->Name()[0] == 'B'});
+    }
+    bool Empty() const { return points_.empty(); }
+    size_t Reached() const { return next_; }
+
+    // Sets the driving inputs for the coming frame.
+    void Drive(const SceneObject& car, const VehicleController& vehicle) {
+        const Vector3 pos = car.Position();
+        const float speed = vehicle.Speed();
+        // Points behind the start are not driven back to.
+        if (!started_) {
+            while (next_ + 1 < points_.size() && Dot(Flat(points_[next_].at - pos), car.Forward()) < 0) ++next_;
+            started_ = true;
+        }
+        while (next_ + 1 < points_.size() && Passed(pos, next_)) ++next_;
+        const Point& target = points_[next_];
+        const bool last = next_ + 1 == points_.size();
+        const bool backing = target.backing;
+
+        // The point to steer at: some way along the route, further at speed.
+        float look = parking_ ? 3.5f : std::max(7.0f, std::fabs(speed) / 3.6f * 0.6f);
+        Vector3 aim = target.at;
+        for (size_t i = next_; i < points_.size() && points_[i].backing == backing; ++i) {
+            aim = points_[i].at;
+            if (Flat(points_[i].at - pos).Magnitude() >= look) break;
+        }
+        Vector3 local = car.InverseTransformDirection(aim - pos);
+        local.y = 0;
+        float reach2 = std::max(local.SqrMagnitude(), 1.0f);
+        float wheelbase = std::max(vehicle.tuning.frontAxle - vehicle.tuning.rearAxle, 0.5f);
+        float angle = std::atan2(2 * wheelbase * local.x, reach2) * kRadToDeg;
+        if (!backing && local.z < 0) angle = local.x >= 0 ? 90 : -90;
+        float steer = std::clamp(angle / std::max(vehicle.SteerReach(), 0.1f), -1.0f, 1.0f);
+
+        // How fast: parking creeps and stops on the last point; stunt tracks run
+        // flat out but for the bends.
+        float want;
+        float left = Flat(points_.back().at - pos).Magnitude();
+        if (parking_) {
+            want = std::min(22.0f, 2.0f + left * 2.2f);
+            if (last && Flat(target.at - pos).Magnitude() < 0.35f) want = 0;
+            if (last && Passed(pos, next_)) want = 0;
+            // Changing direction: stop first.
+            if (next_ + 1 < points_.size() && points_[next_ + 1].backing != backing &&
+                Flat(target.at - pos).Magnitude() < 1.5f)
+                want = 0;
+        } else {
+            want = 140 - std::min(80.0f, BendAhead(next_) * 1.4f);
+        }
+        float pace = backing ? -speed : speed;
+        InputState& in = InputState::Instance();
+        in.SetNamed("right", std::max(steer, 0.0f));
+        in.SetNamed("left", std::max(-steer, 0.0f));
+        float throttle = 0, brake = 0;
+        if (want == 0) {
+            // Hold still: the brake forwards, the throttle brakes a car rolling back.
+            if (speed > 0.5f) brake = 1;
+            else if (speed < -0.5f) throttle = 1;
+        } else if (backing) {
+            if (speed > 1) brake = 1;  // still rolling forwards
+            else if (pace < want) brake = 0.5f;
+            else if (pace > want + 3) throttle = 0.5f;
+        } else {
+            if (speed < -1) throttle = 1;
+            else if (pace < want) throttle = parking_ ? 0.5f : 1.0f;
+            else if (pace > want + 4) brake = parking_ ? 0.6f : 0.3f;
+        }
+        in.SetNamed("throttle", throttle);
+        in.SetNamed("brake", brake);
+    }
+
+    static void Release() {
+        InputState& in = InputState::Instance();
+        for (const char* n : {"throttle", "brake", "left", "right"}) in.SetNamed(n, 0);
+    }
+
+private:
+    static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+    bool Passed(Vector3 pos, size_t i) const {
+        Vector3 p = points_[i].at;
+        Vector3 from = i > 0 ? points_[i - 1].at : pos;
+        float reach = parking_ ? 1.2f : 4.0f;
+        if (i + 1 == points_.size()) reach = 0;
+        return Flat(p - pos).Magnitude() < reach || Dot(Flat(pos - p), Flat(p - from)) > 0;
+    }
+    // Degrees the route turns over the next 30 m.
+    float BendAhead(size_t from) const {
+        float turned = 0, run = 0;
+        for (size_t i = from + 1; i + 1 < points_.size() && run < 30; ++i) {
+            Vector3 a = Flat(points_[i].at - points_[i - 1].at), b = Flat(points_[i + 1].at - points_[i].at);
+            float la = a.Magnitude(), lb = b.Magnitude();
+            if (la < 0.1f || lb < 0.1f) continue;
+            turned += std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0f, 1.0f)) * kRadToDeg;
+            run += lb;
+        }
+        return turned;
+    }
+
+    std::vector<Point> points_;
+    size_t next_ = 0;
+    bool started_ = false;
+    bool parking_;
+};
+
+class LevelsTest : public testing::GameSceneTest {
+protected:
+    ~LevelsTest() override { RouteDriver::Release(); }
+    bool Finished() { return Active("/Canvas/Hud/Complete"); }
+    bool Failed() { return Active("/Canvas/Hud/Fail"); }
+    // Follows the route until the level is complete or `seconds` have passed.
+    bool DriveRoute(const std::string& route, bool parking, float seconds) {
+        RouteDriver driver(Find(route), parking);
+        if (driver.Empty()) return false;
+        bool done = RunUntil(
+            [&] {
+                if (Finished() || (!parking && Failed())) return true;
+                driver.Drive(Car(), Vehicle());
+                return false;
+            },
+            seconds);
+        RouteDriver::Release();
+        reached = driver.Reached();
+        return done && Finished() && !Failed();
+    }
+    size_t reached = 0;
+};
+
+class ParkingLevelTest : public LevelsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ParkingLevelTest, TheDrivingLineParksInTheBayAndPaysTheLevelsReward) {
+    const int level = GetParam();
+    PreferenceStore::SetInt("Cash", 100);
+    Play(GameMode::Parking, level);
+    ParkingManager& parking = *Find("/Parking").GetComponent<ParkingManager>();
+    const int levels = static_cast<int>(parking.levels.size());
+    const int reward = parking.rewardForLevel[static_cast<size_t>((level + 1) % levels)];
+    ASSERT_TRUE(RunUntil([&] { return Active("/Indicator"); }, 3)) << Log();
+    const std::string root = "/Levels/Level" + std::to_string(level);
+    EXPECT_TRUE(DriveRoute(root + "/Route", true, 90))
+        << "stopped at " << Car().Position().x << ", " << Car().Position().z << " facing " << Car().Forward().x
+        << ", " << Car().Forward().z << " after route point " << reached;
+    EXPECT_EQ(PreferenceStore::GetInt("Cash", 0), 100 + reward);
+    EXPECT_EQ(Log(), "");
+}
+INSTANTIATE_TEST_SUITE_P(Levels, ParkingLevelTest, ::testing::Range(0, 10));
+
+// Parked half on the pavement beside the bay, the car is not parked; wholly
+// between the lines it is.
+TEST_F(LevelsTest, OnlyACarWhollyInsideTheBayCompletesTheLevel) {
+    Play(GameMode::Parking, 0);
+    ASSERT_TRUE(RunUntil([&] { return Active("/Indicator"); }, 3)) << Log();
+    const Vector3 bay = Find("/Levels/Level0/Bay").Position();
+    auto& body = *Car().GetComponent<Rigidbody>();
+    for (float across : {1.4f, 0.0f}) {
+        SCOPED_TRACE(across);
+        Car().SetPosition({bay.x + across, 0.3f, bay.z});
+        body.SetVelocity({});
+        bool done = RunUntil([&] { return Finished(); }, 4);
+        EXPECT_EQ(done, across == 0);
+    }
+}
+
+// A harder level pays more: completing level n pays entry n + 1.
+TEST_F(LevelsTest, ParkingRewardsRiseWithTheLevels) {
+    Play(GameMode::Parking, 0);
+    const auto& table = Find("/Parking").GetComponent<ParkingManager>()->rewardForLevel;
+    ASSERT_EQ(table.size(), 10u);
+    for (size_t n = 1; n + 1 < table.size(); ++n) EXPECT_LT(table[n], table[n + 1]) << n;
+    EXPECT_GT(table[0], table.back());  // the last level's
+}
+
+class StuntTrackTest : public LevelsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void StartTrack() {
+        Play(GameMode::MegaRamp, GetParam());
+        ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1; }, 3));
+    }
+    std::string Track() const { return "/Tracks/Track" + std::to_string(GetParam()); }
+};
+
+TEST_P(StuntTrackTest, TheDrivingLineReachesTheFinish) {
+    StartTrack();
+    EXPECT_TRUE(DriveRoute(Track() + "/Route", false, 90))
+        << (Failed() ? "failed" : "timed out") << " at " << Car().Position().x << ", " << Car().Position().z
+        << " after route point " << reached;
+}
+
+TEST_P(StuntTrackTest, TheThrottleAloneDoesNotFinish) {
+    StartTrack();
+    InputState::Instance().SetNamed("throttle", 1);
+    RunUntil([&] { return Finished() || Failed(); }, 60);
+    InputState::Instance().SetNamed("throttle", 0);
+    EXPECT_FALSE(Finished());
+}
+INSTANTIATE_TEST_SUITE_P(Tracks, StuntTrackTest, ::testing::Range(0, 10));
+
+}  // namespace
+}  // namespace curbside
