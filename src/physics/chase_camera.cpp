@@ -1,5 +1,6 @@
 #include "platform/chase_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/game_time.h"
@@ -10,6 +11,11 @@
 namespace curbside {
 namespace {
 Vector3 Flat(Vector3 v) { return Vector3{v.x, 0, v.z}.Normalized(); }
+// Further than this from where its own speed would take it, a car was put there.
+constexpr float kPlacedJump = 2.0f;
+// How the camera climbs over a car backed up to a wall: steps of elevation, radians.
+constexpr float kRiseStep = 0.1745f;  // 10 degrees
+constexpr float kHighest = 1.4f;      // about 80 degrees
 }  // namespace
 
 SceneObject* ChaseCamera::Target() const {
@@ -20,7 +26,23 @@ SceneObject* ChaseCamera::Target() const {
 
 void ChaseCamera::SnapToTarget() { Follow(0, true); }
 
-void ChaseCamera::LateUpdate() { Follow(Time::DeltaTime(), !placed_); }
+void ChaseCamera::LateUpdate() {
+    SceneObject* t = Target();
+    if (!t) return;
+    // A car that moved further than its own speed carries it was put there
+    // (a mission's start, a reset): the camera goes with it instead of sweeping
+    // across the map. So does a new car, or one just switched on.
+    float dt = Time::DeltaTime();
+    Vector3 now = t->Position();
+    Vector3 carried;
+    if (const Rigidbody* body = t->GetComponent<Rigidbody>()) carried = body->Velocity() * dt;
+    bool placed = !placed_ || t != lastTarget_.TryGet() || !wasActive_ ||
+                  Distance(now, lastTargetAt_ + carried) > kPlacedJump;
+    Follow(dt, placed);
+    lastTarget_ = Ref<SceneObject>(t);
+    lastTargetAt_ = now;
+    wasActive_ = t->ActiveInHierarchy();
+}
 
 void ChaseCamera::Follow(float dt, bool snap) {
     SceneObject* t = Target();
@@ -41,10 +63,29 @@ void ChaseCamera::Follow(float dt, bool snap) {
     const Rigidbody* body = t->GetComponent<Rigidbody>();
     RaycastHit hit;
     // Nothing solid between the car and the camera: a wall, a slope, the ground.
+    // Blocked, the camera first rises over the car, keeping its distance, and
+    // only when even the view from above is blocked does it close in.
     Vector3 out = pos - look;
     float reach = out.Magnitude();
-    if (reach > 1e-4f && Physics::Raycast(look, out, reach + clearance, hit, false, body))
-        pos = look + out * (std::max(hit.distance - clearance, 0.0f) / reach);
+    if (reach > 1e-4f && Physics::Raycast(look, out, reach + clearance, hit, false, body)) {
+        // Its full distance, not the eased one, or it would creep in frame by frame.
+        reach = std::max(reach, Distance(wanted, look));
+        out = out.Normalized() * reach;
+        Vector3 back = Flat(out);
+        float start = std::asin(std::clamp(out.y / reach, -1.0f, 1.0f));
+        bool clear = false;
+        for (float a = std::max(start, 0.0f) + kRiseStep; a <= kHighest && !clear; a += kRiseStep) {
+            Vector3 raised = back * std::cos(a) + up * std::sin(a);
+            if (back.SqrMagnitude() == 0) raised = up;
+            if (!Physics::Raycast(look, raised, reach + clearance, hit, false, body)) {
+                out = raised * reach;
+                clear = true;
+            }
+        }
+        if (!clear && Physics::Raycast(look, out, reach + clearance, hit, false, body))
+            out = out * (std::max(hit.distance - clearance, 0.0f) / reach);
+        pos = look + out;
+    }
     // And the ground right below stays clearance away.
     if (Physics::Raycast(pos + up * clearance, -up, 2 * clearance, hit, false, body))
         pos.y = std::max(pos.y, hit.point.y + clearance);

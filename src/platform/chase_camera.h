@@ -1,6 +1,8 @@
 // The camera behind the player's car: it follows from behind and above, closes
-// on its place smoothly rather than in jumps, and never goes into the ground or
-// behind a wall: it stays short of whatever solid lies between it and the car.
+// on its place smoothly rather than in jumps, but goes with a car that is put
+// somewhere new at once; it never goes into the ground or behind a wall: it
+// rises over the car when something solid stands behind it, and only closes in
+// when even the view from above is blocked.
 #pragma once
 
 #include "platform/behaviour.h"
@@ -29,6 +31,10 @@ private:
     void Follow(float dt, bool snap);
     Vector3 heading_;
     bool placed_ = false;
+    // The car as last followed, to tell a drive from a placement.
+    Ref<SceneObject> lastTarget_;
+    Vector3 lastTargetAt_;
+    bool wasActive_ = false;
 };
 
 namespace detail {

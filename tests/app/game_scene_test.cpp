@@ -62,6 +62,28 @@ TEST_F(GameSceneTest, FrontWheelsSteerAndAllWheelsSpin) {
     EXPECT_LT(WheelYaw("FL"), -5);
 }
 
+// The on-screen wheel turns about its own centre: a quarter turn leaves it where
+// it was, so the finger keeps steering about the same point.
+TEST_F(GameSceneTest, TheSteeringWheelTurnsAboutItsCentre) {
+    Play(GameMode::FreeRoam);
+    GameManager::instance->Steering();
+    t.Frames(1);
+    auto& wheel = *Find("/Canvas/Hud/Driving/Wheel/Wheel").GetComponent<RectTransform>();
+    const Rect before = wheel.ScreenRect();
+    const Vector2 c = before.Center();
+    const float r = before.width * 0.35f;
+    auto at = [](float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); };
+    Script("pointer down 0 " + at(c.x, c.y + r) + "\nframes 2\npointer move 0 " + at(c.x + r * 0.7f, c.y + r * 0.7f) +
+           "\nframes 2\npointer move 0 " + at(c.x + r, c.y) + "\nframes 2\n");
+    EXPECT_GT(wheel.Owner().GetComponent<SteeringWheel>()->Steer(), 0.5f);
+    const Rect after = wheel.ScreenRect();
+    EXPECT_NEAR(after.Center().x, c.x, 1.5f);
+    EXPECT_NEAR(after.Center().y, c.y, 1.5f);
+    EXPECT_GE(after.x, 0);
+    EXPECT_GE(after.y, 0);
+    Script("pointer up 0 " + at(c.x + r, c.y) + "\nframes 1\n");
+}
+
 TEST_F(GameSceneTest, EachParkingLevelStartsTheCarAtItsStartWithTheBayMarked) {
     for (int level = 0; level < 10; ++level) {
         SCOPED_TRACE(level);

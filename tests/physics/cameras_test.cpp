@@ -54,23 +54,35 @@ TEST_F(CamerasTest, ChaseCameraSettlesBehindAndAboveTheActiveCar) {
     EXPECT_LT(LookError(), 0.5f);
 }
 
-TEST_F(CamerasTest, ChaseCameraFollowsSmoothlyAndSnapsWhenAsked) {
+// A car put somewhere new (a mission's start, a reset to a checkpoint) has the
+// camera with it at once; a car that drives or turns is followed smoothly.
+TEST_F(CamerasTest, ChaseCameraSnapsToAPlacedCarAndFollowsADrivenOne) {
     Chase();
     Ticks(5);
-    Car().SetPosition(Car().Position() + Vector3{0, 0, 50});
-    Vector3 before = CamAt();
-    Ticks(1);
-    float moved = Distance(CamAt(), before);
-    EXPECT_GT(moved, 1);
-    EXPECT_LT(moved, 10);  // about 11% of the way in a 0.02 s frame
+    for (Vector3 jump : {Vector3{0, 0, 50}, Vector3{3, 0, -4}}) {
+        SCOPED_TRACE(jump.z);
+        Car().SetPosition(Car().Position() + jump);
+        Ticks(1);
+        EXPECT_NEAR(CamAt().z, Car().Position().z - Chase().distance, 0.05f);
+        EXPECT_NEAR(CamAt().x, Car().Position().x, 0.05f);
+    }
     Chase().SnapToTarget();
     EXPECT_NEAR(CamAt().z, Car().Position().z - Chase().distance, 1e-3f);
+    // Driving away, the camera lags behind its place and closes on it.
+    VehicleInput in;
+    in.throttle = 1;
+    Vehicle().SetInput(in);
+    Seconds(1.5f);
+    EXPECT_LT(CamAt().z, Car().Position().z - Chase().distance - 0.3f);
+    Vehicle().SetInput({});
     // It swings round behind a car that has turned.
     Car().SetRotation(Quaternion::Euler(0, 90, 0));
+    Ticks(1);
+    EXPECT_GT(CamAt().x, Car().Position().x - Chase().distance * 0.5f);
     Seconds(3);
     Vector3 d = CamAt() - Car().Position();
-    EXPECT_NEAR(d.x, -Chase().distance, 0.1f);
-    EXPECT_NEAR(d.z, 0, 0.1f);
+    EXPECT_NEAR(d.x, -Chase().distance, 0.3f);
+    EXPECT_NEAR(d.z, 0, 0.3f);
 }
 
 TEST_F(CamerasTest, ChaseCameraNeverGoesIntoTheGround) {
@@ -82,16 +94,29 @@ TEST_F(CamerasTest, ChaseCameraNeverGoesIntoTheGround) {
     EXPECT_LT(LookError(), 0.5f);
 }
 
-TEST_F(CamerasTest, ChaseCameraStaysOnTheCarsSideOfAWall) {
-    auto& wall = SceneObject::Create("Wall");
-    wall.SetPosition({0, 2, -4});  // between the car and where the camera would be
-    wall.AddComponent<BoxCollider>().size = {12, 4, 0.5f};
-    Chase();
-    for (int i = 0; i < 100; ++i) {
+// Backed up to a wall, the camera rises over the car instead of being pushed
+// into it; it never stands in the wall or sees through it.
+TEST_F(CamerasTest, ChaseCameraRisesOverTheCarWhenAWallStandsBehindIt) {
+    for (float height : {4.0f, 30.0f}) {  // a garden wall, a building
+        SCOPED_TRACE(height);
+        auto& wall = SceneObject::Create("Wall");
+        wall.SetPosition({0, height / 2, Car().Position().z - 2.7f});
+        wall.AddComponent<BoxCollider>().size = {12, height, 0.5f};
+        Chase().SnapToTarget();
+        for (int i = 0; i < 60; ++i) {
+            Ticks(1);
+            const Vector3 look = Car().Position() + Vector3{0, Chase().lookHeight, 0};
+            ASSERT_GT(Distance(CamAt(), look), Chase().distance * 0.75f) << "squeezed onto the car";
+            ASSERT_GT(CamAt().y, Car().Position().y + Chase().height - 0.05f);
+            RaycastHit hit;
+            ASSERT_FALSE(Physics::Raycast(look, CamAt() - look, Distance(CamAt(), look), hit, false,
+                                          Car().GetComponent<Rigidbody>()))
+                << "the wall is in the view";
+        }
+        EXPECT_LT(LookError(), 0.5f);
+        SceneObject::Destroy(wall);
         Ticks(1);
-        ASSERT_GT(CamAt().z, -3.75f + Chase().clearance - 0.05f);
     }
-    EXPECT_LT(LookError(), 0.5f);
 }
 
 TEST_F(CamerasTest, MiniMapLooksDownOnItsTargetWithItsHeadingUp) {

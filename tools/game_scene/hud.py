@@ -112,7 +112,8 @@ def driving():
         obj("Right", comps=[rect([200, 200], [290, 60], anchor=(0, 0)), image(PAD, 40), comp("Button")],
             children=[label("Label", ">", 90)]),
     ]
-    wheel = obj("Wheel", comps=[rect([360, 360], [60, 50], anchor=(0, 0)), image("#ffffff30", 180),
+    # Pivoted on its centre, which it turns about; placed 60 and 50 in from the corner.
+    wheel = obj("Wheel", comps=[rect([360, 360], [240, 230], anchor=(0, 0), pivot=(0.5, 0.5)), image("#ffffff30", 180),
                                 comp("SteeringWheel")], children=[
         obj("Rim", comps=[rect([300, 300], [0, 0]), image("#20242ccc", 150, raycast=False)]),
         obj("Bar", comps=[rect([300, 44], [0, 0]), image("#d0d4da", 14, raycast=False)]),
