@@ -99,8 +99,9 @@ def level_button(i):
     pos = [-650 + 260 * col, 150 - 260 * row]
     return obj("Level%d" % i, comps=[rect([220, 220], pos), image(BLUE, 30), button(MS, "SelectLevel", i)], children=[
         obj("Number", comps=[rect(None, stretch=True), text(str(i + 1), 84, "#ffffff", True)]),
-        # Covers the button and takes its press: a locked level cannot start.
-        obj("Lock", active=False, comps=[rect(None, stretch=True), image("#1b2330f2", 30)],
+        # Covers the button and takes its press (a button of its own that does
+        # nothing): a locked level cannot start.
+        obj("Lock", active=False, comps=[rect(None, stretch=True), image("#1b2330f2", 30), comp("Button")],
             children=[label("Label", "LOCKED", 34, "#ffffffaa")]),
     ])
 

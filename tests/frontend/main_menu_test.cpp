@@ -1,0 +1,257 @@
+// The menu controller on the real generated menu scene: the first-run values,
+// the settings, the panels and the back action, the links, the free-cash offer,
+// and the way into play (modes, the level list, the level choice).
+#include "menu_fixture.h"
+
+#include "platform/audio.h"
+#include "platform/game_time.h"
+
+namespace curbside {
+namespace {
+
+using testing::MenuTest;
+
+const std::string kSettings = "/Canvas/Settings/Box/";
+const std::string kLevels = "/Canvas/LevelSelection/Level";
+
+TEST_F(MenuTest, FirstStartWritesTheSixFirstRunValuesAndALaterStartWritesNothing) {
+    Time::SetTimeScale(0);
+    AudioListener::SetVolume(0);
+    ASSERT_TRUE(t.world.LoadSceneNow("MainMenu"));
+    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "game/fixtures/AudioHost.json"));
+    EXPECT_EQ(GameConstants::gameMode, GameMode::MegaRamp);  // set at creation
+    t.Frames(1);
+    EXPECT_EQ(store.All().size(), 6u);
+    EXPECT_EQ(PreferenceStore::GetInt("Play1"), 1);
+    EXPECT_EQ(PreferenceStore::GetInt("XPPoints", -1), 0);
+    EXPECT_EQ(PreferenceStore::GetInt("Cash"), 150);
+    EXPECT_EQ(PreferenceStore::GetInt("Car0"), 1);
+    EXPECT_EQ(PreferenceStore::GetFloat("Sound"), 1.0f);
+    EXPECT_EQ(PreferenceStore::GetFloat("Music"), 1.0f);
+    EXPECT_EQ(TextAt("/Canvas/Stats/CashPanel/Cash"), "150 $");
+    EXPECT_EQ(TextAt("/Canvas/Stats/XPPanel/XP"), "0");
+    EXPECT_TRUE(On(kSettings + "SoundOn") && On(kSettings + "MusicOn"));
+    EXPECT_FALSE(On(kSettings + "SoundOff") || On(kSettings + "MusicOff"));
+    EXPECT_EQ(audio.played, (std::vector<std::string>{"main_menu", "button_click"}));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(AudioListener::Volume(), 1.0f);
+    for (const char* panel : {"Settings", "Garage", "ModeSelection", "LevelSelection"})
+        EXPECT_FALSE(Shown(std::string("/Canvas/") + panel)) << panel;
+    EXPECT_TRUE(Shown("/Canvas/MainPanel"));
+
+    // The cash spent down to nothing is not topped up again.
+    PreferenceStore::SetInt("Cash", 0);
+    GameConstants::gameMode = GameMode::Parking;
+    ASSERT_TRUE(t.world.LoadSceneNow("MainMenu"));
+    t.Frames(1);
+    EXPECT_EQ(PreferenceStore::GetInt("Cash"), 0);
+    EXPECT_EQ(TextAt("/Canvas/Stats/CashPanel/Cash"), "0 $");
+    EXPECT_EQ(GameConstants::gameMode, GameMode::MegaRamp);
+    EXPECT_EQ(store.All().size(), 6u);
+}
+
+TEST_F(MenuTest, QualityStepsStopAtOneAndThreeWithoutAClickAndTheStartAppliesNothing) {
+    PreferenceStore::SetInt("QualityLevel", 2);
+    OpenMenu();
+    EXPECT_EQ(app.quality, 0);                        // the program applies it at launch, not the menu
+    EXPECT_TRUE(On(kSettings + "Quality1"));       // the layout's own state
+    EXPECT_FALSE(On(kSettings + "Quality2"));
+    store = {};  // no stored quality: it reads 1
+    struct Step {
+        void (MainMenuScript::*op)();
+        int quality, clicks;
+    };
+    const Step steps[] = {
+        {&MainMenuScript::NextSetting, 2, 1}, {&MainMenuScript::NextSetting, 3, 1},
+        {&MainMenuScript::NextSetting, 3, 0}, {&MainMenuScript::PrevSetting, 2, 1},
+        {&MainMenuScript::PrevSetting, 1, 1}, {&MainMenuScript::PrevSetting, 1, 0},
+    };
+    for (const Step& s : steps) {
+        int before = Clicks();
+        (menu->*s.op)();
+        EXPECT_EQ(Clicks() - before, s.clicks);
+        EXPECT_EQ(PreferenceStore::GetInt("QualityLevel", 1), s.quality);
+        for (int q = 1; q <= 3; ++q)
+            EXPECT_EQ(On(kSettings + "Quality" + std::to_string(q)), q == s.quality) << s.quality;
+    }
+    EXPECT_EQ(app.quality, 1);
+}
+
+TEST_F(MenuTest, SwitchesShowOnOnlyForExactlyOneAndEachPressClicksButSoundOff) {
+    OpenMenu();
+    PreferenceStore::SetFloat("Sound", 0.5f);
+    menu->Sound();
+    EXPECT_TRUE(On(kSettings + "SoundOff"));
+    EXPECT_FALSE(On(kSettings + "SoundOn"));
+    struct Press {
+        void (MainMenuScript::*op)();
+        const char* key;
+        float stored;
+        const char *face, *hiddenFace;
+        int clicks;
+    };
+    const Press presses[] = {
+        {&MainMenuScript::SoundOn, "Sound", 1.0f, "SoundOn", "SoundOff", 1},
+        {&MainMenuScript::SoundOff, "Sound", 0.0f, "SoundOff", "SoundOn", 0},
+        {&MainMenuScript::MusicOff, "Music", 0.0f, "MusicOff", "MusicOn", 1},
+        {&MainMenuScript::MusicOn, "Music", 1.0f, "MusicOn", "MusicOff", 1},
+    };
+    for (const Press& p : presses) {
+        int before = Clicks();
+        (menu->*p.op)();
+        EXPECT_EQ(PreferenceStore::GetFloat(p.key, -1), p.stored) << p.face;
+        EXPECT_TRUE(On(kSettings + p.face));
+        EXPECT_FALSE(On(kSettings + p.hiddenFace));
+        EXPECT_EQ(Clicks() - before, p.clicks) << p.face;
+    }
+}
+
+TEST_F(MenuTest, BackOpensTheExitQuestionOnTheMainPanelAndReturnsFromAnyOtherView) {
+    OpenMenu();
+    menu->Back();
+    EXPECT_TRUE(Shown("/Canvas/Exit"));
+    EXPECT_EQ(Clicks(), 2);  // its own and the one of the operation it runs
+    EXPECT_EQ(Interstitials(), 1);
+    menu->OpenExit(false);
+    EXPECT_FALSE(Shown("/Canvas/Exit"));
+
+    menu->OpenSetting(true);
+    EXPECT_TRUE(Shown("/Canvas/Settings"));
+    EXPECT_FALSE(Shown("/Canvas/MainPanel"));
+    EXPECT_EQ(Interstitials(), 2);
+    menu->Back();
+    EXPECT_TRUE(Shown("/Canvas/MainPanel"));
+    EXPECT_FALSE(Shown("/Canvas/Settings"));
+    EXPECT_FALSE(Shown("/Canvas/Exit"));
+    EXPECT_EQ(Interstitials(), 2);
+
+    menu->ExitGame();
+    EXPECT_TRUE(app.quit);
+}
+
+TEST_F(MenuTest, TheLinkButtonsOpenTheirLayoutLinksWithAClick) {
+    OpenMenu();
+    for (const char* b : {"Rate", "More", "Privacy"}) Tap(std::string("/Canvas/MainPanel/") + b);
+    EXPECT_EQ(app.opened, (std::vector<std::string>{"https://curbside.example.com/rate",
+                                                    "https://curbside.example.com/games",
+                                                    "https://curbside.example.com/privacy"}));
+    EXPECT_EQ(Clicks(), 3);
+}
+
+TEST_F(MenuTest, WatchingWithoutALoadedVideoShowsTheNoticeAndKeepsTheDialogOpen) {
+    OpenMenu();
+    Tap("/Canvas/MainPanel/FreeCash");
+    EXPECT_TRUE(Shown("/Canvas/FreeCash"));
+    int clicks = Clicks();
+    Tap("/Canvas/FreeCash/Box/Watch");
+    EXPECT_TRUE(Shown("/Canvas/NoVideo"));
+    EXPECT_TRUE(Shown("/Canvas/FreeCash"));
+    EXPECT_EQ(Clicks(), clicks);
+    Tap("/Canvas/NoVideo/Box/Ok");  // the layout's own control hides it
+    EXPECT_FALSE(Shown("/Canvas/NoVideo"));
+
+    // With a video ready it is shown and the dialog closes.
+    Answer("rh", true);
+    Tap("/Canvas/FreeCash/Box/Watch");
+    EXPECT_FALSE(Shown("/Canvas/FreeCash"));
+    EXPECT_NE(std::find(network.Calls().begin(), network.Calls().end(), "Show Rewarded rh"), network.Calls().end());
+}
+
+TEST_F(MenuTest, TheLevelListShowsTheTotalPlusOneButtonsAndLocksThoseAboveTheUnlockMark) {
+    OpenMenu();
+    ASSERT_EQ(menu->levels.size(), 12u);
+    menu->totalParkingLevels = 9;
+    PreferenceStore::SetInt("ParkingLevelUnlocked", 3);
+    menu->OpenModes();
+    menu->ParkingMode();
+    EXPECT_EQ(GameConstants::gameMode, GameMode::Parking);
+    EXPECT_TRUE(Shown("/Canvas/LevelSelection"));
+    EXPECT_FALSE(Shown("/Canvas/ModeSelection"));
+    for (int a = 0; a < 12; ++a) {
+        std::string b = kLevels + std::to_string(a);
+        EXPECT_EQ(Shown(b), a <= 9) << a;
+        if (a > 9) continue;
+        EXPECT_EQ(Shown(b + "/Lock"), a > 3) << a;
+        if (a <= 3) {
+            EXPECT_EQ(TextAt(b + "/Number"), std::to_string(a + 1));
+        }
+    }
+
+    // The stunt list reuses the buttons: a locked one keeps the number it had.
+    menu->totalstuntLevels = 20;  // more than the buttons: every button shows
+    menu->ImpossibleTrack();
+    EXPECT_EQ(GameConstants::gameMode, GameMode::MegaRamp);
+    EXPECT_EQ(TextAt(kLevels + "0/Number"), "1");
+    EXPECT_FALSE(Shown(kLevels + "0/Lock"));
+    EXPECT_TRUE(Shown(kLevels + "1/Lock"));
+    EXPECT_EQ(TextAt(kLevels + "1/Number"), "2");
+    EXPECT_TRUE(Shown(kLevels + "11"));
+
+    menu->totalstuntLevels = -1;
+    menu->OpenLevel();
+    for (int a = 0; a < 12; ++a) EXPECT_FALSE(Shown(kLevels + std::to_string(a))) << a;
+}
+
+TEST_F(MenuTest, SelectingALevelStoresItForItsModeOnlyAndOpensTheGarage) {
+    OpenMenu();
+    GameConstants::currentRampMission = 2;
+    menu->ParkingMode();
+    network.ClearCalls();
+    menu->SelectLevel(4);
+    EXPECT_EQ(GameConstants::currentParkingLevel, 4);
+    EXPECT_EQ(GameConstants::currentRampMission, 2);
+    EXPECT_TRUE(Shown("/Canvas/Garage"));
+    EXPECT_EQ(Interstitials(), 1);
+
+    GameConstants::gameMode = GameMode::DragRace;
+    menu->SelectLevel(1);
+    EXPECT_EQ(GameConstants::currentParkingLevel, 4);
+    EXPECT_EQ(GameConstants::currentRampMission, 2);
+}
+
+TEST_F(MenuTest, DragRaceClicksTwiceAndGoesStraightToTheGarage) {
+    OpenMenu();
+    menu->OpenModes();
+    menu->DragRace();
+    EXPECT_EQ(GameConstants::gameMode, GameMode::DragRace);
+    EXPECT_EQ(Clicks(), 2);
+    EXPECT_TRUE(Shown("/Canvas/Garage"));
+    EXPECT_FALSE(Shown("/Canvas/ModeSelection"));
+    EXPECT_EQ(Interstitials(), 1);
+
+    // The level list in this mode shows the garage and the list together.
+    menu->OpenLevel();
+    EXPECT_TRUE(Shown("/Canvas/Garage"));
+    EXPECT_TRUE(Shown("/Canvas/LevelSelection"));
+    EXPECT_EQ(Interstitials(), 2);
+
+    menu->FreeRoamMode();
+    EXPECT_EQ(GameConstants::gameMode, GameMode::FreeRoam);
+    EXPECT_TRUE(Shown("/Canvas/Garage"));
+}
+
+TEST_F(MenuTest, ALockedLevelsPressLandsOnItsLockAndStartsNothing) {
+    OpenMenu();
+    Tap("/Canvas/MainPanel/Play");
+    Tap("/Canvas/ModeSelection/Parking");
+    ASSERT_TRUE(Shown(kLevels + "1/Lock"));
+    Tap(kLevels + "1");
+    EXPECT_EQ(GameConstants::currentParkingLevel, 0);
+    EXPECT_FALSE(Shown("/Canvas/Garage"));
+    Tap(kLevels + "0");
+    EXPECT_TRUE(Shown("/Canvas/Garage"));
+}
+
+TEST_F(MenuTest, ASecondControllerRemovesItselfAndLeavesTheModeAlone) {
+    OpenMenu();
+    GameConstants::gameMode = GameMode::Parking;
+    Ref<MainMenuScript> extra(&t.world.CreateObject("Extra").AddComponent<MainMenuScript>());
+    t.Frames(1);
+    EXPECT_FALSE(extra);
+    EXPECT_EQ(MainMenuScript::instance.TryGet(), menu);
+    EXPECT_EQ(GameConstants::gameMode, GameMode::Parking);
+    EXPECT_NE(t.world.FindByPath("/Extra"), nullptr);
+}
+
+}  // namespace
+}  // namespace curbside
