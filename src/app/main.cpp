@@ -57,6 +57,18 @@ std::string LogFileProblem(const std::filesystem::path& file) {
     return {};
 }
 
+// The objects that survive scene loads (the audio player, the ads, the loading
+// overlay) come from their own scene, loaded before whichever scene the program
+// starts in, so starting straight in the city has them too. An asset folder
+// without that scene (a test fixture of its own) starts as it is.
+constexpr const char* kSurvivorsScene = "Persistent";
+
+bool LoadSurvivors(World& world, const std::string& startScene) {
+    if (startScene == kSurvivorsScene) return true;
+    std::filesystem::path file = world.FindSceneFile(kSurvivorsScene);
+    return file.empty() || world.LoadAdditive(file);
+}
+
 bool ShouldStop(const AppOptions& o, World& world) {
     const TimeState& t = world.Time();
     if (o.frames && t.frameCount >= *o.frames) return true;
@@ -73,6 +85,8 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     w.onOpen = [&] {
         device = MixerAudio::Open(assets / "audio");
         if (device) InstallAudioBackend(device.get());
+        if (!LoadSurvivors(world, options.scene))
+            std::fprintf(stderr, "curbside: cannot load the scene '%s'\n", kSurvivorsScene);
     };
     w.assetDir = assets;
     w.scene = options.scene;
@@ -176,6 +190,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!LoadSurvivors(world, options.scene)) {
+        std::fprintf(stderr, "curbside: cannot load the scene '%s'\n", kSurvivorsScene);
+        return 1;
+    }
     if (!world.LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "curbside: cannot start on the scene '%s'\n", options.scene.c_str());
         return 1;

@@ -10,6 +10,8 @@ namespace {
 
 TEST(SplashTest, LoadsTheMenuAfterTwoAndAHalfSeconds) {
     testing::TestWorld t;
+    // As the program starts: the objects that survive loads, then the splash.
+    ASSERT_TRUE(t.world.LoadAdditive(t.world.FindSceneFile("Persistent")));
     ASSERT_TRUE(t.world.LoadSceneNow("Splash"));
     double loadedAt = -1;
     t.world.SubscribeSceneLoaded([&](const Scene& s, LoadSceneMode) {
