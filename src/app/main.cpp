@@ -19,6 +19,7 @@
 #include "engine/ui_system.h"
 #include "engine/user_data.h"
 #include "engine/world.h"
+#include "game/game_constants.h"
 #include "physics/physics_system.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
 
     SqlitePreferenceBackend store(dataDir / "prefs.db");
     PreferenceStore::Install(&store);
+    // The graphics quality the player chose last time, as the engine remembers it.
+    Application::SetQualityLevel(GameConstants::qualityIndex());
 
     // Analytics: progression events as JSON lines in the user data folder.
     JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());

@@ -24,6 +24,7 @@ bool LimitReached(const WindowedRunOptions& o, World& world) {
 // renderer, and disconnects them however the run ends.
 struct RendererHooks {
     explicit RendererHooks(Renderer& r) {
+        r.SetQualityLevel(Application::QualityLevel());
         Application::SetQualityHook([&r](int level) { r.SetQualityLevel(level); });
         ScriptRunner::SetScreenshotHook(
             [&r](const std::filesystem::path& file, std::string& error) {
