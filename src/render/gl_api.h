@@ -22,8 +22,8 @@ namespace curbside {
     X(EnableVertexAttribArray) X(Finish) X(FramebufferRenderbuffer) \
     X(FramebufferTexture2D) X(FrontFace) X(GenBuffers) X(GenFramebuffers) \
     X(GenRenderbuffers) X(GenTextures) X(GenVertexArrays) X(GenerateMipmap) \
-    X(GetProgramInfoLog) X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) \
-    X(GetUniformLocation) X(LinkProgram) X(PixelStorei) X(ReadPixels) \
+    X(DrawBuffers) X(GetIntegerv) X(GetProgramInfoLog) X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) \
+    X(GetUniformLocation) X(LinkProgram) X(PixelStorei) X(PolygonOffset) X(ReadBuffer) X(ReadPixels) \
     X(RenderbufferStorage) X(Scissor) X(ShaderSource) X(StencilFunc) X(StencilMask) \
     X(StencilOp) X(TexImage2D) X(TexParameteri) X(Uniform1f) X(Uniform1i) \
     X(Uniform2f) X(Uniform3f) X(Uniform4f) X(UniformMatrix3fv) X(UniformMatrix4fv) \

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/app_services.h"
 #include "platform/physics.h"
@@ -16,6 +18,10 @@ constexpr float kShadowProbeLift = 0.3f;  // metres above the car's lowest point
 constexpr float kShadowProbeDepth = 60;
 constexpr size_t kMaxCachedShapes = 4096;
 constexpr Vector3 kDefaultLight{0.35f, -0.8f, 0.45f};
+constexpr int kShadowMapUnit = 1;
+constexpr int kBlobSize = 64;
+constexpr Color kBlobColor{0, 0, 0, 0.5f};
+constexpr float kBlobMargin = 1.2f;  // the patch reaches a little past the car's outline
 
 float MaxScale(const Matrix4x4& m) {
     auto len = [&](int c) {
@@ -31,27 +37,47 @@ float Determinant3(const Matrix4x4& model) {
            m[8] * (m[1] * m[6] - m[5] * m[2]);
 }
 
-void ForEachActive(SceneObject& o, const std::function<void(SceneObject&)>& visit) {
+// Every enabled mesh on `o` and its active descendants, without building lists.
+template <class Visit>
+void ForEachMesh(const SceneObject& o, Visit&& visit) {
     if (!o.ActiveSelf()) return;
-    visit(o);
-    for (auto* c : o.Children()) ForEachActive(*c, visit);
+    for (const auto& c : o.Components())
+        if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
+            mesh && mesh->IsActiveAndEnabled() && !mesh->mapOnly)
+            visit(o, *mesh);
+    for (const SceneObject* child : o.Children()) ForEachMesh(*child, visit);
+}
+
+// The ground below a shadow caster, even while it flies off a ramp; without a
+// collider there, its lowest point (a car's tyres) stands on it.
+void GroundBelow(const ShadowCaster& caster, float lowest, Vector3& point, Vector3& normal) {
+    Vector3 at = caster.Owner().Position();
+    point = {at.x, lowest, at.z};
+    normal = Vector3::Up();
+    RaycastHit hit;
+    const Rigidbody* own = caster.Owner().GetComponentInChildren<Rigidbody>();
+    if (Physics::Raycast({at.x, lowest + kShadowProbeLift, at.z}, {0, -1, 0}, kShadowProbeDepth,
+                         hit, false, own)) {
+        point = hit.point;
+        normal = hit.normal;
+    }
 }
 
 }  // namespace
 
 QualitySettings QualityFor(int level) {
     static constexpr QualitySettings kLevels[] = {
-        {0.5f, 140, false},
-        {0.7f, 220, false},
-        {0.85f, 350, false},
-        {1.0f, 600, true},
+        {0.5f, 140, ShadowKind::None},
+        {0.7f, 220, ShadowKind::Blob},
+        {0.85f, 350, ShadowKind::Planar},
+        {1.0f, 600, ShadowKind::Map},
     };
     return kLevels[std::clamp(level, kLowestQualityLevel, kHighestQualityLevel)];
 }
 
 struct ScenePass::LitUniforms {
     GLint model, normalMatrix, viewProjection, color, lightDirection, lightColor, ambient,
-        cameraPosition, fogColor, fogRange, unlit;
+        cameraPosition, fogColor, fogRange, unlit, shadowMatrix, shadowOn;
 };
 
 struct ScenePass::Drawn {
@@ -80,8 +106,19 @@ ScenePass::ScenePass(TextureLibrary& textures, std::string& error) : textures_(t
         lit_.Location("u_viewProjection"), lit_.Location("u_color"),
         lit_.Location("u_lightDirection"), lit_.Location("u_lightColor"),
         lit_.Location("u_ambient"), lit_.Location("u_cameraPosition"), lit_.Location("u_fogColor"),
-        lit_.Location("u_fogRange"), lit_.Location("u_unlit")});
+        lit_.Location("u_fogRange"), lit_.Location("u_unlit"), lit_.Location("u_shadowMatrix"),
+        lit_.Location("u_shadowOn")});
+    lit_.Use();
+    gl.Uniform1i(lit_.Location("u_shadowMap"), kShadowMapUnit);
     gl.GenVertexArrays(1, &emptyVao_);
+    std::vector<uint8_t> blob(kBlobSize * kBlobSize * 4, 0);
+    for (int y = 0; y < kBlobSize; ++y)
+        for (int x = 0; x < kBlobSize; ++x) {
+            float dx = (x + 0.5f) / kBlobSize * 2 - 1, dy = (y + 0.5f) / kBlobSize * 2 - 1;
+            float t = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / 0.45f, 0.0f, 1.0f);
+            blob[(y * kBlobSize + x) * 4 + 3] = static_cast<uint8_t>(255 * t * t * (3 - 2 * t));
+        }
+    blob_.Upload(kBlobSize, kBlobSize, blob.data(), false, true);
     ready_ = true;
 }
 
@@ -143,6 +180,12 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
                            FrameStats& stats) {
     if (!ready_ || r.width < 1 || r.height < 1) return;
     ++stats.cameras;
+    const DirectionalLight* light = DirectionalLight::Active();
+    Vector3 lightDirection =
+        light ? light->Owner().Forward().Normalized() : kDefaultLight.Normalized();
+    // The top-down minimap has no shadows.
+    const bool shadowMap = quality.shadows == ShadowKind::Map && !camera.orthographic &&
+                           DrawShadowMap(camera, lightDirection, stats);
     GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
     GLsizei w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.width)));
     GLsizei h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.height)));
@@ -180,9 +223,6 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     // the draw distance is for perspective views.
     float reach = camera.orthographic ? INFINITY : quality.drawDistance;
 
-    const DirectionalLight* light = DirectionalLight::Active();
-    Vector3 lightDirection =
-        light ? light->Owner().Forward().Normalized() : kDefaultLight.Normalized();
     Color lightColor = light ? light->color : Color{0.9f, 0.9f, 0.88f, 1};
     float intensity = light ? light->intensity : 1.0f;
     Color ambient = env ? env->ambientColor : Color{0.42f, 0.46f, 0.52f, 1};
@@ -204,6 +244,12 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     Color fog = env ? env->fogColor : Color{};
     gl.Uniform3f(litU_->fogColor, fog.r, fog.g, fog.b);
     gl.Uniform2f(litU_->fogRange, fogStart, fogEnd);
+    gl.Uniform1f(litU_->shadowOn, shadowMap ? 1.0f : 0.0f);
+    if (shadowMap) {
+        Matrix4x4 toMap = shadowMap_.TextureMatrix();
+        gl.UniformMatrix4fv(litU_->shadowMatrix, 1, GL_FALSE, toMap.m);
+        shadowMap_.Bind(kShadowMapUnit);
+    }
 
     const Matrix4x4 identity;
     for (const auto* batch : batches_.All()) {
@@ -235,9 +281,11 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
                  stats);
     }
 
-    if (quality.shadows && !camera.orthographic) {  // not on the top-down minimap
+    if (quality.shadows == ShadowKind::Planar && !camera.orthographic) {
         DrawShadows(viewProjection, lightDirection, stats);
         lit_.Use();
+    } else if (quality.shadows == ShadowKind::Blob && !camera.orthographic) {
+        DrawBlobShadows(stats);
     }
 
     if (!seeThrough.empty()) {
@@ -275,34 +323,23 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
     gl.StencilFunc(GL_EQUAL, 0, 0xFF);
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     for (const ShadowCaster* caster : casters) {
-        std::vector<std::pair<const GpuMesh*, Matrix4x4>> parts;
+        auto& parts = casterParts_;  // kept between frames: no allocation once it has grown
+        parts.clear();
         float lowest = INFINITY;
-        ForEachActive(caster->Owner(), [&](SceneObject& o) {
-            for (auto* mesh : o.GetComponents<MeshRenderer>()) {
-                if (!mesh->IsActiveAndEnabled() || mesh->mapOnly) continue;
-                const GpuMesh& gpu = MeshFor(ShapeParams::Of(*mesh));
-                Matrix4x4 model = o.LocalToWorldMatrix();
-                for (int corner = 0; corner < 8; ++corner) {
-                    Vector3 c{corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x,
-                              corner & 2 ? gpu.boundsMax.y : gpu.boundsMin.y,
-                              corner & 4 ? gpu.boundsMax.z : gpu.boundsMin.z};
-                    lowest = std::min(lowest, model.MultiplyPoint(c).y);
-                }
-                parts.emplace_back(&gpu, model);
+        ForEachMesh(caster->Owner(), [&](const SceneObject& o, const MeshRenderer& mesh) {
+            const GpuMesh& gpu = MeshFor(ShapeParams::Of(mesh));
+            Matrix4x4 model = o.LocalToWorldMatrix();
+            for (int corner = 0; corner < 8; ++corner) {
+                Vector3 c{corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x,
+                          corner & 2 ? gpu.boundsMax.y : gpu.boundsMin.y,
+                          corner & 4 ? gpu.boundsMax.z : gpu.boundsMin.z};
+                lowest = std::min(lowest, model.MultiplyPoint(c).y);
             }
+            parts.emplace_back(&gpu, model);
         });
         if (parts.empty()) continue;
-        // The ground below the car, even while it flies off a ramp; without a
-        // collider there, the car's lowest point (its tyres) stands on it.
-        Vector3 at = caster->Owner().Position();
-        Vector3 groundPoint{at.x, lowest, at.z}, groundNormal = Vector3::Up();
-        RaycastHit hit;
-        const Rigidbody* own = caster->Owner().GetComponentInChildren<Rigidbody>();
-        if (Physics::Raycast({at.x, lowest + kShadowProbeLift, at.z}, {0, -1, 0}, kShadowProbeDepth,
-                             hit, false, own)) {
-            groundPoint = hit.point;
-            groundNormal = hit.normal;
-        }
+        Vector3 groundPoint, groundNormal;
+        GroundBelow(*caster, lowest, groundPoint, groundNormal);
         Matrix4x4 flatten = PlanarShadow(lightDirection, groundNormal,
                                          groundPoint + groundNormal * caster->groundOffset);
         gl.UniformMatrix4fv(shadowAt, 1, GL_FALSE, flatten.m);
@@ -313,6 +350,112 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
         }
     }
     gl.Disable(GL_STENCIL_TEST);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_CULL_FACE);
+}
+
+bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, FrameStats& stats) {
+    // The square reaches further ahead of the camera than behind it.
+    const SceneObject& eye = camera.Owner();
+    Vector3 ahead{eye.Forward().x, 0, eye.Forward().z};
+    Vector3 focus = eye.Position();
+    if (ahead.SqrMagnitude() > 1e-4f) focus += ahead.Normalized() * (ShadowMap::kRadius * 0.5f);
+    if (!shadowMap_.Begin(focus, lightDirection)) return false;
+    const Matrix4x4& sun = shadowMap_.LightViewProjection();
+    Frustum seen = Frustum::FromClip(sun);
+    shadow_.Use();
+    const Matrix4x4 identity;
+    gl.UniformMatrix4fv(shadow_.Location("u_viewProjection"), 1, GL_FALSE, sun.m);
+    gl.UniformMatrix4fv(shadow_.Location("u_shadow"), 1, GL_FALSE, identity.m);
+    GLint modelAt = shadow_.Location("u_model");
+    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    // Sloped faces move back further, so they don't shade themselves in stripes.
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(1.5f, 2.0f);
+    gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, identity.m);
+    for (const auto* batch : batches_.All()) {
+        if (batch->unlit || !seen.IntersectsBox(batch->mesh.boundsMin, batch->mesh.boundsMax)) continue;
+        batch->mesh.Draw();
+        ++stats.drawCalls;
+    }
+    // Besides the scenery, what stands under a shadow caster (the cars).
+    for (const ShadowCaster* caster : ShadowCaster::AllEnabled()) {
+        ForEachMesh(caster->Owner(), [&](const SceneObject& o, const MeshRenderer& mesh) {
+            if (mesh.material.unlit || mesh.material.color.a < 1.0f || StaticBatches::Batches(mesh))
+                return;
+            const GpuMesh& gpu = MeshFor(ShapeParams::Of(mesh));
+            Matrix4x4 model = o.LocalToWorldMatrix();
+            Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
+            float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
+            if (!seen.IntersectsSphere(center, radius)) return;
+            gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
+            gpu.Draw();
+            ++stats.drawCalls;
+        });
+    }
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    shadowMap_.End();
+    return true;
+}
+
+void ScenePass::DrawBlobShadows(FrameStats& stats) {
+    const auto& casters = ShadowCaster::AllEnabled();
+    if (casters.empty()) return;
+    const GpuMesh& patch = MeshFor(ShapeParams{MeshShape::Plane});
+    gl.Uniform4f(litU_->color, kBlobColor.r, kBlobColor.g, kBlobColor.b, kBlobColor.a);
+    gl.Uniform1f(litU_->unlit, 1.0f);
+    blob_.Bind();
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    gl.FrontFace(GL_CCW);
+    for (const ShadowCaster* caster : casters) {
+        // The caster's outline on its own right and forward axes, and its lowest point.
+        const SceneObject& owner = caster->Owner();
+        Vector3 at = owner.Position(), right = owner.Right(), forward = owner.Forward();
+        float lowest = INFINITY, minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+        ForEachMesh(owner, [&](const SceneObject& o, const MeshRenderer& mesh) {
+            const GpuMesh& gpu = MeshFor(ShapeParams::Of(mesh));
+            Matrix4x4 model = o.LocalToWorldMatrix();
+            for (int corner = 0; corner < 8; ++corner) {
+                Vector3 c = model.MultiplyPoint({corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x,
+                                                 corner & 2 ? gpu.boundsMax.y : gpu.boundsMin.y,
+                                                 corner & 4 ? gpu.boundsMax.z : gpu.boundsMin.z});
+                float u = Dot(c - at, right), v = Dot(c - at, forward);
+                lowest = std::min(lowest, c.y);
+                minX = std::min(minX, u), maxX = std::max(maxX, u);
+                minZ = std::min(minZ, v), maxZ = std::max(maxZ, v);
+            }
+        });
+        if (!std::isfinite(lowest)) continue;
+        Vector3 ground, normal;
+        GroundBelow(*caster, lowest, ground, normal);
+        // Lie flat on the ground, turned with the caster.
+        Vector3 side = (right - normal * Dot(right, normal)).Normalized();
+        Vector3 along = Cross(side, normal);
+        Vector3 middle = at + right * ((minX + maxX) * 0.5f) + forward * ((minZ + maxZ) * 0.5f);
+        Vector3 place = middle - normal * Dot(middle - ground, normal) + normal * caster->groundOffset;
+        float sx = (maxX - minX) * kBlobMargin, sz = (maxZ - minZ) * kBlobMargin;
+        Matrix4x4 model;
+        const Vector3 columns[4] = {side * sx, normal, along * sz, place};
+        for (int c = 0; c < 4; ++c) {
+            model.m[c * 4] = columns[c].x;
+            model.m[c * 4 + 1] = columns[c].y;
+            model.m[c * 4 + 2] = columns[c].z;
+        }
+        auto nm = NormalMatrix(model);
+        gl.UniformMatrix4fv(litU_->model, 1, GL_FALSE, model.m);
+        gl.UniformMatrix3fv(litU_->normalMatrix, 1, GL_FALSE, nm.data());
+        patch.Draw();
+        ++stats.drawCalls;
+    }
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
     gl.Enable(GL_CULL_FACE);

@@ -1,15 +1,19 @@
 // What one camera sees: the sky or its background colour, the static batches,
 // every other enabled mesh (opaque first, then see-through ones far to near),
-// and at the highest quality the flat shadows of the shadow casters.
+// and the shadows of the quality level: soft blobs under the shadow casters,
+// their flattened shapes, or the sun's shadow map over everything near.
 #pragma once
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/camera.h"
 #include "render/gl_math.h"
 #include "render/gpu_resources.h"
 #include "render/shaders.h"
+#include "render/shadow_map.h"
 #include "render/static_batches.h"
 
 namespace curbside {
@@ -19,11 +23,18 @@ struct FrameStats {
     int cameras = 0;
 };
 
+enum class ShadowKind {
+    None,
+    Blob,    // a soft dark patch under each shadow caster
+    Planar,  // each caster's shape flattened onto the ground below it along the light
+    Map,     // the sun's shadow map: everything near the camera shades everything
+};
+
 // What a graphics quality level changes.
 struct QualitySettings {
     float renderScale = 1;     // of the screen's pixels the 3D view is drawn at
     float drawDistance = 500;  // metres; farther meshes are skipped
-    bool shadows = false;      // flat shadows under the shadow casters
+    ShadowKind shadows = ShadowKind::None;
 };
 // Levels kLowestQualityLevel..kHighestQualityLevel; others are clamped.
 QualitySettings QualityFor(int level);
@@ -48,7 +59,9 @@ class ScenePass {
     struct Drawn;
     const GpuMesh& MeshFor(const ShapeParams& params);
     void DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground);
+    bool DrawShadowMap(const Camera& camera, Vector3 lightDirection, FrameStats& stats);
     void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats);
+    void DrawBlobShadows(FrameStats& stats);
     void DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
                   const std::string& texture, bool unlit, FrameStats& stats);
 
@@ -56,6 +69,9 @@ class ScenePass {
     ShaderProgram lit_, sky_, shadow_;
     std::unique_ptr<LitUniforms> litU_;
     GLuint emptyVao_ = 0;
+    ShadowMap shadowMap_;
+    Texture blob_;  // a round patch, dark in the middle, clear at the rim
+    std::vector<std::pair<const GpuMesh*, Matrix4x4>> casterParts_;
     StaticBatches batches_;
     struct SpecHash {
         size_t operator()(const ShapeParams& s) const;

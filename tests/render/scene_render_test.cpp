@@ -143,29 +143,35 @@ TEST_F(RenderTest, QualityLevelChangesRenderScaleAndDrawDistanceAtOnce) {
     EXPECT_TRUE(p.At(634, 354).Near(kBlue)) << p.At(634, 354);
 }
 
-// Ground pixels that a shadow darkened between two pictures.
+// Ground pixels that a shadow darkened between two pictures, and (optionally)
+// ground pixels that turned any other colour.
 int ShadowedPixels(const Picture& without, const Picture& with, int* changedOtherwise = nullptr) {
     int darkened = 0, elsewhere = 0;
     for (int y = 0; y < without.height; y += 2)
         for (int x = 0; x < without.width; x += 2) {
             Rgb a = without.At(x, y), b = with.At(x, y);
             if (!a.Near(kGreen)) continue;
-            if (b.g > 120 && b.g < 190 && b.r == 0)
+            bool greenish = b.r < 8 && b.b < 8 && b.g > 60;
+            if (greenish && b.g < 200)
                 ++darkened;
-            else if (!b.Near(kGreen))
+            else if (!greenish)
                 ++elsewhere;
         }
     if (changedOtherwise) *changedOtherwise = elsewhere;
     return darkened;
 }
 
-class ShadowTest : public RenderTest {
+// Each quality level from 1 up has its own kind of shadow; level 0 has none.
+class ShadowTest : public RenderTest, public ::testing::WithParamInterface<int> {
   protected:
     // A flat car 3 m above the middle of the green ground, lit at a slant so
-    // that its shadow falls beside it as the camera above sees it.
+    // that its shadow falls beside it. The ground takes the light (a shadow is
+    // where the sun does not reach).
     SceneObject& Scene() {
         Load("Plane");
-        Find("/Camera").SetPosition({0, 8, 0});
+        // At a slant, so the ground just under the car shows too.
+        Find("/Camera").SetPositionAndRotation({0, 7, -7}, Quaternion::Euler(45, 0, 0));
+        Find("/Ground").GetComponent<MeshRenderer>()->material.unlit = false;
         SceneObject& sun = world().CreateObject("Sun");
         sun.AddComponent<DirectionalLight>();
         sun.SetRotation(Quaternion::Euler(60, 0, 0));  // down and towards +z
@@ -176,34 +182,72 @@ class ShadowTest : public RenderTest {
         body.AddComponent<MeshRenderer>().size = {2, 0.1f, 2};
         return car;
     }
-    std::pair<Picture, Picture> WithoutAndWith() {
-        renderer().SetQualityLevel(2);
+    // The same level with the car's shadow caster switched off, then on.
+    std::pair<Picture, Picture> WithoutAndWith(int level) {
+        renderer().SetQualityLevel(level);
+        auto* caster = Find("/Car").GetComponent<ShadowCaster>();
+        caster->SetEnabled(false);
         Picture without = Frame();
-        renderer().SetQualityLevel(3);
+        caster->SetEnabled(true);
         return {without, Frame()};
     }
 };
 
-TEST_F(ShadowTest, CarStandingOnItsTyresDarkensTheGroundAtTheHighestQualityOnly) {
+TEST_P(ShadowTest, CarStandingOnItsTyresDarkensTheGround) {
     SceneObject& car = Scene();
     // A post down to the ground, hidden under the body: the car's lowest point stands on it.
     SceneObject& post = world().CreateObject("Post", &car);
     post.SetLocalPosition({0, -1.5f, 0});
     post.AddComponent<MeshRenderer>().size = {0.1f, 3, 0.1f};
-    auto [without, with] = WithoutAndWith();
+    auto [without, with] = WithoutAndWith(GetParam());
     int elsewhere = 0;
     EXPECT_GT(ShadowedPixels(without, with, &elsewhere), 300)
         << "ground pixels darkened by the shadow";
     EXPECT_EQ(elsewhere, 0) << "nothing but the shadow changes";
 }
 
-TEST_F(ShadowTest, FlyingCarThrowsItsShadowOnTheColliderBelow) {
+TEST_P(ShadowTest, FlyingCarThrowsItsShadowOnTheColliderBelow) {
     auto physics = InstallPhysics(world());
     Scene();
     SceneObject& ground = Find("/Ground");
     ground.AddComponent<BoxCollider>().size = {20, 0.01f, 20};
-    auto [without, with] = WithoutAndWith();
+    auto [without, with] = WithoutAndWith(GetParam());
     EXPECT_GT(ShadowedPixels(without, with), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(QualityLevels, ShadowTest, ::testing::Values(1, 2, 3));
+
+// In the sun's shadow map the scenery casts too: a static wall that is no
+// shadow caster shades the ground beside it at the highest level only.
+TEST_F(RenderTest, WallShadesTheGroundInTheShadowMapOnly) {
+    Load("Plane");
+    Find("/Camera").SetPosition({0, 8, 0});
+    Find("/Ground").GetComponent<MeshRenderer>()->material.unlit = false;
+    SceneObject& sun = world().CreateObject("Sun");
+    sun.AddComponent<DirectionalLight>();
+    sun.SetRotation(Quaternion::Euler(50, 0, 0));
+    SceneObject& wall = world().CreateObject("Wall");
+    wall.SetPosition({0, 1.5f, -2});
+    auto& mesh = wall.AddComponent<MeshRenderer>();
+    mesh.size = {6, 3, 0.3f};
+    mesh.isStatic = true;
+    auto shadedAt = [&](int level) {
+        renderer().SetQualityLevel(level);
+        wall.SetActive(false);
+        Picture without = Frame();
+        wall.SetActive(true);
+        Picture with = Frame();
+        // Only the ground beyond the wall's own footprint seen from above.
+        int n = 0;
+        for (int y = 0; y < with.height; y += 2)
+            for (int x = 0; x < with.width; x += 2) {
+                Rgb a = without.At(x, y), b = with.At(x, y);
+                if (a.Near(kGreen) && b.r < 8 && b.b < 8 && b.g < 200 && b.g > 60) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(shadedAt(2), 0);
+    EXPECT_GT(shadedAt(3), 1000);
 }
 
 TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {

@@ -234,13 +234,13 @@ TEST(WindowedRun, ScreenshotOfTheLastFrameUnderTheOffscreenDriver) {
 }
 
 // The game sets the quality level between two frames; the next frame drawn
-// follows it (here: the car's shadow appears at the highest level).
+// follows it (here: the car's flattened shadow appears at level 2).
 TEST(WindowedRun, QualityLevelTheGameSetsAppliesAtOnce) {
     ScopedEnv env;
     env.Set("SDL_VIDEODRIVER", "offscreen");
     auto shoot = [](std::optional<int> levelOnLastFrame) {
         TestWorld t(RenderFixtures());
-        Application::SetQualityLevel(1);
+        Application::SetQualityLevel(0);
         WindowedRunOptions o;
         o.scene = "ShadowCar";
         o.frames = 3;
@@ -262,7 +262,7 @@ TEST(WindowedRun, QualityLevelTheGameSetsAppliesAtOnce) {
     };
     Picture before = shoot(std::nullopt);
     if (before.rgba.empty()) GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver";
-    Picture after = shoot(3);
+    Picture after = shoot(2);
     Application::SetQualityLevel(1);
     ASSERT_FALSE(after.rgba.empty());
     // The ground is green; the shadow darkens some of it.
