@@ -25,6 +25,7 @@
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
 #include "platform/preference_store.h"
+#include "platform/screen.h"
 #include "render/windowed_runner.h"
 #include "services/analytics_sink.h"
 #include "services/sqlite_preference_store.h"
@@ -94,6 +95,11 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     w.frames = options.frames;
     w.seconds = options.seconds;
     w.screenshot = options.screenshot;
+    if (options.width > 0) {
+        w.window.width = options.width;
+        w.window.height = options.height;
+    }
+    w.window.fullScreen = options.fullScreen;
     w.beforeFrame = [&scripted, &store](World& wd) {
         store.RetryPendingWrites();
         return scripted.BeforeFrame(wd);
@@ -187,6 +193,11 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         return RunInWindow(options, world, assets, scripted, silentAudio, store);
     }
+    if (options.fullScreen) {
+        std::fprintf(stderr, "curbside: --fullscreen needs the window; leave out --headless\n");
+        return 2;
+    }
+    if (options.width > 0) Screen::SetSize(options.width, options.height);
     if (!options.screenshot.empty()) {
         std::fprintf(stderr, "curbside: --screenshot needs the window; leave out --headless "
                              "(SDL_VIDEODRIVER=offscreen draws without a display)\n");

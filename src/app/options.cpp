@@ -5,6 +5,9 @@
 
 namespace curbside {
 namespace {
+constexpr int kSmallestWindow = 64;
+constexpr int kLargestWindow = 16384;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -26,6 +29,8 @@ std::string UsageText() {
            "  --dump-state FILE   write saved keys, run state, UI texts and the log to FILE at exit\n"
            "  --screenshot FILE   write the last frame as a PNG (frames advance 1/60 s each);\n"
            "                      with SDL_VIDEODRIVER=offscreen no display is needed\n"
+           "  --window WxH        open the window W by H pixels (headless: the screen's size)\n"
+           "  --fullscreen        start full screen (F11 or Alt+Enter switches)\n"
            "  --help              show this text\n";
 }
 
@@ -65,6 +70,18 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
             o.frames = n;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
+                !ParseNumber(v.substr(x + 1), o.height) || o.width < kSmallestWindow || o.height < kSmallestWindow ||
+                o.width > kLargestWindow || o.height > kLargestWindow) {
+                error = "--window needs a size such as 1600x900 (" + std::to_string(kSmallestWindow) + " to " +
+                        std::to_string(kLargestWindow) + " pixels each way), not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullScreen = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

@@ -11,6 +11,7 @@ namespace {
 struct ScreenSize {
     int width = 1280;
     int height = 720;
+    Screen::Resizer resizer;
 };
 ScreenSize& Size() { return World::Current().Local<ScreenSize>(); }
 }  // namespace
@@ -20,7 +21,17 @@ int Screen::Height() { return Size().height; }
 
 void Screen::SetSize(int width, int height) {
     // A minimised window reports 0; layout divides by the size.
-    Size() = {std::max(width, 1), std::max(height, 1)};
+    Size().width = std::max(width, 1);
+    Size().height = std::max(height, 1);
 }
+
+void Screen::RequestSize(int width, int height) {
+    if (Size().resizer)
+        Size().resizer(std::max(width, 1), std::max(height, 1));
+    else
+        SetSize(width, height);
+}
+
+void Screen::SetResizer(Resizer resizer) { Size().resizer = std::move(resizer); }
 
 }  // namespace curbside

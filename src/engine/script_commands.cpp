@@ -269,7 +269,7 @@ const std::vector<ScriptCommandSpec>& Table() {
         {.words = "screenshot", .arguments = {{Arg::Word}}, .usage = "screenshot FILE", .start = StartScreenshot},
         {.words = "screen", .arguments = {{Arg::Int, "the width"}, {Arg::Int, "the height"}},
          .usage = "screen WIDTH HEIGHT",
-         .start = [](ScriptStep& s) { Screen::SetSize(s.command.Int(0), s.command.Int(1)); return true; },
+         .start = [](ScriptStep& s) { Screen::RequestSize(s.command.Int(0), s.command.Int(1)); return true; },
          .check = ScreenSize},
         {.words = "expect active", .arguments = {{Arg::Path}}, .usage = kExpectUsage,
          .start = StartExpectActive<true>},

@@ -1,6 +1,8 @@
 // The size of the screen (window or headless surface) in pixels.
 #pragma once
 
+#include <functional>
+
 namespace curbside {
 
 class Screen {
@@ -9,6 +11,12 @@ public:
     static int Height();
     // Set by the window (or the headless runner); 1280x720 until then.
     static void SetSize(int width, int height);
+    // Asks for a screen of this size (a script's "screen"): a window resizes to
+    // it and then sets the size from its drawable; without one it is set at once.
+    static void RequestSize(int width, int height);
+    // The window's way of resizing; empty when there is no window.
+    using Resizer = std::function<void(int width, int height)>;
+    static void SetResizer(Resizer resizer);
 };
 
 }  // namespace curbside

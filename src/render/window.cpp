@@ -125,6 +125,12 @@ Vector2 Window::DrawableSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+void Window::Resize(int width, int height) {
+    if (FullScreen()) SetFullScreen(false);
+    SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+    UpdateScreenSize();
+}
+
 void Window::UpdateScreenSize() {
     Vector2 size = DrawableSize();
     Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));

@@ -46,6 +46,8 @@ class Window {
     bool PumpEvents(World& world);
     void Present();
     void SetFullScreen(bool on);
+    // A windowed size in screen pixels (leaves full screen); Screen follows at once.
+    void Resize(int width, int height);
     bool FullScreen() const;
     bool Minimised() const;
     Vector2 DrawableSize() const;

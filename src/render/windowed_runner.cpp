@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
+#include "platform/screen.h"
 #include "render/renderer.h"
 
 namespace curbside {
@@ -72,6 +73,12 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         Renderer* r;
         ~Detach() { w.RemoveSystem(r); }
     } detach{world, renderer.get()};
+
+    // A script's "screen W H" resizes the window.
+    Screen::SetResizer([w = window.get()](int width, int height) { w->Resize(width, height); });
+    struct Unhook {
+        ~Unhook() { Screen::SetResizer(nullptr); }
+    } unhook;
 
     if (options.onOpen) options.onOpen();
     if (!world.LoadSceneNow(options.scene)) {

@@ -7,6 +7,7 @@
 #include "platform/app_services.h"
 #include "platform/game_time.h"
 #include "platform/input.h"
+#include "platform/screen.h"
 #include "render/shaders.h"
 #include "render/windowed_runner.h"
 #include "render_fixture.h"
@@ -231,6 +232,39 @@ TEST(WindowedRun, ScreenshotOfTheLastFrameUnderTheOffscreenDriver) {
     EXPECT_TRUE(at(160, 90).Near({255, 0, 0})) << at(160, 90);
     EXPECT_TRUE(at(5, 5).Near({0, 0, 255})) << at(5, 5);
     stbi_image_free(png);
+}
+
+// A script's "screen W H" asks for a screen size: the window takes it, and the
+// screen and the picture follow.
+TEST(WindowedRun, AskedForAScreenSizeTheWindowResizes) {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    TestWorld t(RenderFixtures());
+    WindowedRunOptions o;
+    o.scene = "Box";
+    o.frames = 3;
+    o.window.width = 320;
+    o.window.height = 180;
+    o.screenshot = std::filesystem::path(CURBSIDE_BINARY_DIR) / "render_resize_test.png";
+    std::filesystem::remove(o.screenshot);
+    o.beforeFrame = [](World& w) {
+        if (w.Time().frameCount == 1) Screen::RequestSize(400, 240);
+        return true;
+    };
+    int status = RunWindowed(t.world, o);
+    if (status == 2) GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Screen::Width(), 400);
+    EXPECT_EQ(Screen::Height(), 240);
+    int w = 0, h = 0, n = 0;
+    stbi_uc* png = stbi_load(o.screenshot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_TRUE(png) << "no PNG at " << o.screenshot;
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 240);
+    stbi_image_free(png);
+    // Without a window the size is simply set.
+    Screen::RequestSize(500, 300);
+    EXPECT_EQ(Screen::Width(), 500);
 }
 
 // The game sets the quality level between two frames; the next frame drawn
