@@ -25,6 +25,7 @@
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
 #include "platform/preference_store.h"
+#include "platform/run_state.h"
 #include "platform/screen.h"
 #include "render/windowed_runner.h"
 #include "services/analytics_sink.h"
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
     PreferenceStore::Install(&store);
     // The graphics quality the player chose last time, as the engine remembers it.
     Application::SetQualityLevel(GameConstants::qualityIndex());
+    RegisterRunState("Application", [] {
+        return std::vector<RunStateEntry>{{"qualityLevel", Application::QualityLevel()}};
+    });
 
     // Analytics: progression events as JSON lines in the user data folder.
     JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());

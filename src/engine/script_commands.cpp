@@ -2,6 +2,7 @@
 
 #include "engine/input_state.h"
 #include "engine/script_runner.h"
+#include "engine/state_dump.h"
 #include "engine/ui_layout.h"
 #include "engine/ui_system.h"
 #include "engine/world.h"
@@ -23,7 +24,8 @@ constexpr std::string_view kKeyUsage = "key down|up KEY";
 constexpr std::string_view kWaitUntilUsage = "wait until active|inactive PATH [TIMEOUT]";
 constexpr std::string_view kSetKeyUsage = "set key KEY int|float VALUE  or  set run SECTION NAME VALUE";
 constexpr std::string_view kExpectUsage =
-    "expect active|inactive PATH  or  expect text PATH TEXT  or  expect key KEY VALUE";
+    "expect active|inactive PATH  or  expect text PATH TEXT  or  expect key KEY VALUE  or  "
+    "expect run SECTION NAME VALUE";
 
 std::string ValueText(const PreferenceBackend::Value& v) {
     if (auto* i = std::get_if<int>(&v)) return std::to_string(*i) + " (int)";
@@ -218,6 +220,30 @@ bool StartExpectKey(ScriptStep& s) {
     return true;
 }
 
+// A run-state value as a script writes it: 3, 0.5, true, Parking.
+std::string RunStateText(const RunStateValue& v) {
+    if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&v)) return ShortestText(*f);
+    if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+    return std::get<std::string>(v);
+}
+
+bool StartExpectRun(ScriptStep& s) {
+    const std::string& section = s.command.Text(0);
+    const std::string& name = s.command.Text(1);
+    const std::string& want = s.command.Text(2);
+    for (auto& [sectionName, entries] : CollectRunState()) {
+        if (sectionName != section) continue;
+        for (auto& entry : entries) {
+            if (entry.name != name) continue;
+            std::string have = RunStateText(entry.value);
+            if (have != want) return s.Fail("run " + section + " " + name + " = " + have + ", not " + want);
+            return true;
+        }
+    }
+    return s.Fail("there is no run-state value " + section + "." + name);
+}
+
 const std::vector<ScriptCommandSpec>& Table() {
     static const std::vector<ScriptCommandSpec> table = {
         {.words = "press", .arguments = {{Arg::Path}}, .usage = "press PATH", .start = StartPress,
@@ -279,6 +305,8 @@ const std::vector<ScriptCommandSpec>& Table() {
          .start = StartExpectText},
         {.words = "expect key", .arguments = {{Arg::Word}, {Arg::NumberText, "the expected value"}},
          .usage = kExpectUsage, .start = StartExpectKey},
+        {.words = "expect run", .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}}, .usage = kExpectUsage,
+         .start = StartExpectRun},
     };
     return table;
 }
