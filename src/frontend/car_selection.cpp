@@ -61,8 +61,9 @@ void CarSelection::OnEnable() {
 
 void CarSelection::OnDisable() {
     if (currentCar < 0 || currentCar >= static_cast<int>(vehicle.size())) return;
-    SceneObject& model = vehicle[static_cast<size_t>(currentCar)]->Owner();
-    if (model.ActiveInHierarchy()) model.SetActive(false);
+    // While the scene unloads the model may already be gone; then nothing is shown.
+    CarData* car = vehicle[static_cast<size_t>(currentCar)].TryGet();
+    if (car && car->Owner().ActiveInHierarchy()) car->Owner().SetActive(false);
 }
 
 void CarSelection::ShowCar(int carIndx) {
