@@ -9,6 +9,7 @@
 #include "platform/analytics.h"
 #include "platform/debug_log.h"
 #include "platform/game_time.h"
+#include "platform/run_state.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
@@ -120,8 +121,36 @@ void AdmobManager::ResetProcessState() {
 
 // ---------------------------------------------------------------- set-up
 
+namespace {
+// The state dump's view of the ads: the flags and what each tier holds.
+void ReportRunState() {
+    RegisterRunState("AdmobManager", [] {
+        AdmobManager* m = AdmobManager::Instance.TryGet();
+        std::vector<RunStateEntry> out = {{"IsInitiaized", AdmobManager::IsInitiaized},
+                                          {"isShowingAd", AdmobManager::isShowingAd}};
+        auto banner = [](const BannerHandle& b) { return b && b->IsLoaded() && !b->Destroyed(); };
+        out.push_back({"bannerViewHigh", banner(AdmobManager::bannerViewHigh)});
+        out.push_back({"bannerViewMedium", banner(AdmobManager::bannerViewMedium)});
+        out.push_back({"bannerView", banner(AdmobManager::bannerView)});
+        out.push_back({"bannerViewBig", banner(AdmobManager::bannerViewBig)});
+        if (m) {
+            for (auto& [name, loaded] : m->LoadedTiers()) out.push_back({name, loaded});
+        }
+        return out;
+    });
+}
+}  // namespace
+
+std::vector<std::pair<std::string, bool>> AdmobManager::LoadedTiers() const {
+    return {{"interstitialHigh", HasLoaded(interstitialHigh)}, {"interstitialMedium", HasLoaded(interstitialMedium)},
+            {"interstitial", HasLoaded(interstitial)},         {"rewardedAdHigh", HasLoaded(rewardedAdHigh)},
+            {"rewardedAdMedium", HasLoaded(rewardedAdMedium)}, {"rewardedAd", HasLoaded(rewardedAd)},
+            {"ad", static_cast<bool>(ad)}};
+}
+
 void AdmobManager::Awake() {
     Instance = Ref<AdmobManager>(this);
+    ReportRunState();
     if (!testAds) return;
     AppOpenID = kSampleAppOpenId;
     BannerIdBig = BannerId = BannerIdMedium = BannerIdHigh = kSampleBannerId;

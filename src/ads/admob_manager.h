@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ad_network.h"
 #include "platform/app_services.h"
@@ -169,6 +171,8 @@ public:
     // The app-open ad waiting to be shown, and when it loaded (the state dump shows them).
     const AppOpenHandle& HeldAppOpenAd() const { return ad; }
     const UtcDateTime& AppOpenLoadTime() const { return loadTime; }
+    // Whether each tier's handle holds a loaded ad, by member name.
+    std::vector<std::pair<std::string, bool>> LoadedTiers() const;
 
 private:
     template <class Data>

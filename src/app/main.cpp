@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ad_network_setup.h"
 #include "app/options.h"
 #include "app/scripted_run.h"
 #include "audio/mixer_audio.h"
@@ -82,7 +83,7 @@ bool ShouldStop(const AppOptions& o, World& world) {
 // The windowed game: the sound device (the silent backend stays when there is
 // none), the window and renderer, the same frame loop.
 int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets, ScriptedRun& scripted,
-                SilentAudio& silentAudio, SqlitePreferenceBackend& store) {
+                SilentAudio& silentAudio, SqlitePreferenceBackend& store, AdNetworkSetup& ads) {
     std::unique_ptr<MixerAudio> device;
     WindowedRunOptions w;
     w.onOpen = [&] {
@@ -105,6 +106,11 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
         store.RetryPendingWrites();
         return scripted.BeforeFrame(wd);
     };
+    w.holdFrame = [&ads, &scripted, &world](float seconds) {
+        return ads.Hold(seconds) && scripted.WhileHeld(world);
+    };
+    w.heldPress = [&ads](int x, int y) { ads.Press(x, y); };
+    w.adPictures = [&ads] { return ads.Pictures(); };
     int code = RunWindowed(world, w);
     int finished = scripted.Finish(world, ShouldStop(options, world));
     if (code == 0) code = finished;
@@ -187,6 +193,13 @@ int main(int argc, char** argv) {
         ~AudioUninstall() { InstallAudioBackend(nullptr); }
     } audioUninstall;
 
+    // The simulated ad network, before the script is read: scripts may use its commands.
+    auto ads = AdNetworkSetup::Open(options.ads, assets, world, error);
+    if (!ads) {
+        std::fprintf(stderr, "curbside: %s\n", error.c_str());
+        return 2;
+    }
+
     // --script and --dump-state.
     ScriptedRun scripted;
     if (!scripted.Load(options, error)) {
@@ -195,7 +208,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.headless) {
-        return RunInWindow(options, world, assets, scripted, silentAudio, store);
+        return RunInWindow(options, world, assets, scripted, silentAudio, store, *ads);
     }
     if (options.fullScreen) {
         std::fprintf(stderr, "curbside: --fullscreen needs the window; leave out --headless\n");
@@ -219,6 +232,11 @@ int main(int argc, char** argv) {
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
     while (!ShouldStop(options, world) && !Application::QuitRequested()) {
         store.RetryPendingWrites();
+        // A full-screen ad up: no frame for the game until it closes.
+        if (ads->Hold(kHeadlessFrame)) {
+            if (!scripted.WhileHeld(world)) break;
+            continue;
+        }
         if (!scripted.BeforeFrame(world)) break;
         world.RunFrame(kHeadlessFrame);
     }

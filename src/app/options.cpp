@@ -31,6 +31,8 @@ std::string UsageText() {
            "                      with SDL_VIDEODRIVER=offscreen no display is needed\n"
            "  --window WxH        open the window W by H pixels (headless: the screen's size)\n"
            "  --fullscreen        start full screen (F11 or Alt+Enter switches)\n"
+           "  --ads FILE|off      the simulated ad network's inventories (default assets/ads/network.json);\n"
+           "                      off refuses every ad\n"
            "  --help              show this text\n";
 }
 
@@ -92,6 +94,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.assetDir)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return std::nullopt;
+            if (o.ads.empty()) {
+                error = "--ads needs a file or off";
+                return std::nullopt;
+            }
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return std::nullopt;
         } else {

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string screenshot; // windowed: the last frame as a PNG, frames advancing 1/60 s each
     int width = 0, height = 0;  // --window WxH: the window's (or headless screen's) size; 0 the default
     bool fullScreen = false;
+    std::string ads;        // the ad network's file, "off", or empty for the default file
     bool help = false;
 };
 

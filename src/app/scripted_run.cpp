@@ -47,6 +47,10 @@ bool ScriptedRun::BeforeFrame(World& world) {
     return !runner_ || runner_->BeforeFrame(world) == ScriptRunner::Status::Running;
 }
 
+bool ScriptedRun::WhileHeld(World& world) {
+    return !runner_ || runner_->WhileHeld(world) == ScriptRunner::Status::Running;
+}
+
 int ScriptedRun::Finish(World& world, bool cutShort) {
     int code = 0;
     if (runner_ && runner_->State() == ScriptRunner::Status::Failed) {

@@ -20,6 +20,9 @@ public:
     // Runs what is due before the next frame; false once the script has ended
     // (or failed), so the program stops. Always true without a script.
     bool BeforeFrame(World& world);
+    // While a full-screen ad holds the frames: the commands that may act on it.
+    // True to go on holding; false once the script has ended or failed.
+    bool WhileHeld(World& world);
     // At exit: writes the dump if asked, reports a failed script on stderr, and
     // returns the program's exit code (0, or 1 when the script or the dump
     // failed). `cutShort` says the run was stopped (--frames, --seconds) with

@@ -182,6 +182,54 @@ bool StartScreenshot(ScriptStep& s) {
     return true;
 }
 
+struct AdHandlerSlot {
+    ScriptAdHandler handler;
+};
+
+bool StartAd(ScriptStep& s) {
+    std::vector<std::string> words;
+    std::string_view rest = s.command.spec->words;
+    while (!rest.empty()) {
+        size_t space = rest.find(' ');
+        words.emplace_back(rest.substr(0, space));
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    for (const ScriptArgument& a : s.command.arguments) {
+        if (auto* text = std::get_if<std::string>(&a))
+            words.push_back(*text);
+        else if (auto* i = std::get_if<int>(&a))
+            words.push_back(std::to_string(*i));
+        else if (auto* f = std::get_if<float>(&a))
+            words.push_back(std::to_string(*f));
+    }
+    const ScriptAdHandler& handler = s.world.Local<AdHandlerSlot>().handler;
+    if (!handler) return s.Fail("no ad network runs here");
+    std::string error;
+    if (!handler(words, error)) return s.Fail(error);
+    return true;
+}
+
+const char* AnswerOutcome(const ScriptArgument& a) {
+    const std::string& w = std::get<std::string>(a);
+    return w == "loaded" || w == "failed" ? nullptr : "an ad load is answered 'loaded' or 'failed'";
+}
+
+const char* AdFormatWord(const ScriptArgument& a) {
+    const std::string& w = std::get<std::string>(a);
+    for (const char* f : {"Interstitial", "Rewarded", "AppOpen", "none"})
+        if (w == f) return nullptr;
+    return "the ad showing is Interstitial, Rewarded, AppOpen or none";
+}
+
+const char* NonNegativeHours(const ScriptArgument& a) {
+    return std::get<float>(a) >= 0 ? nullptr : "the hours must not be negative";
+}
+
+constexpr const char* kAdUsage =
+    "ad init | ad answer UNIT loaded|failed [MESSAGE] | ad present | ad impression | ad earn | ad close | "
+    "ad press-close | ad paid CURRENCY AMOUNT | ad fail MESSAGE | ad clock HOURS | ad pause | ad resume | "
+    "ad expect showing Interstitial|Rewarded|AppOpen|none";
+
 template <bool kActive>
 bool StartExpectActive(ScriptStep& s) {
     const std::string& path = s.command.Text(0);
@@ -291,8 +339,27 @@ const std::vector<ScriptCommandSpec>& Table() {
          .start = StartSetKey},
         {.words = "set run", .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}},
          .usage = "set run SECTION NAME VALUE", .start = StartSetRun},
-        {.words = "print key", .arguments = {{Arg::Word}}, .usage = "print key KEY", .start = StartPrintKey},
-        {.words = "screenshot", .arguments = {{Arg::Word}}, .usage = "screenshot FILE", .start = StartScreenshot},
+        {.words = "print key", .arguments = {{Arg::Word}}, .usage = "print key KEY", .start = StartPrintKey,
+         .whileHeld = true},
+        {.words = "screenshot", .arguments = {{Arg::Word}}, .usage = "screenshot FILE", .start = StartScreenshot,
+         .whileHeld = true},
+        {.words = "ad init", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad answer", .arguments = {{Arg::Word}, {Arg::Word, "", AnswerOutcome}, {Arg::Word}},
+         .optional = 1, .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad present", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad impression", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad earn", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad close", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad press-close", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad paid", .arguments = {{Arg::Word}, {Arg::Int, "the amount"}}, .usage = kAdUsage,
+         .start = StartAd, .whileHeld = true},
+        {.words = "ad fail", .arguments = {{Arg::Word}}, .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad clock", .arguments = {{Arg::Float, "the hours", NonNegativeHours}}, .usage = kAdUsage,
+         .start = StartAd, .whileHeld = true},
+        {.words = "ad pause", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad resume", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad expect showing", .arguments = {{Arg::Word, "", AdFormatWord}}, .usage = kAdUsage,
+         .start = StartAd, .whileHeld = true},
         {.words = "screen", .arguments = {{Arg::Int, "the width"}, {Arg::Int, "the height"}},
          .usage = "screen WIDTH HEIGHT",
          .start = [](ScriptStep& s) { Screen::RequestSize(s.command.Int(0), s.command.Int(1)); return true; },
@@ -318,10 +385,16 @@ constexpr ScriptCommandGroup kGroups[] = {
     {"set", kSetKeyUsage},
     {"print", "print key KEY"},
     {"expect", kExpectUsage},
+    {"ad", kAdUsage},
+    {"ad expect", kAdUsage},
 };
 }  // namespace
 
 std::span<const ScriptCommandSpec> ScriptCommands() { return Table(); }
+
+void SetScriptAdHandler(World& world, ScriptAdHandler handler) {
+    world.Local<AdHandlerSlot>().handler = std::move(handler);
+}
 std::span<const ScriptCommandGroup> ScriptCommandGroups() { return kGroups; }
 
 }  // namespace curbside

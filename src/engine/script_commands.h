@@ -8,6 +8,7 @@
 // handler finds its arguments already checked and typed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,6 +105,9 @@ struct ScriptCommandSpec {
     // command that never waits.
     ScriptHandler resume = nullptr;
     ScriptCommandCheck check = nullptr;  // after all arguments are read
+    // It may run while a full-screen ad holds the game's frames (it acts on
+    // the ad, or only looks).
+    bool whileHeld = false;
 };
 
 // Leading words that only start commands ("pointer", "wait until"): a line
@@ -112,6 +116,11 @@ struct ScriptCommandGroup {
     std::string_view words;
     std::string_view usage;
 };
+
+// The "ad ..." commands go to the ad network the program runs in this world,
+// as words ("ad", "answer", UNIT, "loaded"); without one they fail the run.
+using ScriptAdHandler = std::function<bool(const std::vector<std::string>& words, std::string& error)>;
+void SetScriptAdHandler(World& world, ScriptAdHandler handler);
 
 std::span<const ScriptCommandSpec> ScriptCommands();
 std::span<const ScriptCommandGroup> ScriptCommandGroups();

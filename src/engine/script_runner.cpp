@@ -240,6 +240,23 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(World& world) {
     return status_;
 }
 
+ScriptRunner::Status ScriptRunner::WhileHeld(World& world) {
+    while (status_ == Status::Running && next_ < script_.commands.size() && !waiting_) {
+        const ScriptCommand& c = script_.commands[next_];
+        if (!c.spec->whileHeld) return status_;
+        progress_ = {};
+        bool done = Step(world, c);
+        if (status_ != Status::Running) break;
+        if (!done) {
+            waiting_ = true;
+            return status_;
+        }
+        ++next_;
+    }
+    if (status_ == Status::Running && next_ >= script_.commands.size()) status_ = Status::Finished;
+    return status_;
+}
+
 bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
     ScriptStep step{world, c, progress_};
     bool done = true;

@@ -53,6 +53,9 @@ public:
     enum class Status { Running, Finished, Failed };
     // Runs every command due before the next frame.
     Status BeforeFrame(World& world);
+    // While a full-screen ad holds the frames: runs only the due commands that
+    // may act then (the ad commands, screenshots, prints), stopping at any other.
+    Status WhileHeld(World& world);
     Status State() const { return status_; }
     // "SOURCE:LINE: message" once failed.
     const std::string& Error() const { return error_; }

@@ -86,6 +86,20 @@ std::vector<std::pair<std::string, std::vector<RunStateEntry>>> CollectRunState(
     return out;
 }
 
+namespace {
+struct ExtraSections {
+    std::map<std::string, std::function<std::string()>> byName;
+};
+}  // namespace
+
+void AddStateDumpSection(World& world, std::string name, std::function<std::string()> json) {
+    auto& sections = world.Local<ExtraSections>().byName;
+    if (json)
+        sections[std::move(name)] = std::move(json);
+    else
+        sections.erase(name);
+}
+
 std::string StateDumpJson(World& world) {
     Json dump;
     dump["scene"] = world.ActiveScene().name;
@@ -120,6 +134,13 @@ std::string StateDumpJson(World& world) {
     });
     dump["uiObjects"] = ui;
     dump["texts"] = texts;
+    for (auto& [name, json] : world.Local<ExtraSections>().byName) {
+        try {
+            dump[name] = Json::parse(json());
+        } catch (const std::exception& e) {
+            dump[name] = std::string("unavailable: ") + e.what();
+        }
+    }
     dump["log"] = RecentLogLines();
     // Texts and log lines come from files and players: bad UTF-8 is replaced, not fatal.
     return dump.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -7,9 +7,11 @@
 //   "uiObjects"  the path of every active object with a text or a button, in hierarchy order
 //   "texts"      [{"path", "text"}] of every active, enabled text element
 //   "log"        the debug log lines of the run
+//   and one member per section added with AddStateDumpSection (the program's "ads")
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,10 @@ class World;
 std::string StateDumpJson(World& world);
 // Writes the dump; false with `error` set when the file cannot be written.
 bool WriteStateDump(World& world, const std::filesystem::path& file, std::string& error);
+
+// A member of the dump written by a backend the engine does not know: `json`
+// returns one JSON value. A null function removes the section.
+void AddStateDumpSection(World& world, std::string name, std::function<std::string()> json);
 
 // The registered run-state sections and their current values, by section name.
 std::vector<std::pair<std::string, std::vector<RunStateEntry>>> CollectRunState();

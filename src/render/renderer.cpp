@@ -95,6 +95,7 @@ void Renderer::Render() {
     }
 
     ui_->Draw(world_, width, height, stats_);
+    if (adSource_) DrawAdPictures(adSource_(), width, height);
     text_.EndFrame();
     if (finishEachFrame_) gl.Finish();
 }

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/engine_system.h"
+#include "render/ad_pass.h"
 #include "render/gpu_resources.h"
 #include "render/scene_pass.h"
 #include "render/text_renderer.h"
@@ -38,6 +40,9 @@ class Renderer : public EngineSystem {
     // Waits for the GPU at the end of each frame (benchmarks, so times are real).
     void SetFinishEachFrame(bool on) { finishEachFrame_ = on; }
 
+    // What the ad network shows, drawn above the interface each frame.
+    void SetAdSource(std::function<std::vector<AdPicture>()> source) { adSource_ = std::move(source); }
+
     const FrameStats& LastFrame() const { return stats_; }
     size_t StaticBatchCount() const { return scene_->StaticBatchCount(); }
 
@@ -58,6 +63,7 @@ class Renderer : public EngineSystem {
     QualitySettings quality_;
     FrameStats stats_;
     bool finishEachFrame_ = false;
+    std::function<std::vector<AdPicture>()> adSource_;
 };
 
 // Writes RGBA pixels (top row first) as a PNG. False with the reason in `error`.

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "engine/input_state.h"
 #include "engine/script_runner.h"
+#include "platform/screen.h"
 #include "engine/world.h"
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
@@ -67,6 +69,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         return 2;
     }
     RendererHooks hooks(*renderer);
+    if (options.adPictures) renderer->SetAdSource(options.adPictures);
     world.AddSystem(renderer.get());
     struct Detach {
         World& w;
@@ -92,12 +95,27 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     std::vector<uint8_t> shot;
     int shotWidth = 0, shotHeight = 0;
     bool running = !LimitReached(options, world);
+    bool pressed = false;
     while (running && window->PumpEvents(world)) {
-        if (options.beforeFrame && !options.beforeFrame(world)) break;
         Uint64 now = SDL_GetPerformanceCounter();
         float real = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
-        world.RunFrame(fixedSteps ? 1.0f / 60.0f : real);
+        const float step = fixedSteps ? 1.0f / 60.0f : real;
+        if (options.holdFrame && options.holdFrame(step)) {
+            // The ad covers the game: its presses go to the ad, never to the game below.
+            InputState::Instance().Reset();
+            int x = 0, y = 0;
+            bool down = (SDL_GetMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
+            if (down && !pressed && options.heldPress) options.heldPress(x, Screen::Height() - 1 - y);
+            pressed = down;
+            renderer->Render();
+            window->Present();
+            if (!fixedSteps) SDL_Delay(8);
+            continue;
+        }
+        pressed = false;
+        if (options.beforeFrame && !options.beforeFrame(world)) break;
+        world.RunFrame(step);
         running = !LimitReached(options, world) && !Application::QuitRequested();
         // The picture is read before the swap, while the back buffer still holds it.
         if (!running && !options.screenshot.empty())

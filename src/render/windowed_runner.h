@@ -10,7 +10,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "render/ad_pass.h"
 #include "render/window.h"
 
 namespace curbside {
@@ -29,6 +31,14 @@ struct WindowedRunOptions {
     std::function<void()> onOpen;
     // Called before each frame (a scripted run's commands); false ends the run.
     std::function<bool(World&)> beforeFrame;
+    // Called first in each pass with its real (or fixed) seconds; true while a
+    // full-screen ad is up, when the world gets no frame and the screen is
+    // drawn again as it stands, with the ad above it.
+    std::function<bool(float seconds)> holdFrame;
+    // While held: a press of the first button or finger, in pixels from the bottom-left.
+    std::function<void(int x, int y)> heldPress;
+    // What the ad network shows.
+    std::function<std::vector<AdPicture>()> adPictures;
 };
 
 // Exit status of the run: 0 done, 1 the scene or the screenshot failed,

@@ -308,7 +308,7 @@ int DesktopApplication::SystemMemoryMB() const {
 UtcDateTime DesktopApplication::UtcNow() const {
     using namespace std::chrono;
     auto now = time_point_cast<milliseconds>(system_clock::now());
-    return UtcDateTime::FromUnixMilliseconds(now.time_since_epoch().count());
+    return UtcDateTime::FromUnixMilliseconds(now.time_since_epoch().count() + clockOffsetMs_.load());
 }
 
 NumberFormat DesktopApplication::NumberCulture() const {

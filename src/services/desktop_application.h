@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ class DesktopApplication : public ApplicationBackend {
     UtcDateTime UtcNow() const override;
     NumberFormat NumberCulture() const override;
 
+    // Moves the UTC clock this many milliseconds ahead of the system's (scripts
+    // age a held app-open ad this way).
+    void AdvanceClock(std::int64_t milliseconds) { clockOffsetMs_ += milliseconds; }
+
     // The program looked up on PATH to open links ("xdg-open").
     void SetOpenerProgram(std::string program);
     // Blocks until every opener started so far has exited and been reaped.
@@ -43,6 +48,7 @@ class DesktopApplication : public ApplicationBackend {
     void WaitForOpeners();
 
   private:
+    std::atomic<std::int64_t> clockOffsetMs_{0};
     struct Openers;
     std::shared_ptr<Openers> openers_;  // shared with the threads that reap them
     std::string openerProgram_ = "xdg-open";

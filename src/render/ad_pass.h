@@ -1,0 +1,34 @@
+// Draws what the ad network shows, above the game and its interface: the top
+// banner strip, the 300 x 250 banner in the bottom-left corner, and a
+// full-screen interstitial, rewarded video (a count-down bar and digit, then a
+// close control) or app-open house ad of the game itself (one of its cars and
+// its three modes). Flat rectangles only, drawn as scissored clears, so the
+// pass needs no shader of its own. Positions are pixels from the bottom-left.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace curbside {
+
+struct AdPicture {
+    enum class Kind { TopBanner, BigBanner, Interstitial, Rewarded, AppOpen };
+    Kind kind = Kind::TopBanner;
+    int width = 0, height = 0;  // banners: their size; full-screen ads fill the screen
+    double countdown = 0;       // rewarded: seconds left before the reward
+    bool closeable = false;
+    int variant = 0;            // picks the house ad's car, the banner's colours
+};
+
+// Where the close control of a full-screen ad sits on a screen of that size.
+struct AdRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+AdRect AdCloseControl(int screenWidth, int screenHeight);
+
+// Draws `pictures` in order into the bound framebuffer.
+void DrawAdPictures(const std::vector<AdPicture>& pictures, int screenWidth, int screenHeight);
+
+}  // namespace curbside
