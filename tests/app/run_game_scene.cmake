@@ -1,6 +1,7 @@
 # Plays the real gameplay scene with the curbside program, headless, and judges
 # the state dump: the script must pass and the debug log must stay empty (a
-# scene fault is a log line). With DISTANCE_FROM, the parking guide's figure
+# scene fault is a log line; the ad network does not come up within the run,
+# so the ads add no lines of their own). With DISTANCE_FROM, the parking guide's figure
 # must have dropped by at least DISTANCE_DROP metres from that run's figure,
 # which shows the car drove towards the bay.
 #
@@ -10,7 +11,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
   COMMAND ${CURBSIDE} --headless --scene Game --script ${SCRIPT} --data-dir ${OUT}
-          --dump-state ${OUT}/dump.json
+          --dump-state ${OUT}/dump.json --ads ${CMAKE_CURRENT_LIST_DIR}/fixtures/ads_not_ready.json
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "curbside exited with ${result}\n${output}\n${errors}")
