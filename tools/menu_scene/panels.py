@@ -21,8 +21,8 @@ LINKS = {
 }
 
 
-def title(value, y=-60, size=96):
-    return obj("Title", comps=[rect([1400, 130], [0, y], anchor=(0.5, 1)), text(value, size, "#ffffff", True)])
+def title(value, y=-60, size=96, width=1400):
+    return obj("Title", comps=[rect([width, 130], [0, y], anchor=(0.5, 1)), text(value, size, "#ffffff", True)])
 
 
 def invisible_area(name, comps):
@@ -38,9 +38,9 @@ def main_panel():
         title("CURBSIDE", -50, 120),
         ui_button("Play", [520, 150], [0, 300], GREEN, "PLAY", MS, "OpenModes", anchor=(0.5, 0), radius=40,
                   caption_size=72),
-        ui_button("Garage", [360, 110], [-420, 320], BLUE, "GARAGE", MS, "Garage", anchor=(0.5, 0),
+        ui_button("Garage", [360, 110], [-480, 320], BLUE, "GARAGE", MS, "Garage", anchor=(0.5, 0),
                   caption_size=48),
-        ui_button("Settings", [360, 110], [420, 320], GREY, "SETTINGS", MS, "OpenSetting", anchor=(0.5, 0),
+        ui_button("Settings", [360, 110], [480, 320], GREY, "SETTINGS", MS, "OpenSetting", anchor=(0.5, 0),
                   caption_size=48, argument=True),
         ui_button("FreeCash", [360, 110], [-60, -30], ACCENT, "FREE CASH", MS, "GetFreeCahs_Dialoge",
                   anchor=(1, 1), caption_size=44, caption_colour="#1b1b1b", argument=True),
@@ -66,17 +66,17 @@ def switch_faces(name, y, on_op, off_op):
 
 def settings_panel():
     names = ["LOW", "MEDIUM", "HIGH"]
-    slots = [obj("Slot%d" % i, comps=[rect([200, 90], [-220 + 220 * i, 170]), image("#ffffff22", 20, raycast=False)],
+    slots = [obj("Slot%d" % i, comps=[rect([200, 90], [-220 + 220 * i, 90]), image("#ffffff22", 20, raycast=False)],
                  children=[label("Label", names[i], 34, "#ffffffaa")]) for i in range(3)]
     marks = [obj("Quality%d" % (i + 1), active=(i == 0),
-                 comps=[rect([200, 90], [-220 + 220 * i, 170]), image(ACCENT, 20, raycast=False)],
+                 comps=[rect([200, 90], [-220 + 220 * i, 90]), image(ACCENT, 20, raycast=False)],
                  children=[label("Label", names[i], 34, "#1b1b1b")]) for i in range(3)]
     box = panel("Box", [1100, 760], [0, -40], PANEL, radius=40, raycast=True, children=[
-        title("SETTINGS", -30, 80),
-        obj("QualityLabel", comps=[rect([400, 60], [0, 270]), text("GRAPHICS", 44, "#ffffff", True)]),
-        ui_button("Prev", [110, 90], [-450, 170], DARK, "<", MS, "PrevSetting", caption_size=56),
-        ui_button("Next", [110, 90], [450, 170], DARK, ">", MS, "NextSetting", caption_size=56),
-    ] + slots + marks + switch_faces("Sound", -20, "SoundOn", "SoundOff") + switch_faces("Music", -160, "MusicOn", "MusicOff") + [
+        title("SETTINGS", -30, 80, 1000),
+        obj("QualityLabel", comps=[rect([400, 60], [0, 185]), text("GRAPHICS", 44, "#ffffff", True)]),
+        ui_button("Prev", [110, 90], [-450, 90], DARK, "<", MS, "PrevSetting", caption_size=56),
+        ui_button("Next", [110, 90], [450, 90], DARK, ">", MS, "NextSetting", caption_size=56),
+    ] + slots + marks + switch_faces("Sound", -50, "SoundOn", "SoundOff") + switch_faces("Music", -175, "MusicOn", "MusicOff") + [
         ui_button("Close", [300, 100], [0, 50], RED, "CLOSE", MS, "OpenSetting", anchor=(0.5, 0), caption_size=44,
                   argument=False),
     ])
