@@ -45,6 +45,8 @@ def manager():
 
 def environment():
     return [
+        # The gameplay scene's own music loop, through the saved music setting.
+        obj("Music", comps=[comp("PlayMusic", cue=1)]),
         obj("Environment", comps=[comp("EnvironmentSettings", ambientColor=[0.46, 0.5, 0.56, 1], fogColor=[0.74, 0.82, 0.9, 1],
                                        fogStart=140, fogEnd=560, skyTopColor=[0.28, 0.5, 0.86, 1],
                                        skyHorizonColor=[0.76, 0.85, 0.94, 1])]),

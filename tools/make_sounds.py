@@ -2,8 +2,9 @@
 """Writes the game's sound cues and its two music loops into assets/audio, the
 same bytes every run. Each file is named after the clip the audio player asks
 for (a clip's name is its file stem): short synthesized tones, chords and
-noise for the cues, and two eight-second loops whose last sample leads back
-into the first. Mono 16-bit WAV; the loops at a lower rate to stay small.
+noise for the cues, two eight-second music loops whose last sample leads
+back into the first, a one-second engine loop per player car, the tyres'
+screech loop and the knock of a collision. Mono 16-bit WAV; the loops at a lower rate to stay small.
 
     python3 tools/make_sounds.py [OUT_DIR]
 """
@@ -186,6 +187,57 @@ def play_loop():
     return t
 
 
+# Each player car's engine: its firing note at idle (Hz), how many firing
+# pulses make one turn of its note, and how rough it runs. One-second loops
+# whose note divides the second evenly, so the loop joins without a click; the
+# game raises the rate of the loop with the engine's speed.
+ENGINES = {
+    "engine_hatch": (60, [1.0, 0.5, 0.3, 0.15], 0.10),
+    "engine_saloon": (52, [1.0, 0.6, 0.25, 0.12], 0.06),
+    "engine_pickup": (36, [1.0, 0.8, 0.5, 0.35, 0.2], 0.16),
+    "engine_muscle": (40, [1.0, 0.9, 0.6, 0.4, 0.25], 0.22),
+    "engine_sports": (75, [1.0, 0.45, 0.35, 0.3, 0.2], 0.08),
+}
+
+
+def engine_loop(base, harmonics, rough):
+    t = Track(1.0, CUE_RATE)
+    n = len(t.buf)
+    gen = Noise(int(base * 7))
+    # A rough engine: each firing pulse a little louder or softer than the last.
+    pulses = [1.0 + rough * gen.next() for _ in range(base)]
+    for i in range(n):
+        phase = base * i / n
+        k = int(phase) % base
+        v = sum(a * math.sin(2 * math.pi * (h + 1) * phase) for h, a in enumerate(harmonics))
+        t.buf[i] = 0.25 * v * pulses[k]
+    return t
+
+
+def screech():
+    """A tyre sliding: a wavering squeal over darkened noise, a one-second loop."""
+    t = Track(1.0, CUE_RATE)
+    n = len(t.buf)
+    gen = Noise(17)
+    last = 0.0
+    for i in range(n):
+        x = i / n
+        last = last * 0.6 + gen.next() * 0.4
+        squeal = math.sin(2 * math.pi * (1100 * x + 6 * math.sin(2 * math.pi * 3 * x)))
+        # The noise fades out at both ends so the loop joins.
+        edge = min(1.0, x / 0.05, (1 - x) / 0.05)
+        t.buf[i] = 0.35 * squeal + 0.3 * last * edge
+    return t
+
+
+def thump():
+    """A body knock: a low falling thud and a short crunch."""
+    t = Track(0.35, CUE_RATE)
+    t.tone(0, 0.3, 90, 0.6, "sine", attack=0.002, release=0.25, slide=-0.5)
+    t.noise(0, 0.12, 0.35, decay=35, smooth=0.5, seed=23)
+    return t
+
+
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "audio"
     out.mkdir(parents=True, exist_ok=True)
@@ -193,6 +245,10 @@ def main():
         track.write(out / (name + ".wav"))
     menu_loop().write(out / "main_menu.wav")
     play_loop().write(out / "game_play.wav")
+    for name, (base, harmonics, rough) in ENGINES.items():
+        engine_loop(base, harmonics, rough).write(out / (name + ".wav"))
+    screech().write(out / "tyre_screech.wav")
+    thump().write(out / "thump.wav")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -42,6 +43,36 @@ class QuietStderr {
 };
 }  // namespace
 
+struct MixerAudio::Voice {
+    Mix_Chunk* chunk = nullptr;
+    int channels = 2;
+    std::atomic<float> pitch{1};
+    double position = 0;  // frames into the chunk; only the audio thread moves it
+
+    // The mixer's effect: runs on the audio thread for each block of the channel.
+    static void Resample(int, void* stream, int len, void* data) {
+        Voice& v = *static_cast<Voice*>(data);
+        const auto* in = reinterpret_cast<const Sint16*>(v.chunk->abuf);
+        const int ch = v.channels;
+        const size_t frames = v.chunk->alen / (sizeof(Sint16) * static_cast<size_t>(ch));
+        if (frames < 2) return;
+        const double step = v.pitch.load(std::memory_order_relaxed);
+        auto* out = static_cast<Sint16*>(stream);
+        const int blockFrames = len / static_cast<int>(sizeof(Sint16) * static_cast<size_t>(ch));
+        for (int i = 0; i < blockFrames; ++i) {
+            size_t a = static_cast<size_t>(v.position);
+            size_t b = (a + 1) % frames;
+            double f = v.position - static_cast<double>(a);
+            for (int c = 0; c < ch; ++c)
+                out[i * ch + c] = static_cast<Sint16>(in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f);
+            v.position += step;
+            while (v.position >= static_cast<double>(frames)) v.position -= static_cast<double>(frames);
+        }
+    }
+};
+
+MixerAudio::MixerAudio(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
 std::unique_ptr<MixerAudio> MixerAudio::Open(const std::filesystem::path& audioFolder) {
     int initialised = 0, opened = 0;
     {
@@ -67,6 +98,7 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(const std::filesystem::path& audioF
     std::unique_ptr<MixerAudio> audio(new MixerAudio(audioFolder));
     Uint16 format = 0;
     Mix_QuerySpec(&audio->frequency_, &format, &audio->deviceChannels_);
+    audio->format_ = format;
     audio->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
     Mix_AllocateChannels(0);
     return audio;
@@ -132,7 +164,25 @@ void MixerAudio::Play(int channel, const AudioClip& clip, float volume, bool loo
     if (mixer < 0) return;
     Mix_HaltChannel(mixer);
     Mix_Volume(mixer, ToMixer(volume));
-    if (Mix_Chunk* chunk = Load(clip)) Mix_PlayChannel(mixer, chunk, loop ? -1 : 0);
+    Mix_Chunk* chunk = Load(clip);
+    if (!chunk || Mix_PlayChannel(mixer, chunk, loop ? -1 : 0) < 0) return;
+    // A looping clip on 16-bit samples can change its rate; halting the channel
+    // took any earlier effect off it.
+    if (!loop || format_ != AUDIO_S16SYS) return;
+    auto& voice = voices_[mixer];
+    if (!voice) voice = std::make_unique<Voice>();
+    voice->chunk = chunk;
+    voice->channels = std::max(deviceChannels_, 1);
+    voice->position = 0;
+    Mix_RegisterEffect(mixer, &Voice::Resample, nullptr, voice.get());
+}
+
+void MixerAudio::SetPitch(int channel, float pitch) {
+    int mixer = MixerChannel(channel);
+    if (mixer < 0) return;
+    auto& voice = voices_[mixer];
+    if (!voice) voice = std::make_unique<Voice>();
+    voice->pitch.store(pitch, std::memory_order_relaxed);
 }
 
 void MixerAudio::Stop(int channel) {

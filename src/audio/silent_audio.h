@@ -21,6 +21,7 @@ public:
         bool playing = false;
         bool loop = false;
         float volume = 1;         // the source's own volume
+        float pitch = 1;          // playback rate
         double startedAt = 0;     // play time when the clip started
         double sounded = 0;       // real seconds since it started
         int starts = 0;           // clips started on this channel
@@ -37,6 +38,7 @@ public:
     void Play(int channel, const AudioClip& clip, float volume, bool loop) override;
     void Stop(int channel) override;
     void SetVolume(int channel, float volume) override;
+    void SetPitch(int channel, float pitch) override { channels_[channel].pitch = pitch; }
     void SetListenerVolume(float volume) override { listenerVolume_ = volume; }
     bool IsPlaying(int channel) const override;
     void Release(int channel) override { channels_.erase(channel); }

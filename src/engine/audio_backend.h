@@ -20,6 +20,9 @@ public:
     virtual void Play(int channel, const AudioClip& clip, float volume, bool loop) = 0;
     virtual void Stop(int channel) = 0;
     virtual void SetVolume(int channel, float volume) = 0;
+    // The playback rate of the channel's looping clip; a backend that cannot
+    // change it plays at the clip's own rate.
+    virtual void SetPitch(int /*channel*/, float /*pitch*/) {}
     virtual void SetListenerVolume(float volume) = 0;
     // False once stopped, or once a clip that does not loop has run out.
     virtual bool IsPlaying(int channel) const = 0;

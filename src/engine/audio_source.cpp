@@ -16,6 +16,9 @@ struct AudioState {
 };
 AudioState& CurrentAudio() { return World::Current().Local<AudioState>(); }
 
+constexpr float kLowestPitch = 0.25f;
+constexpr float kHighestPitch = 4.0f;
+
 double PlayTimeNow() {
     World* w = World::CurrentOrNull();
     return w ? w->Time().playTime : 0.0;
@@ -64,7 +67,12 @@ void AudioSource::Play() {
     startedAt_ = PlayTimeNow();
     isPlaying_ = true;
     appliedVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (AudioBackend* backend = Backend()) backend->Play(AudioDeviceAccess::Channel(*this), playing_, appliedVolume_, loop);
+    if (AudioBackend* backend = Backend()) {
+        int channel = AudioDeviceAccess::Channel(*this);
+        backend->Play(channel, playing_, appliedVolume_, loop);
+        appliedPitch_ = std::clamp(pitch, kLowestPitch, kHighestPitch);
+        backend->SetPitch(channel, appliedPitch_);
+    }
 }
 
 void AudioSource::Stop() {
@@ -87,13 +95,22 @@ void AudioSource::SetVolume(float v) {
     }
 }
 
+void AudioSource::SetPitch(float p) {
+    pitch = std::clamp(p, kLowestPitch, kHighestPitch);
+    if (pitch != appliedPitch_) {
+        appliedPitch_ = pitch;
+        if (AudioBackend* backend = Backend()) backend->SetPitch(AudioDeviceAccess::Channel(*this), pitch);
+    }
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
 void AudioSource::Update() {
-    // Code may write `volume` directly; the backend hears it here.
+    // Code may write `volume` and `pitch` directly; the backend hears them here.
     SetVolume(volume);
+    SetPitch(pitch);
     if (isPlaying_ && !IsPlaying()) isPlaying_ = false;
 }
 

@@ -33,6 +33,9 @@ public:
     AudioClip clip;
     float volume = 1;  // 0..1; code may set it directly, it is applied every frame
     bool loop = false;  // taken when the clip starts
+    // Playback rate of a looping clip, 0.25..4 (an engine's note follows its
+    // speed); code may set it directly, it is applied every frame.
+    float pitch = 1;
     bool playOnAwake = false;  // plays `clip` whenever the source is enabled
 
     // Starts `clip` from its beginning, cutting off what was playing. Without a
@@ -45,6 +48,7 @@ public:
     const AudioClip& PlayingClip() const { return playing_; }
     double PlayStartedAt() const { return startedAt_; }
     void SetVolume(float v);  // clamped to 0..1
+    void SetPitch(float p);   // clamped to 0.25..4
 
     void OnEnable() override;
     void Update() override;
@@ -58,6 +62,7 @@ private:
     bool isPlaying_ = false;
     int channel_ = 0;          // the backend's handle of this source, from 1
     float appliedVolume_ = -1;  // last volume told to the backend
+    float appliedPitch_ = 1;    // last pitch told to the backend
     friend struct AudioDeviceAccess;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/audio.h"
 #include "platform/game_time.h"
 #include "support/test_world.h"
@@ -43,6 +45,24 @@ TEST_F(SilentAudioTest, PlayRestartsAndCutsOffTheClipBefore) {
     s.Stop();
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_FALSE(audio.Of(s)->playing);
+}
+
+// A looping clip's rate: written by code, the backend hears it the next frame;
+// a clip starts at the rate the source holds; out-of-range rates are clamped.
+TEST_F(SilentAudioTest, PitchWrittenByCodeIsHeardNextFrameWithinItsRange) {
+    AudioSource& s = Source({"engine_hatch"});
+    s.loop = true;
+    s.pitch = 1.5f;
+    s.Play();
+    EXPECT_FLOAT_EQ(audio.Of(s)->pitch, 1.5f);
+    s.pitch = 2.25f;
+    t.Frames(1);
+    EXPECT_FLOAT_EQ(audio.Of(s)->pitch, 2.25f);
+    for (auto [asked, got] : {std::pair{10.0f, 4.0f}, std::pair{0.0f, 0.25f}, std::pair{-3.0f, 0.25f}}) {
+        s.SetPitch(asked);
+        EXPECT_FLOAT_EQ(audio.Of(s)->pitch, got) << asked;
+        EXPECT_FLOAT_EQ(s.pitch, got);
+    }
 }
 
 TEST_F(SilentAudioTest, VolumeWrittenByCodeIsHeardNextFrame) {

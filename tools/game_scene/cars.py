@@ -133,7 +133,7 @@ def car_lights():
 # the tuning through garage_stats(), so they tell the truth about the car.
 PLAYER_CARS = [
     {
-        "prefab": "CompactCar", "name": "HATCH", "price": 0, "paint": "#f0b818", "mass": 950,
+        "prefab": "CompactCar", "engine": "engine_hatch", "name": "HATCH", "price": 0, "paint": "#f0b818", "mass": 950,
         "style": {"length": 3.6, "width": 1.58, "bottom": 0.4, "height": 0.56, "bonnet": 0.8,
                   "cabin": [2.1, 0.62, -0.15]},
         "tuning": {"maxEngineForce": 5600, "topSpeed": 165, "drivetrain": "FrontWheels", "grip": 2.4,
@@ -142,16 +142,16 @@ PLAYER_CARS = [
                    "wheelRadius": 0.32, "halfTrack": 0.75, "frontAxle": 1.1, "rearAxle": -1.05},
     },
     {
-        "prefab": "SaloonCar", "name": "SALOON", "price": 2500, "paint": "#e8e8e4", "mass": 1300,
+        "prefab": "SaloonCar", "engine": "engine_saloon", "name": "SALOON", "price": 2500, "paint": "#e8e8e4", "mass": 1300,
         "style": {"length": 4.5, "width": 1.78, "bottom": 0.4, "height": 0.55, "bonnet": 1.3,
                   "cabin": [2.2, 0.55, -0.2], "boot": True},
-        "tuning": {"maxEngineForce": 7800, "topSpeed": 190, "drivetrain": "FrontWheels", "grip": 2.3,
+        "tuning": {"maxEngineForce": 8400, "topSpeed": 190, "drivetrain": "FrontWheels", "grip": 2.3,
                    "maxSteerAngle": 35, "corneringGrip": 10.5, "brakeForce": 15000,
                    "nitroForceFactor": 1.6, "nitroTopSpeedBonus": 35,
                    "wheelRadius": 0.34, "halfTrack": 0.8, "frontAxle": 1.4, "rearAxle": -1.35},
     },
     {
-        "prefab": "PickupTruck", "name": "PICKUP", "price": 5000, "paint": "#3a8a4a", "mass": 1850,
+        "prefab": "PickupTruck", "engine": "engine_pickup", "name": "PICKUP", "price": 5000, "paint": "#3a8a4a", "mass": 1850,
         "style": {"length": 4.9, "width": 1.9, "bottom": 0.55, "height": 0.62, "bonnet": 1.2,
                   "cabin": [1.7, 0.7, 0.55], "bed": 1.9},
         "tuning": {"maxEngineForce": 11500, "topSpeed": 175, "drivetrain": "AllWheels", "grip": 2.5,
@@ -162,7 +162,7 @@ PLAYER_CARS = [
                    "rearAxle": -1.45},
     },
     {
-        "prefab": "MuscleCar", "name": "MUSCLE", "price": 9000, "paint": "#1f5fc4", "mass": 1500,
+        "prefab": "MuscleCar", "engine": "engine_muscle", "name": "MUSCLE", "price": 9000, "paint": "#1f5fc4", "mass": 1500,
         "style": {"length": 4.6, "width": 1.82, "bottom": 0.42, "height": 0.58, "bonnet": 1.6,
                   "cabin": [2.0, 0.5, -0.45], "stripe": "#f0c020"},
         "tuning": {"maxEngineForce": 10500, "topSpeed": 210, "drivetrain": "RearWheels", "grip": 2.1,
@@ -171,7 +171,7 @@ PLAYER_CARS = [
                    "halfTrack": 0.86, "frontAxle": 1.45, "rearAxle": -1.4},
     },
     {
-        "prefab": "SportCar", "name": "SPORTS", "price": 15000, "paint": "#d42a1e", "mass": 1150,
+        "prefab": "SportCar", "engine": "engine_sports", "name": "SPORTS", "price": 15000, "paint": "#d42a1e", "mass": 1150,
         "style": {"length": 4.2, "width": 1.76, "bottom": 0.36, "height": 0.46, "bonnet": 1.4,
                   "cabin": [1.8, 0.44, -0.3], "spoiler": True, "stripe": "#f2f2f2"},
         "tuning": {"maxEngineForce": 9200, "topSpeed": 240, "drivetrain": "AllWheels", "grip": 2.7,
@@ -232,6 +232,15 @@ def display_car_prefab(car):
     return obj("Show" + car["prefab"], children=[model])
 
 
+def car_sounds(car):
+    """The car's three sound sources: its engine's note, the tyres and knocks."""
+    return [
+        obj("Engine", comps=[comp("AudioSource", clip=car["engine"], loop=True)]),
+        obj("Tyres", comps=[comp("AudioSource", clip="tyre_screech", loop=True)]),
+        obj("Knock", comps=[comp("AudioSource", clip="thump")]),
+    ]
+
+
 def player_car_prefab(car):
     t, s = car["tuning"], car["style"]
     bottom, height = s["bottom"], s["height"]
@@ -242,7 +251,8 @@ def player_car_prefab(car):
         comp("PlayerScript"),
         comp("ShadowCaster"),
         car_lights(),
-    ], children=player_body(car) + player_wheels(car))
+        comp("CarAudio", engine="/Engine:AudioSource", tyres="/Tyres:AudioSource", knock="/Knock:AudioSource"),
+    ], children=player_body(car) + player_wheels(car) + car_sounds(car))
 
 
 TRAFFIC_STYLES = [

@@ -1,0 +1,130 @@
+#include "game/car_audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game_constants.h"
+#include "game/sound_manager.h"
+#include "platform/game_time.h"
+#include "platform/physics.h"
+#include "platform/scene_object.h"
+#include "platform/type_registry.h"
+#include "platform/vehicle.h"
+
+namespace curbside {
+namespace {
+
+constexpr float kGravityStep = 9.81f * Time::kFixedDeltaTime;  // what falling adds in a step
+constexpr double kKnockGap = 0.15;                               // seconds between knocks
+constexpr float kPlacedJump = 1.0f;  // metres off where its speed would take it: put there
+
+float Ramp(float v, float from, float full) {
+    return full > from ? std::clamp((v - from) / (full - from), 0.0f, 1.0f) : (v >= from ? 1.0f : 0.0f);
+}
+
+void Sound(AudioSource* s, float volume, float pitch) {
+    if (!s || !s->IsActiveAndEnabled()) return;
+    s->SetVolume(volume);
+    s->SetPitch(pitch);
+    if (volume > 0 && !s->IsPlaying()) {
+        s->loop = true;
+        s->Play();
+    } else if (volume == 0 && s->IsPlaying()) {
+        s->Stop();
+    }
+}
+
+}  // namespace
+
+CURBSIDE_DESCRIBE(CarAudio, t) {
+    t.Field("engine", &CarAudio::engine);
+    t.Field("tyres", &CarAudio::tyres);
+    t.Field("knock", &CarAudio::knock);
+    t.Field("idlePitch", &CarAudio::idlePitch);
+    t.Field("topPitch", &CarAudio::topPitch);
+    t.Field("gears", &CarAudio::gears);
+    t.Field("idleVolume", &CarAudio::idleVolume);
+    t.Field("slideFrom", &CarAudio::slideFrom);
+    t.Field("slideFull", &CarAudio::slideFull);
+    t.Field("knockFrom", &CarAudio::knockFrom);
+    t.Field("knockFull", &CarAudio::knockFull);
+}
+
+CURBSIDE_DESCRIBE(PlayMusic, t) { t.Field("cue", &PlayMusic::cue); }
+
+float CarAudio::EnginePitch(float speed) const {
+    const VehicleController* car = Owner().GetComponent<VehicleController>();
+    float top = car ? std::max(car->tuning.topSpeed, 1.0f) : 180.0f;
+    int n = std::max(gears, 1);
+    // Through each gear the note climbs from idle to the top, then drops as the
+    // next gear comes in; the last gear keeps climbing.
+    float through = std::clamp(std::fabs(speed) / top, 0.0f, 1.2f) * static_cast<float>(n);
+    float inGear = through >= static_cast<float>(n) ? through - static_cast<float>(n - 1) : through - std::floor(through);
+    float low = through < 1 ? idlePitch : idlePitch + (topPitch - idlePitch) * 0.35f;
+    return low + (topPitch - low) * std::min(inGear, 1.2f);
+}
+
+float CarAudio::EngineVolume(float throttle) const {
+    return idleVolume + (1 - idleVolume) * std::clamp(throttle, 0.0f, 1.0f);
+}
+
+float CarAudio::ScreechVolume(float sideways) const { return Ramp(std::fabs(sideways), slideFrom, slideFull); }
+
+float CarAudio::KnockVolume(float speedLost) const {
+    if (speedLost < knockFrom) return 0;
+    return 0.25f + 0.75f * Ramp(speedLost, knockFrom, knockFull);
+}
+
+void CarAudio::OnEnable() { haveVelocity_ = false; }
+
+void CarAudio::Update() {
+    const VehicleController* car = Owner().GetComponent<VehicleController>();
+    const Rigidbody* body = Owner().GetComponent<Rigidbody>();
+    const float setting = std::clamp(GameConstants::sound(), 0.0f, 1.0f);
+    if (!car || !car->IsActiveAndEnabled()) return;
+    const float speed = car->Speed();
+    const float throttle = car->NeutralGear() ? 0 : std::max(car->CurrentInput().throttle, car->CurrentInput().brake);
+    Sound(engine.TryGet(), car->EngineRunning() ? setting * EngineVolume(throttle) : 0, EnginePitch(speed));
+
+    float sideways = 0;
+    if (body && car->WheelsOnGround() > 0) sideways = Dot(body->Velocity(), Owner().Right());
+    float slide = ScreechVolume(sideways);
+    // A locked rear at speed squeals too.
+    if (car->CurrentInput().handbrake && std::fabs(speed) > 20) slide = std::max(slide, 0.6f);
+    Sound(tyres.TryGet(), setting * slide, 0.9f + 0.3f * slide);
+}
+
+void CarAudio::FixedUpdate() {
+    const Rigidbody* body = Owner().GetComponent<Rigidbody>();
+    if (!body) return;
+    Vector3 v = body->Velocity();
+    Vector3 at = Owner().Position();
+    // A car put somewhere new (a mission's start, a reset) or stopped dead by a
+    // mission's end (its speed set to exactly nothing) was not hit.
+    bool placed = Distance(at, lastPosition_ + lastVelocity_ * Time::kFixedDeltaTime) > kPlacedJump ||
+                  v == Vector3{};
+    if (haveVelocity_ && !placed) {
+        // Speed lost in one step beyond what falling and the brakes take: an impact.
+        Vector3 change = v - lastVelocity_;
+        change.y += kGravityStep;
+        float lost = change.Magnitude();
+        float loudness = KnockVolume(lost);
+        AudioSource* s = knock.TryGet();
+        double now = Time::PlayTime();
+        if (loudness > 0 && s && s->IsActiveAndEnabled() && now - lastKnockAt_ >= kKnockGap) {
+            lastKnockAt_ = now;
+            s->loop = false;
+            s->SetVolume(std::clamp(GameConstants::sound(), 0.0f, 1.0f) * loudness);
+            s->Play();
+        }
+    }
+    lastVelocity_ = v;
+    lastPosition_ = at;
+    haveVelocity_ = true;
+}
+
+void PlayMusic::Start() {
+    if (SoundManager::instance) SoundManager::instance->Play_BG(cue);
+}
+
+}  // namespace curbside
