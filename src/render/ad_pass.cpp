@@ -66,10 +66,23 @@ void Banner(const AdPicture& p, int x, int y) {
     Rgb paint = kPaints[p.variant % 3];
     Fill(x, y, p.width, p.height, kInk);
     Fill(x + 2, y + 2, p.width - 4, p.height - 4, kAmber);
-    int carH = p.height * 3 / 5;
-    Car(x + p.height / 4, y + (p.height - carH) / 2, carH * 2, carH, paint);
-    // An "Ad" mark in the corner, as every ad carries.
-    Fill(x + p.width - p.height / 2 - 4, y + p.height - p.height / 3 - 4, p.height / 2, p.height / 3, kInk);
+    // One of the game's cars, as wide as a third of the strip or most of the rectangle.
+    bool strip = p.width > p.height * 3;
+    int carW = strip ? std::min(p.height * 2, p.width / 3) : p.width * 3 / 5;
+    int carH = carW / 2;
+    int carX = strip ? x + p.height / 4 : x + (p.width - carW) / 2;
+    int carY = strip ? y + (p.height - carH) / 2 : y + p.height / 8;
+    Car(carX, carY, carW, carH, paint);
+    if (!strip) {
+        // The three modes as tiles above the car.
+        const Rgb tiles[] = {{0.20f, 0.60f, 0.90f}, {0.95f, 0.45f, 0.15f}, {0.85f, 0.20f, 0.45f}};
+        int tw = p.width / 4, th = p.height / 6;
+        for (int i = 0; i < 3; ++i)
+            Fill(x + p.width / 16 + i * (tw + p.width / 16), y + p.height * 5 / 8, tw, th, tiles[i]);
+    }
+    // The small mark in the corner that every ad carries.
+    int mark = std::max(6, std::min(p.height / 3, 20));
+    Fill(x + p.width - mark * 2 - 4, y + p.height - mark - 4, mark * 2, mark, kInk);
 }
 
 void FullScreen(const AdPicture& p, int sw, int sh) {

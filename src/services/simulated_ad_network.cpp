@@ -214,6 +214,7 @@ void SimulatedAdNetwork::ShowStarted(AdObject& ad) {
     const int serial = ++showSerial_;
     shownAt_ = clock_;
     closePosted_ = false;
+    closeRequested_ = false;
     const AdInventory* inv = InventoryOf(ad.AdUnitId());
     // Each step acts only while this same show is still on screen.
     auto onThisShow = [this, serial](std::function<void()> step) {
@@ -267,7 +268,8 @@ std::optional<SimulatedAdNetwork::FullScreen> SimulatedAdNetwork::FullScreenAd()
 
 bool SimulatedAdNetwork::PressClose() {
     auto f = FullScreenAd();
-    if (!f || !f->closeable || closePosted_) return false;
+    if (!f || !f->closeable || closeRequested_ || closePosted_) return false;
+    closeRequested_ = true;
     const int serial = showSerial_;
     Schedule(0,
              [this, serial] {

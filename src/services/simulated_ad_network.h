@@ -118,6 +118,7 @@ private:
     double shownAt_ = 0;
     int showSerial_ = 0;
     int earnedEvents_ = 0;
+    bool closeRequested_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_, done_;

@@ -264,3 +264,39 @@ TEST_F(ScriptRunnerTest, DumpSurvivesBadTextAndIsWrittenWhole) {
 
 }  // namespace
 }  // namespace curbside
+
+namespace curbside {
+namespace {
+
+TEST_F(ScriptRunnerTest, AdCommandsReachTheNetworkAndOnlyThoseRunWhileAnAdHoldsTheGame) {
+    for (const char* bad : {"ad answer unit maybe", "ad close now", "ad clock -1", "ad expect showing Banner", "ad dance"}) {
+        std::string error;
+        EXPECT_FALSE(ScriptRunner::Parse(bad, "test.script", error)) << bad;
+    }
+    EXPECT_EQ(Run("ad close"), "test.script:1: no ad network runs here");
+
+    std::vector<std::string> heard;
+    SetScriptAdHandler(t.world, [&](const std::vector<std::string>& words, std::string& error) {
+        std::string line;
+        for (const auto& w : words) line += (line.empty() ? "" : " ") + w;
+        heard.push_back(line);
+        if (words[1] == "fail") error = "nothing to fail";
+        return words[1] != "fail";
+    });
+    std::string error;
+    auto script = ScriptRunner::Parse(
+        "ad answer \"unit one\" failed \"No fill.\"\nprint key Cash\nwait 1\nad close\nad fail x", "test.script", error);
+    ASSERT_TRUE(script) << error;
+    runner.emplace(std::move(*script));
+    // Held: the answer and the print run, the wait does not.
+    EXPECT_EQ(runner->WhileHeld(t.world), ScriptRunner::Status::Running);
+    EXPECT_EQ(heard, std::vector<std::string>{"ad answer unit one failed No fill."});
+    EXPECT_EQ(runner->Output(), std::vector<std::string>{"key Cash is not set"});
+    RunScript(*runner, t.world);
+    EXPECT_EQ(heard.back(), "ad fail x");
+    EXPECT_EQ(runner->Error(), "test.script:5: nothing to fail");
+    SetScriptAdHandler(t.world, nullptr);
+}
+
+}  // namespace
+}  // namespace curbside

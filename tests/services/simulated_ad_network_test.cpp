@@ -1,0 +1,198 @@
+// The simulated ad network: its file, loads that answer after their latency
+// at the start of a frame, full-screen ads that hold the game and close
+// themselves, the reward after the count-down, and repeatable answers.
+#include "services/simulated_ad_network.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace curbside {
+namespace {
+
+SimulatedAdConfig Config(const std::string& json) {
+    std::string error;
+    auto c = SimulatedAdConfig::Parse(json, error);
+    EXPECT_TRUE(c) << error;
+    return c ? *c : SimulatedAdConfig{};
+}
+
+// The network and a world whose frames deliver what it hands over.
+struct Rig {
+    explicit Rig(const std::string& json) : network(Config(json)) { AdNetworkClient::Install(&network); }
+    ~Rig() { AdNetworkClient::Install(nullptr); }
+    // One pass of the program's loop: the clock moves, then a frame unless held.
+    void Pass(double seconds = 1.0 / 60) {
+        network.Advance(seconds);
+        if (!network.HoldsFrames()) t.world.RunFrame(static_cast<float>(seconds));
+    }
+    void Passes(int n) {
+        for (int i = 0; i < n; ++i) Pass();
+    }
+    testing::TestWorld t;
+    SimulatedAdNetwork network;
+};
+
+TEST(SimulatedAdConfigTest, BadFilesNameWhatIsWrong) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[1]", "the file must hold one JSON object"},
+        {R"({"displaySeconds": -1})", "displaySeconds must be a number from"},
+        {R"({"answers": "sometimes"})", "answers must be"},
+        {R"({"units": {"a": {"fill": 2}}})", "units.a.fill must be a number from"},
+        {R"({"default": {"latency": [2, 1]}})", "default.latency must be seconds or [least, most] seconds"},
+        {R"({"units": []})", "units must be an object"},
+        {"{", "parse error"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(SimulatedAdConfig::Parse(c.json, error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " -> " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(SimulatedAdConfig::Load("/nonexistent/ads.json", error));
+    EXPECT_NE(error.find("/nonexistent/ads.json"), std::string::npos);
+}
+
+TEST(SimulatedAdConfigTest, TheShippedFileIsValidAndCoversEveryUnitOfTheGame) {
+    std::string error;
+    auto c = SimulatedAdConfig::Load(CURBSIDE_ASSET_DIR "/ads/network.json", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->units.size(), 11u);
+    EXPECT_EQ(c->displaySeconds, 5);
+    EXPECT_EQ(c->answers, SimulatedAdConfig::Answers::Auto);
+}
+
+TEST(SimulatedAdNetworkTest, ALoadAnswersAfterItsLatencyAtTheStartOfAFrame) {
+    Rig r(R"({"initSeconds": 0.1, "default": {"fill": 1, "latency": 0.5}})");
+    bool ready = false;
+    AdNetworkClient::Initialize([&](const AdInitializationStatus&) { ready = true; });
+    r.Passes(5);
+    EXPECT_FALSE(ready);
+    r.Passes(2);
+    EXPECT_TRUE(ready);
+
+    InterstitialHandle ad("unit");
+    int loaded = 0;
+    ad->onLoaded.push_back([&](AdObject&, const AdEventArgs&) { ++loaded; });
+    ad.LoadAd({});
+    r.network.Advance(0.6);  // due, handed over, but not yet delivered
+    EXPECT_EQ(loaded, 0);
+    r.t.world.RunFrame(1.0f / 60);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(ad.IsLoaded());
+}
+
+TEST(SimulatedAdNetworkTest, OffAndUnknownUnitsFailEveryLoadWithAClearMessage) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    for (Case c : {Case{R"({"answers": "off"})", "ads are switched off (--ads off)"},
+                   Case{R"({"units": {"known": {}}})", "no inventory for the ad unit 'unit'"},
+                   Case{R"({"default": {"fill": 0, "error": "No fill."}})", "No fill."}}) {
+        Rig r(c.json);
+        std::string failure;
+        RewardedHandle ad("unit");
+        ad->onFailedToLoad.push_back([&](AdObject&, const AdError& e) { failure = e.message; });
+        ad.LoadAd({});
+        r.Passes(120);
+        EXPECT_EQ(failure, c.message) << c.json;
+        std::optional<AdError> appOpenError;
+        AdNetworkClient::LoadAppOpen("unit", ScreenOrientation::LandscapeLeft, {},
+                                     [&](AppOpenHandle, std::optional<AdError> e) { appOpenError = e; });
+        r.Passes(120);
+        ASSERT_TRUE(appOpenError) << c.json;
+        EXPECT_EQ(appOpenError->message, c.message);
+    }
+}
+
+TEST(SimulatedAdNetworkTest, AnUnattendedRewardedVideoHoldsTheGamePaysAndClosesItself) {
+    Rig r(R"({"displaySeconds": 5, "rewardSeconds": 3, "currency": "EUR", "default": {"latency": 0, "value": 42}})");
+    std::vector<std::string> events;
+    r.network.onAppPause = [&](bool paused) { events.push_back(paused ? "pause" : "resume"); };
+    RewardedHandle ad("unit");
+    ad->onOpening.push_back([&](AdObject&, const AdEventArgs&) { events.push_back("opening"); });
+    ad->onPaid.push_back([&](AdObject&, const AdValue& v) { events.push_back(v.currencyCode + std::to_string(v.value)); });
+    ad->onEarnedReward.push_back([&](AdObject&, const AdReward&) { events.push_back("earned"); });
+    ad->onClosed.push_back([&](AdObject&, const AdEventArgs&) { events.push_back("closed"); });
+    ad.LoadAd({});
+    r.Pass();
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    r.Pass();
+    EXPECT_TRUE(r.network.HoldsFrames());
+    EXPECT_FALSE(r.network.PressClose());  // no close control during the count-down
+    auto shown = r.network.FullScreenAd();
+    ASSERT_TRUE(shown);
+    EXPECT_GT(shown->countdown, 2.9);
+    int64_t frames = r.t.world.Time().frameCount;
+    int passes = 0;
+    for (; r.network.Showing() && passes < 1000; ++passes) r.Pass();
+    EXPECT_NEAR(passes, 60 * 5, 2);
+    EXPECT_EQ(r.t.world.Time().frameCount, frames + 1);  // only the frame that delivers the close
+    const std::vector<std::string> expected = {"pause", "opening", "EUR42", "earned", "closed", "resume"};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(r.network.EarnedEvents(), 1);
+}
+
+TEST(SimulatedAdNetworkTest, APersonClosesAnInterstitialAtOnce) {
+    Rig r(R"({"default": {"latency": 0}})");
+    int closed = 0;
+    InterstitialHandle ad("unit");
+    ad->onClosed.push_back([&](AdObject&, const AdEventArgs&) { ++closed; });
+    ad.LoadAd({});
+    r.Pass();
+    ad.Show();
+    r.Pass();
+    ASSERT_TRUE(r.network.HoldsFrames());
+    EXPECT_TRUE(r.network.PressClose());
+    EXPECT_FALSE(r.network.PressClose());  // one close on its way is enough
+    r.Pass();
+    r.Pass();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(r.network.HoldsFrames());
+}
+
+TEST(SimulatedAdNetworkTest, TheSameSeedGivesTheSameAnswers) {
+    auto run = [] {
+        Rig r(R"({"seed": 11, "default": {"fill": 0.5, "latency": [0.1, 2], "neverAnswers": 0.1}})");
+        std::vector<InterstitialHandle> ads;
+        std::string answers;
+        for (int i = 0; i < 20; ++i) {
+            ads.emplace_back("unit");
+            ads.back()->onLoaded.push_back([&answers, i](AdObject&, const AdEventArgs&) {
+                answers += "L" + std::to_string(i);
+            });
+            ads.back()->onFailedToLoad.push_back([&answers, i](AdObject&, const AdError&) {
+                answers += "F" + std::to_string(i);
+            });
+            ads.back().LoadAd({});
+        }
+        r.Passes(150);
+        return answers;
+    };
+    std::string first = run();
+    EXPECT_EQ(first, run());
+    EXPECT_NE(first.find('L'), std::string::npos);
+    EXPECT_NE(first.find('F'), std::string::npos);
+}
+
+TEST(SimulatedAdNetworkTest, ScriptAnswersLeaveEveryLoadWaiting) {
+    Rig r(R"({"answers": "script"})");
+    BannerHandle banner("top", {1280, 64}, AdPosition::Top);
+    banner.LoadAd({});
+    r.Passes(600);
+    ASSERT_EQ(r.network.PendingLoads().size(), 1u);
+    std::string error;
+    EXPECT_TRUE(r.network.AnswerLoad("top", true, "", error)) << error;
+    EXPECT_EQ(r.network.VisibleBanners().size(), 1u);
+    banner.Hide();
+    EXPECT_TRUE(r.network.VisibleBanners().empty());
+}
+
+}  // namespace
+}  // namespace curbside
