@@ -12,7 +12,11 @@
 #include "engine/input_state.h"
 #include "game_scene_fixture.h"
 #include "missions/impossible_track.h"
+#include "missions/mission_objective.h"
 #include "missions/parking_manager.h"
+#include "game/sound_manager.h"
+#include "platform/audio.h"
+#include "platform/ui.h"
 #include "platform/physics.h"
 
 namespace curbside {
@@ -225,6 +229,66 @@ TEST_P(StuntTrackTest, TheThrottleAloneDoesNotFinish) {
     EXPECT_FALSE(Finished());
 }
 INSTANTIATE_TEST_SUITE_P(Tracks, StuntTrackTest, ::testing::Range(0, 10));
+
+// Each level says what to do on the mission line when it starts, and the
+// speedometer shows the car's speed.
+TEST_F(LevelsTest, TheMissionLineShowsTheObjectiveAndTheSpeedometerTheSpeed) {
+    for (GameMode mode : {GameMode::Parking, GameMode::MegaRamp, GameMode::DragRace}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Play(mode, 3);
+        auto& line = *Find("/Canvas/Hud/MissionInfo").GetComponent<Text>();
+        ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1.2; }, 3));
+        std::string root = mode == GameMode::Parking ? "/Levels/Level3" : mode == GameMode::MegaRamp ? "/Tracks/Track3" : "/Drag";
+        EXPECT_EQ(line.text, Find(root).GetComponent<MissionObjective>()->objective);
+        EXPECT_FALSE(line.text.empty());
+    }
+    Play(GameMode::FreeRoam);
+    auto& speed = *Find("/Canvas/Hud/SpeedPanel/Speed").GetComponent<Text>();
+    InputState::Instance().SetNamed("throttle", 1);
+    Script("wait 2\n");
+    InputState::Instance().SetNamed("throttle", 0);
+    t.Frames(1);
+    EXPECT_EQ(speed.text, std::to_string(static_cast<int>(std::lround(std::fabs(Vehicle().Speed())))) + " km/h");
+    EXPECT_NE(speed.text, "0 km/h");
+}
+
+// Taking a checkpoint plays its cue and flashes the screen, which clears again.
+TEST_F(LevelsTest, ACheckpointTakenPlaysItsCueAndFlashes) {
+    ASSERT_TRUE(t.world.LoadAdditive(t.world.FindSceneFile("Persistent")));
+    Play(GameMode::MegaRamp, 0);
+    ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1; }, 3));
+    SceneObject* check = nullptr;
+    for (auto& child : Find("/Tracks/Track0").Children())
+        if (child->Name().rfind("CheckPoint", 0) == 0) check = child;
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(Active("/Canvas/Hud/CheckFlash"));
+    RouteDriver driver(Find("/Tracks/Track0/Route"), false);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            driver.Drive(Car(), Vehicle());
+            return !check->ActiveSelf();
+        },
+        40));
+    RouteDriver::Release();
+    EXPECT_TRUE(Active("/Canvas/Hud/CheckFlash"));
+    AudioSource& effects = SoundManager::instance->effects.Get();
+    EXPECT_EQ(effects.PlayingClip(), SoundManager::instance->checkPoint);
+    EXPECT_TRUE(RunUntil([&] { return !Active("/Canvas/Hud/CheckFlash"); }, 1));
+}
+
+// The result screens say what the figures are, and offer the right ways on.
+TEST_F(LevelsTest, ResultScreensLabelTheRewardAndTheScoreAndOfferTheRightButtons) {
+    Play(GameMode::FreeRoam);
+    auto caption = [&](const std::string& path) { return Find(path).GetComponent<Text>()->text; };
+    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/RewardCaption"), "REWARD");
+    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/TotalCaption"), "SCORE");
+    EXPECT_EQ(caption("/Canvas/Hud/Fail/Box/TotalCaption"), "SCORE");
+    std::vector<std::string> buttons;
+    for (auto& child : Find("/Canvas/Hud/Complete/Box").Children())
+        if (child->GetComponent<Button>() && child->Name() != "Reward2x") buttons.push_back(child->Name());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Next", "Home"}));
+    Script("press /Canvas/Hud/PauseButton\nexpect active \"/Canvas/Hud/Pause/Box/Restart\"\n");
+}
 
 }  // namespace
 }  // namespace curbside

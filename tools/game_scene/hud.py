@@ -47,8 +47,9 @@ def minimap():
 
 def centre_top():
     return [
-        obj("MissionInfo", comps=[rect([900, 70], [0, -40], anchor=(0.5, 1)), text("", 40, "#ffffff", True)]),
-        obj("PlayerPos", comps=[rect([400, 60], [0, -110], anchor=(0.5, 1)), text("", 40, ACCENT, True)]),
+        # Below where a banner may stand across the top of the screen.
+        obj("MissionInfo", comps=[rect([1000, 70], [0, -130], anchor=(0.5, 1)), text("", 44, "#ffffff", True)]),
+        obj("PlayerPos", comps=[rect([400, 60], [0, -200], anchor=(0.5, 1)), text("", 40, ACCENT, True)]),
         # Each number shows until the next; "GO!" goes after its show time.
         obj("CountDown", active=False, comps=[rect([600, 220], [0, 260]), text("3", 170, ACCENT, True),
                                               comp("AutoHide", showTime=1.4)]),
