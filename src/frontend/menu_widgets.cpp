@@ -1,6 +1,7 @@
 #include "frontend/menu_widgets.h"
 
 #include "frontend/car_selection.h"
+#include "game/game_constants.h"
 #include "platform/type_registry.h"
 #include "platform/ui.h"
 
@@ -17,6 +18,8 @@ CURBSIDE_DESCRIBE(PanelCamera, t) {
     t.Field("hidden", &PanelCamera::hidden);
 }
 
+CURBSIDE_DESCRIBE(QualityIndicators, t) { t.Field("indicators", &QualityIndicators::indicators); }
+
 CURBSIDE_DESCRIBE(CarNameLabel, t) {
     t.Field("selection", &CarNameLabel::selection);
     t.Field("names", &CarNameLabel::names);
@@ -30,6 +33,11 @@ void PanelCamera::Update() {
     bool on = panel->ActiveInHierarchy();
     if (shown->Enabled() != on) shown->SetEnabled(on);
     if (hidden->Enabled() == on) hidden->SetEnabled(!on);
+}
+
+void QualityIndicators::OnEnable() {
+    int level = GameConstants::qualityIndex();
+    for (size_t i = 0; i < indicators.size(); ++i) indicators[i]->SetActive(static_cast<int>(i) + 1 == level);
 }
 
 void CarNameLabel::Update() {

@@ -33,6 +33,16 @@ public:
     void Update() override;
 };
 
+// Marks the saved graphics quality on the settings panel's indicators each time
+// the panel opens, so the settings tell the level the game runs at (it is
+// applied at launch) before any step. Entry k marks level k + 1.
+class QualityIndicators : public Behaviour {
+public:
+    std::vector<Ref<SceneObject>> indicators;
+
+    void OnEnable() override;
+};
+
 // Shows the name of the car the garage shows.
 class CarNameLabel : public Behaviour {
 public:

@@ -56,6 +56,9 @@ TEST_F(MenuTest, QualityStepsStopAtOneAndThreeWithoutAClickAndTheStartAppliesNot
     EXPECT_EQ(app.quality, 0);                        // the program applies it at launch, not the menu
     EXPECT_TRUE(On(kSettings + "Quality1"));       // the layout's own state
     EXPECT_FALSE(On(kSettings + "Quality2"));
+    menu->OpenSetting(true);  // the settings panel itself shows the level in use
+    EXPECT_FALSE(On(kSettings + "Quality1"));
+    EXPECT_TRUE(On(kSettings + "Quality2"));
     store = {};  // no stored quality: it reads 1
     struct Step {
         void (MainMenuScript::*op)();

@@ -80,7 +80,10 @@ def settings_panel():
         ui_button("Close", [300, 100], [0, 50], RED, "CLOSE", MS, "OpenSetting", anchor=(0.5, 0), caption_size=44,
                   argument=False),
     ])
-    return full_screen("Settings", DIM, active=False, children=[box])
+    shown = full_screen("Settings", DIM, active=False, children=[box])
+    shown["components"].append(comp("QualityIndicators", indicators=[
+        "/Canvas/Settings/Box/Quality%d" % q for q in (1, 2, 3)]))
+    return shown
 
 
 def mode_panel():
