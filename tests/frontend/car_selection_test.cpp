@@ -3,6 +3,14 @@
 // ties its car list to the gameplay scene's.
 #include "menu_fixture.h"
 
+#include "game/loading_caller.h"
+// The gameplay scene's own types.
+#include "platform/car_lights.h"
+#include "platform/chase_camera.h"
+#include "platform/minimap.h"
+#include "platform/traffic.h"
+#include "platform/vehicle.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -165,6 +173,26 @@ TEST_F(GarageTest, TheGaragesCarsAreTheGameplayScenesInOrderAtTheirPrices) {
         ASSERT_TRUE(model);
         EXPECT_EQ((*model)["prefab"], "Show" + (*playCars)["children"][i]["prefab"].get<std::string>()) << i;
     }
+}
+
+}  // namespace
+}  // namespace curbside
+
+namespace curbside {
+namespace {
+
+TEST_F(GarageTest, PlayStartsTheGameplaySceneBehindTheLoadingOverlayAsFreeRaomDoes) {
+    OpenGarage();
+    SceneObject& overlay = t.world.CreateObject("Overlay");
+    SceneObject& cover = t.world.CreateObject("Loading", &overlay);
+    cover.SetActive(false);
+    overlay.AddComponent<loadingCaller>().Loading = Ref<SceneObject>(&cover);
+    overlay.DontDestroyOnLoad();
+    Garage().Play();
+    EXPECT_TRUE(cover.ActiveSelf());
+    EXPECT_EQ(Clicks(), 1);
+    t.Frames(2);
+    EXPECT_EQ(t.world.ActiveScene().name, "Game") << ::testing::PrintToString(t.log.Lines());
 }
 
 }  // namespace
