@@ -60,7 +60,8 @@ bool Run(const std::vector<std::string>& w, std::string& error) {
         return true;
     }
     // expect showing
-    AdObject* showing = net.Showing();
+    // On screen means presented: a show still on its way is not seen yet.
+    AdObject* showing = net.ShowingPresented() ? net.Showing() : nullptr;
     std::string actual = showing ? std::string(AdFormatName(showing->Format())) : "none";
     if (actual == w[3]) return true;
     error = "the ad showing is " + actual + ", not " + w[3];

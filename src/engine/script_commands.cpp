@@ -209,6 +209,20 @@ bool StartAd(ScriptStep& s) {
     return true;
 }
 
+// "ad wait showing FORMAT [TIMEOUT]": asks the network, as "ad expect
+// showing" does, each pass until it holds, for at most TIMEOUT seconds of
+// passes (the game's frames may be held meanwhile).
+bool AdWaitPasses(ScriptStep& s) {
+    std::vector<std::string> words = {"ad", "expect", "showing", s.command.Text(0)};
+    const ScriptAdHandler& handler = s.world.Local<AdHandlerSlot>().handler;
+    if (!handler) return s.Fail("no ad network runs here");
+    std::string error;
+    if (handler(words, error)) return true;
+    s.progress.realWaited += 1.0 / 60.0;
+    if (s.progress.realWaited >= s.command.Number(1, 10)) return s.Fail(error);
+    return false;
+}
+
 const char* AnswerOutcome(const ScriptArgument& a) {
     const std::string& w = std::get<std::string>(a);
     return w == "loaded" || w == "failed" ? nullptr : "an ad load is answered 'loaded' or 'failed'";
@@ -228,7 +242,7 @@ const char* NonNegativeHours(const ScriptArgument& a) {
 constexpr const char* kAdUsage =
     "ad init | ad answer UNIT loaded|failed [MESSAGE] | ad present | ad impression | ad earn | ad close | "
     "ad press-close | ad paid CURRENCY AMOUNT | ad fail MESSAGE | ad clock HOURS | ad pause | ad resume | "
-    "ad expect showing Interstitial|Rewarded|AppOpen|none";
+    "ad expect showing Interstitial|Rewarded|AppOpen|none | ad wait showing Interstitial|Rewarded|AppOpen|none [TIMEOUT]";
 
 template <bool kActive>
 bool StartExpectActive(ScriptStep& s) {
@@ -360,6 +374,9 @@ const std::vector<ScriptCommandSpec>& Table() {
         {.words = "ad resume", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
         {.words = "ad expect showing", .arguments = {{Arg::Word, "", AdFormatWord}}, .usage = kAdUsage,
          .start = StartAd, .whileHeld = true},
+        {.words = "ad wait showing",
+         .arguments = {{Arg::Word, "", AdFormatWord}, {Arg::Float, "the timeout", PositiveTimeout}}, .optional = 1,
+         .usage = kAdUsage, .start = AdWaitPasses, .resume = AdWaitPasses, .whileHeld = true},
         {.words = "screen", .arguments = {{Arg::Int, "the width"}, {Arg::Int, "the height"}},
          .usage = "screen WIDTH HEIGHT",
          .start = [](ScriptStep& s) { Screen::RequestSize(s.command.Int(0), s.command.Int(1)); return true; },
@@ -387,6 +404,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     {"expect", kExpectUsage},
     {"ad", kAdUsage},
     {"ad expect", kAdUsage},
+    {"ad wait", kAdUsage},
 };
 }  // namespace
 

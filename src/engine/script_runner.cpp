@@ -241,16 +241,17 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(World& world) {
 }
 
 ScriptRunner::Status ScriptRunner::WhileHeld(World& world) {
-    while (status_ == Status::Running && next_ < script_.commands.size() && !waiting_) {
+    while (status_ == Status::Running && next_ < script_.commands.size()) {
         const ScriptCommand& c = script_.commands[next_];
         if (!c.spec->whileHeld) return status_;
-        progress_ = {};
+        if (!waiting_) progress_ = {};
         bool done = Step(world, c);
         if (status_ != Status::Running) break;
         if (!done) {
             waiting_ = true;
             return status_;
         }
+        waiting_ = false;
         ++next_;
     }
     if (status_ == Status::Running && next_ >= script_.commands.size()) status_ = Status::Finished;
