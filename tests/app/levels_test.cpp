@@ -11,6 +11,7 @@
 
 #include "engine/input_state.h"
 #include "game_scene_fixture.h"
+#include "frontend/main_menu_script.h"
 #include "missions/impossible_track.h"
 #include "missions/mission_objective.h"
 #include "missions/parking_manager.h"
@@ -194,6 +195,20 @@ TEST_F(LevelsTest, OnlyACarWhollyInsideTheBayCompletesTheLevel) {
         bool done = RunUntil([&] { return Finished(); }, 4);
         EXPECT_EQ(done, across == 0);
     }
+}
+
+// The menu offers exactly the levels and tracks the gameplay scene holds.
+TEST_F(LevelsTest, TheMenusLevelTotalsMatchTheScene) {
+    ASSERT_TRUE(t.world.LoadSceneNow("MainMenu")) << Log();
+    SceneObject* menuObject = t.world.FindByPath("/MainMenu");
+    ASSERT_NE(menuObject, nullptr);
+    const MainMenuScript& menu = *menuObject->GetComponent<MainMenuScript>();
+    const int parkingTotal = menu.totalParkingLevels, stuntTotal = menu.totalstuntLevels;
+    Play(GameMode::Parking, 0);
+    EXPECT_EQ(parkingTotal + 1, static_cast<int>(Find("/Parking").GetComponent<ParkingManager>()->levels.size()));
+    EXPECT_EQ(stuntTotal + 1, static_cast<int>(Find("/Stunt").GetComponent<ImpossibleTrack>()->level.size()));
+    EXPECT_EQ(parkingTotal + 1, 10);
+    EXPECT_EQ(stuntTotal + 1, 10);
 }
 
 // A harder level pays more: completing level n pays entry n + 1.
