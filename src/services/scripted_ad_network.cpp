@@ -28,7 +28,7 @@ bool FullScreen(AdFormat format) { return format != AdFormat::Banner; }
 }  // namespace
 
 void ScriptedAdNetwork::Initialize(std::function<void(const AdInitializationStatus&)> onComplete) {
-    calls_.push_back("Initialize");
+    Record("Initialize");
     if (!initializeFailure.empty()) {
         std::string message = std::exchange(initializeFailure, {});
         throw std::runtime_error(message);
@@ -50,12 +50,12 @@ std::shared_ptr<AdObject> ScriptedAdNetwork::Create(AdFormat format, const std::
     if (format == AdFormat::Banner)
         call += " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                 (position == AdPosition::Top ? " Top" : " BottomLeft");
-    calls_.push_back(call);
+    Record(call);
     return ad;
 }
 
 void ScriptedAdNetwork::Load(AdObject& ad, const AdLoadRequest&) {
-    calls_.push_back(Describe("Load", ad));
+    Record(Describe("Load", ad));
     if (ad.Destroyed()) return;
     pending_.push_back({ad.Id(), ad.Format(), ad.AdUnitId(), {}});
     LoadStarted(pending_.back());
@@ -63,13 +63,13 @@ void ScriptedAdNetwork::Load(AdObject& ad, const AdLoadRequest&) {
 
 void ScriptedAdNetwork::LoadAppOpen(const std::string& adUnitId, ScreenOrientation, const AdLoadRequest&,
                                     AppOpenLoadCallback onLoaded) {
-    calls_.push_back("Load AppOpen " + adUnitId);
+    Record("Load AppOpen " + adUnitId);
     pending_.push_back({0, AdFormat::AppOpen, adUnitId, std::move(onLoaded)});
     LoadStarted(pending_.back());
 }
 
 void ScriptedAdNetwork::Show(AdObject& ad) {
-    calls_.push_back(Describe("Show", ad));
+    Record(Describe("Show", ad));
     if (showing_) {
         // One full-screen ad at a time, as on a phone.
         ad.Raise(ad.onFailedToShow, AdError{"another ad is already showing"});
@@ -83,14 +83,19 @@ void ScriptedAdNetwork::Show(AdObject& ad) {
 }
 
 void ScriptedAdNetwork::SetVisible(AdObject& ad, bool visible) {
-    calls_.push_back(Describe(visible ? "Show" : "Hide", ad));
+    Record(Describe(visible ? "Show" : "Hide", ad));
     if (!ad.Destroyed()) ad.SetVisible(visible);
 }
 
 void ScriptedAdNetwork::Destroy(AdObject& ad) {
-    calls_.push_back(Describe("Destroy", ad));
+    Record(Describe("Destroy", ad));
     ad.MarkDestroyed();
     std::erase_if(pending_, [&](const PendingLoad& p) { return p.adId == ad.Id(); });
+}
+
+void ScriptedAdNetwork::Record(std::string call) {
+    if (calls_.size() >= kMaxRecordedCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxRecordedCalls / 10);
+    calls_.push_back(std::move(call));
 }
 
 AdObject* ScriptedAdNetwork::Find(int adId) const {

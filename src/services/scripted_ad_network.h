@@ -29,6 +29,9 @@ public:
         AppOpenLoadCallback onAppOpenLoaded;
     };
 
+    // The record keeps the latest calls of a long session.
+    static constexpr size_t kMaxRecordedCalls = 10000;
+
     ScriptedAdNetwork() = default;
     ScriptedAdNetwork(const ScriptedAdNetwork&) = delete;
     ScriptedAdNetwork& operator=(const ScriptedAdNetwork&) = delete;
@@ -88,6 +91,7 @@ protected:
 private:
     bool Answer(size_t index, bool loaded, const std::string& message);
     bool NeedShowing(std::string& error) const;
+    void Record(std::string call);
 
     std::vector<std::string> calls_;
     std::vector<std::shared_ptr<AdObject>> ads_;
