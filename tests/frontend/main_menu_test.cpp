@@ -4,6 +4,9 @@
 #include "menu_fixture.h"
 
 #include "platform/audio.h"
+#include "frontend/drag.h"
+#include "frontend/orbit_movement.h"
+#include "platform/camera.h"
 #include "platform/game_time.h"
 
 namespace curbside {
@@ -254,6 +257,47 @@ TEST_F(MenuTest, ASecondControllerRemovesItselfAndLeavesTheModeAlone) {
     EXPECT_EQ(MainMenuScript::instance.TryGet(), menu);
     EXPECT_EQ(GameConstants::gameMode, GameMode::Parking);
     EXPECT_NE(t.world.FindByPath("/Extra"), nullptr);
+}
+
+}  // namespace
+}  // namespace curbside
+
+namespace curbside {
+namespace {
+
+// A finger held on the free screen turns the menu's camera; dragged in the
+// garage, it spins the garage's camera round the car, which glides on after.
+TEST_F(MenuTest, HoldingTheFreeScreenTurnsTheMenuCameraAndADragSpinsTheGarageCamera) {
+    OpenMenu();
+    auto& input = InputState::Instance();
+    Drag& held = *At("/MenuCamera").GetComponent<Drag>();
+    input.PointerDown(0, {120, 360});
+    t.Frames(1);
+    input.PointerMove(0, {220, 360});
+    t.Frames(30);
+    EXPECT_GT(held.CurrentX(), 10);
+    input.PointerUp(0, {220, 360});
+    t.Frames(1);
+    float x = held.CurrentX();
+    t.Frames(10);
+    EXPECT_EQ(held.CurrentX(), x);
+
+    menu->Garage();
+    t.Frames(1);
+    EXPECT_TRUE(At("/GarageCamera").GetComponent<Camera>()->Enabled());
+    EXPECT_FALSE(At("/MenuCamera").GetComponent<Camera>()->Enabled());
+    OrbitMovement& orbit = *At("/GarageCamera").GetComponent<OrbitMovement>();
+    float yaw = orbit.rotationYAxis;
+    input.PointerDown(0, {1000, 400});
+    t.Frames(1);
+    input.PointerMove(0, {1060, 400});
+    t.Frames(1);
+    input.PointerUp(0, {1060, 400});
+    t.Frames(1);
+    float spun = orbit.rotationYAxis;
+    EXPECT_GT(spun, yaw);
+    t.Frames(10);
+    EXPECT_GT(orbit.rotationYAxis, spun);  // still gliding
 }
 
 }  // namespace
