@@ -3,6 +3,8 @@
 // and the way into play (modes, the level list, the level choice).
 #include "menu_fixture.h"
 
+#include <functional>
+
 #include "platform/audio.h"
 #include "frontend/drag.h"
 #include "frontend/orbit_movement.h"
@@ -53,28 +55,34 @@ TEST_F(MenuTest, FirstStartWritesTheSixFirstRunValuesAndALaterStartWritesNothing
     EXPECT_EQ(store.All().size(), 6u);
 }
 
-TEST_F(MenuTest, QualityStepsStopAtOneAndThreeWithoutAClickAndTheStartAppliesNothing) {
+TEST_F(MenuTest, TheMenusStartAppliesNoQualityAndTheSettingsPanelShowsTheSavedOne) {
     PreferenceStore::SetInt("QualityLevel", 2);
     OpenMenu();
-    EXPECT_EQ(app.quality, 0);                        // the program applies it at launch, not the menu
-    EXPECT_TRUE(On(kSettings + "Quality1"));       // the layout's own state
+    EXPECT_EQ(app.quality, 0);                   // the program applies it at launch, not the menu
+    EXPECT_TRUE(On(kSettings + "Quality1"));   // the layout's own state
     EXPECT_FALSE(On(kSettings + "Quality2"));
-    menu->OpenSetting(true);  // the settings panel itself shows the level in use
+    menu->OpenSetting(true);
     EXPECT_FALSE(On(kSettings + "Quality1"));
     EXPECT_TRUE(On(kSettings + "Quality2"));
-    store = {};  // no stored quality: it reads 1
+    menu->PrevSetting();  // the first step starts from the saved level
+    EXPECT_EQ(PreferenceStore::GetInt("QualityLevel"), 1);
+}
+
+TEST_F(MenuTest, QualityStepsStopAtOneAndThreeWithoutAClick) {
+    OpenMenu();  // no saved quality: it reads 1
     struct Step {
-        void (MainMenuScript::*op)();
+        bool up;
         int quality, clicks;
     };
     const Step steps[] = {
-        {&MainMenuScript::NextSetting, 2, 1}, {&MainMenuScript::NextSetting, 3, 1},
-        {&MainMenuScript::NextSetting, 3, 0}, {&MainMenuScript::PrevSetting, 2, 1},
-        {&MainMenuScript::PrevSetting, 1, 1}, {&MainMenuScript::PrevSetting, 1, 0},
+        {true, 2, 1}, {true, 3, 1}, {true, 3, 0}, {false, 2, 1}, {false, 1, 1}, {false, 1, 0},
     };
     for (const Step& s : steps) {
         int before = Clicks();
-        (menu->*s.op)();
+        if (s.up)
+            menu->NextSetting();
+        else
+            menu->PrevSetting();
         EXPECT_EQ(Clicks() - before, s.clicks);
         EXPECT_EQ(PreferenceStore::GetInt("QualityLevel", 1), s.quality);
         for (int q = 1; q <= 3; ++q)
@@ -90,21 +98,21 @@ TEST_F(MenuTest, SwitchesShowOnOnlyForExactlyOneAndEachPressClicksButSoundOff) {
     EXPECT_TRUE(On(kSettings + "SoundOff"));
     EXPECT_FALSE(On(kSettings + "SoundOn"));
     struct Press {
-        void (MainMenuScript::*op)();
+        std::function<void(MainMenuScript&)> op;
         const char* key;
         float stored;
         const char *face, *hiddenFace;
         int clicks;
     };
     const Press presses[] = {
-        {&MainMenuScript::SoundOn, "Sound", 1.0f, "SoundOn", "SoundOff", 1},
-        {&MainMenuScript::SoundOff, "Sound", 0.0f, "SoundOff", "SoundOn", 0},
-        {&MainMenuScript::MusicOff, "Music", 0.0f, "MusicOff", "MusicOn", 1},
-        {&MainMenuScript::MusicOn, "Music", 1.0f, "MusicOn", "MusicOff", 1},
+        {[](MainMenuScript& m) { m.SoundOn(); }, "Sound", 1.0f, "SoundOn", "SoundOff", 1},
+        {[](MainMenuScript& m) { m.SoundOff(); }, "Sound", 0.0f, "SoundOff", "SoundOn", 0},
+        {[](MainMenuScript& m) { m.MusicOff(); }, "Music", 0.0f, "MusicOff", "MusicOn", 1},
+        {[](MainMenuScript& m) { m.MusicOn(); }, "Music", 1.0f, "MusicOn", "MusicOff", 1},
     };
     for (const Press& p : presses) {
         int before = Clicks();
-        (menu->*p.op)();
+        p.op(*menu);
         EXPECT_EQ(PreferenceStore::GetFloat(p.key, -1), p.stored) << p.face;
         EXPECT_TRUE(On(kSettings + p.face));
         EXPECT_FALSE(On(kSettings + p.hiddenFace));
