@@ -13,6 +13,8 @@ DARK, PANEL, ACCENT, GREEN, RED, BLUE = hud.DARK, hud.PANEL, hud.ACCENT, hud.GRE
 GREY = "#5a6270"
 DIM = "#000000aa"
 LEVEL_BUTTONS = 12
+# The ad manager's banner takes the top of the screen; the menu starts below it.
+BANNER = 110
 # The outside links the menu's controls pass to the link opener.
 LINKS = {
     "RateUs": "https://curbside.example.com/rate",
@@ -21,7 +23,7 @@ LINKS = {
 }
 
 
-def title(value, y=-60, size=96, width=1400):
+def title(value, y=-BANNER - 20, size=96, width=1400):
     return obj("Title", comps=[rect([width, 130], [0, y], anchor=(0.5, 1)), text(value, size, "#ffffff", True)])
 
 
@@ -35,14 +37,14 @@ def main_panel():
         invisible_area("SpinArea", [comp("HoldControl",
                                          onDown=[{"target": "/MenuCamera:Drag", "operation": "OnDown"}],
                                          onUp=[{"target": "/MenuCamera:Drag", "operation": "OnUp"}])]),
-        title("CURBSIDE", -50, 120),
+        title("CURBSIDE", -BANNER - 10, 120),
         ui_button("Play", [520, 150], [0, 300], GREEN, "PLAY", MS, "OpenModes", anchor=(0.5, 0), radius=40,
                   caption_size=72),
         ui_button("Garage", [360, 110], [-480, 320], BLUE, "GARAGE", MS, "Garage", anchor=(0.5, 0),
                   caption_size=48),
         ui_button("Settings", [360, 110], [480, 320], GREY, "SETTINGS", MS, "OpenSetting", anchor=(0.5, 0),
                   caption_size=48, argument=True),
-        ui_button("FreeCash", [360, 110], [-60, -30], ACCENT, "FREE CASH", MS, "GetFreeCahs_Dialoge",
+        ui_button("FreeCash", [360, 110], [-60, -BANNER - 20], ACCENT, "FREE CASH", MS, "GetFreeCahs_Dialoge",
                   anchor=(1, 1), caption_size=44, caption_colour="#1b1b1b", argument=True),
     ]
     links = [("Rate", "RATE US", "RateUs"), ("More", "MORE GAMES", "MoreGames"), ("Privacy", "PRIVACY", "Privacy")]
@@ -125,7 +127,7 @@ def stat_bar(name, caption, y):
 
 def garage_panel():
     g = "/Canvas/Garage"
-    info = panel("Info", [600, 470], [40, -250], PANEL, anchor=(0, 1), radius=30, raycast=True, children=[
+    info = panel("Info", [600, 470], [40, -BANNER - 230], PANEL, anchor=(0, 1), radius=30, raycast=True, children=[
         obj("CarName", comps=[rect([580, 90], [0, -20], anchor=(0.5, 1)), text("", 60, "#ffffff", True),
                               comp("CarNameLabel", selection=CS, names=[c["name"] for c in cars.PLAYER_CARS])]),
         obj("Price", comps=[rect([580, 70], [0, -110], anchor=(0.5, 1)), text("0", 52, ACCENT, True)]),
@@ -200,7 +202,8 @@ def dialogs():
 
 def stats():
     """Cash and XP, always in the top-left corner."""
-    return obj("Stats", comps=[rect(None, stretch=True)], children=hud.top_left()[:2])
+    return obj("Stats", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0],
+                                    anchoredPosition=[0, -BANNER])], children=hud.top_left()[:2])
 
 
 def focus_frame():
