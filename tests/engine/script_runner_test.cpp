@@ -178,7 +178,12 @@ TEST_F(ScriptRunnerTest, ACommandThatCannotBeDoneFailsTheRunWithItsLine) {
         {"expect active /Canvas/Panel", "test.script:1: /Canvas/Panel is not active"},
         {"expect inactive /Canvas/Add", "test.script:1: /Canvas/Add is active"},
         {"load NoSuchScene", "test.script:1: there is no scene named 'NoSuchScene'"},
+        {"expect run ScriptTest mode Fast\nexpect run ScriptTest level 4", "test.script:2: run ScriptTest level = 3, not 4"},
+        {"expect run ScriptTest speed 1", "test.script:1: there is no run-state value ScriptTest.speed"},
     };
+    RegisterRunState("ScriptTest", [] {
+        return std::vector<RunStateEntry>{{"mode", std::string("Fast")}, {"level", 3}};
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         EXPECT_EQ(Run(c.script), c.error);
