@@ -142,19 +142,20 @@ def garage_panel():
         ]),
     ])
     notice["components"].append(comp("PanelSwitch"))
+    # The buy, choose and drive buttons come first: the keyboard's focus starts there.
     kids = [
         invisible_area("TouchArea", [comp("FixedTouchField")]),
         info,
         obj("Lock", comps=[rect([300, 90], [0, 330]), image("#1b2330d0", 24, raycast=False)],
             children=[label("Label", "LOCKED", 44, "#ffffff")]),
-        ui_button("Prev", [130, 130], [-330, 70], DARK, "<", CS, "PrevCar", anchor=(0.5, 0), caption_size=64),
-        ui_button("Next", [130, 130], [330, 70], DARK, ">", CS, "NextCar", anchor=(0.5, 0), caption_size=64),
         ui_button("Buy", [420, 130], [0, 70], ACCENT, "BUY", CS, "PurchaseCar", anchor=(0.5, 0), caption_size=56,
                   caption_colour="#1b1b1b"),
         ui_button("Choose", [420, 130], [0, 70], BLUE, "CHOOSE", CS, "SelectCar", anchor=(0.5, 0), caption_size=56,
                   active=False),
         ui_button("Drive", [420, 130], [0, 70], GREEN, "DRIVE", MS, "FreeRaom", anchor=(0.5, 0), caption_size=56,
                   active=False),
+        ui_button("Prev", [130, 130], [-330, 70], DARK, "<", CS, "PrevCar", anchor=(0.5, 0), caption_size=64),
+        ui_button("Next", [130, 130], [330, 70], DARK, ">", CS, "NextCar", anchor=(0.5, 0), caption_size=64),
         ui_button("Back", [260, 100], [60, 60], DARK, "BACK", MS, "MainMenu", anchor=(0, 0), caption_size=44),
         notice,
     ]
