@@ -156,26 +156,18 @@ int main(int argc, char** argv) {
     SetLogFile(options.logFile.empty() ? dataDir / "curbside.log" : std::filesystem::path(options.logFile));
 
     SqlitePreferenceBackend store(dataDir / "prefs.db");
+    // Analytics: progression events as JSON lines in the user data folder.
+    JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
+
+    // The world goes before the store and the sink it uses.
+    World world;
     PreferenceStore::Install(&store);
+    AnalyticsClient::Install(&analytics);
     // The graphics quality the player chose last time, as the engine remembers it.
     Application::SetQualityLevel(GameConstants::qualityIndex());
     RegisterRunState("Application", [] {
         return std::vector<RunStateEntry>{{"qualityLevel", Application::QualityLevel()}};
     });
-
-    // Analytics: progression events as JSON lines in the user data folder.
-    JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
-    AnalyticsClient::Install(&analytics);
-
-    // Nothing may reach the store or the sink once they are gone.
-    struct Uninstall {
-        ~Uninstall() {
-            AnalyticsClient::Install(nullptr);
-            PreferenceStore::Install(nullptr);
-        }
-    } uninstall;
-
-    World world;
     std::filesystem::path assets = AssetDir(options);
     world.sceneFolders.push_back(assets / "scenes");
     world.prefabFolders.push_back(assets / "prefabs");

@@ -1,22 +1,26 @@
-// The static store facade over whichever backend the program installed.
+// The static store facade over whichever backend the current world has installed.
 #include "platform/preference_store.h"
 
 #include <algorithm>
 
+#include "engine/world.h"
+
 namespace curbside {
 namespace {
-PreferenceBackend*& InstalledBackend() {
-    static PreferenceBackend* backend = nullptr;
-    return backend;
-}
+// The store the current world's game reads and writes; until one is installed
+// the world keeps its values in memory.
+struct InstalledStore {
+    PreferenceBackend* backend = nullptr;
+    MemoryPreferenceBackend fallback;
+};
+InstalledStore& Store() { return World::Current().Local<InstalledStore>(); }
 }  // namespace
 
-void PreferenceStore::Install(PreferenceBackend* backend) { InstalledBackend() = backend; }
+void PreferenceStore::Install(PreferenceBackend* backend) { Store().backend = backend; }
 
 PreferenceBackend& PreferenceStore::Backend() {
-    static MemoryPreferenceBackend fallback;
-    PreferenceBackend* b = InstalledBackend();
-    return b ? *b : fallback;
+    InstalledStore& store = Store();
+    return store.backend ? *store.backend : store.fallback;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {

@@ -224,6 +224,7 @@ void ScriptRunner::Print(std::string line) {
 }
 
 ScriptRunner::Status ScriptRunner::BeforeFrame(World& world) {
+    World::Use use(world);  // its presses, keys and saved values go to this world
     while (status_ == Status::Running && next_ < script_.commands.size()) {
         const ScriptCommand& c = script_.commands[next_];
         if (!waiting_) progress_ = {};

@@ -1,8 +1,8 @@
 // The analytics client: the game reports the start and the end of each level as
 // progression events, a status and one name ("Parking_Level_3_Start"). Calls
-// return at once and report nothing back. Events go to one installed backend:
-// the program installs a sink that writes them to the user data folder, tests
-// install a recording one. Without a backend they are dropped.
+// return at once and report nothing back. Events go to the backend installed in
+// the current world: the program installs a sink that writes them to the user
+// data folder, tests install a recording one. Without a backend they are dropped.
 #pragma once
 
 #include <string_view>
@@ -27,21 +27,15 @@ public:
     virtual void ProgressionEvent(ProgressionStatus status, std::string_view name) = 0;
 };
 
+// The current world's analytics.
 class AnalyticsClient {
 public:
-    static void Initialize() {
-        if (backend_) backend_->Initialize();
-    }
-    static void NewProgressionEvent(ProgressionStatus status, std::string_view name) {
-        if (backend_) backend_->ProgressionEvent(status, name);
-    }
-
-    // The program and tests install a backend; nullptr drops events again.
-    static void Install(AnalyticsBackend* backend) { backend_ = backend; }
-    static AnalyticsBackend* Installed() { return backend_; }
-
-private:
-    static inline AnalyticsBackend* backend_ = nullptr;
+    static void Initialize();
+    static void NewProgressionEvent(ProgressionStatus status, std::string_view name);
+    // The program and tests install a backend in the current world; nullptr
+    // drops events again.
+    static void Install(AnalyticsBackend* backend);
+    static AnalyticsBackend* Installed();
 };
 
 }  // namespace curbside

@@ -1,8 +1,8 @@
 // What the game asks of the device and the process around it: quitting, opening
 // an outside link, the graphics quality level, keeping the screen awake, the
 // system description and memory, the UTC clock and the number culture.
-// Every call goes to one installed backend, so tests can replace any service;
-// without one, the real desktop backend answers.
+// Every call goes to the backend installed in the current world, so tests can
+// replace any service; without one, the real desktop backend answers.
 #pragma once
 
 #include <chrono>

@@ -36,7 +36,8 @@ public:
     static void SetFloat(std::string_view key, float value);
     static bool HasKey(std::string_view key);
 
-    // The backend the static operations use; the program and tests install one.
+    // The backend the static operations use: the current world's. The program
+    // and tests install one in it; a world without one keeps values in memory.
     // Without one, an in-memory backend is used.
     static void Install(PreferenceBackend* backend);
     static PreferenceBackend& Backend();

@@ -1,24 +1,27 @@
-// The static application facade over whichever backend is installed; the real
-// desktop one answers until something else is.
+// The static application facade over whichever backend the current world has
+// installed; the real desktop one answers until something else is.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/world.h"
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
 #include "services/desktop_application.h"
 
 namespace curbside {
 namespace {
+// The current world's application services: the installed backend (the real
+// desktop one, made when first needed, answers until something else is) and
+// the hooks the window sets.
 struct Facade {
     ApplicationBackend* installed = nullptr;
+    std::unique_ptr<DesktopApplication> real;
     Application::QualityHook qualityHook;
     Application::ScreenSleepHook screenSleepHook;
 };
-Facade& State() {
-    static Facade facade;
-    return facade;
-}
+Facade& State() { return World::Current().Local<Facade>(); }
 }  // namespace
 
 void Application::Install(ApplicationBackend* backend) {
@@ -26,9 +29,10 @@ void Application::Install(ApplicationBackend* backend) {
 }
 
 ApplicationBackend& Application::Backend() {
-    static DesktopApplication real;
-    ApplicationBackend* b = State().installed;
-    return b ? *b : real;
+    Facade& state = State();
+    if (state.installed) return *state.installed;
+    if (!state.real) state.real = std::make_unique<DesktopApplication>();
+    return *state.real;
 }
 
 void Application::Quit() {

@@ -26,7 +26,6 @@ protected:
     }
     ~AdsTest() override {
         AdNetworkClient::Install(nullptr);
-        PreferenceStore::Install(nullptr);
         AdmobManager::ResetProcessState();
     }
 
@@ -66,10 +65,10 @@ protected:
     }
     int Cash() { return PreferenceStore::GetInt("Cash", 0); }
 
-    MemoryPreferenceBackend store;
+    MemoryPreferenceBackend store;  // outlives the world
+    TestWorld t;
     FakeApplication app;
     RecordingAnalytics analytics;
-    TestWorld t;
     ScriptedAdNetwork network;
     std::string error;
 };

@@ -12,6 +12,7 @@ namespace curbside {
 namespace {
 
 TEST(AdsManagerTest, TheGateRefusesOnlyTheOneReleaseWithLittleMemory) {
+    testing::TestWorld t;
     testing::FakeApplication app;
     struct Case {
         const char* system;
@@ -36,8 +37,8 @@ TEST(AdsManagerTest, TheGateRefusesOnlyTheOneReleaseWithLittleMemory) {
 }
 
 TEST(AdsManagerTest, ValidDeviceNeedsMoreThanTheThreshold) {
-    testing::FakeApplication app;
     testing::TestWorld t;
+    testing::FakeApplication app;
     auto& ads = t.world.CreateObject("Ads").AddComponent<AdsManager>();
     app.memoryMB = 1024;
     EXPECT_FALSE(ads.IsValidDevice());
@@ -46,8 +47,8 @@ TEST(AdsManagerTest, ValidDeviceNeedsMoreThanTheThreshold) {
 }
 
 TEST(AdsManagerTest, CreationKeepsTheScreenAwakeAndSurvivesLoads) {
-    testing::FakeApplication app;
     testing::TestWorld t;
+    testing::FakeApplication app;
     SceneObject& host = t.world.CreateObject("Ads");
     auto& first = host.AddComponent<AdsManager>();
     EXPECT_EQ(AdsManager::Instance.TryGet(), &first);
@@ -59,8 +60,8 @@ TEST(AdsManagerTest, CreationKeepsTheScreenAwakeAndSurvivesLoads) {
 }
 
 TEST(AdsManagerTest, RequestsReachTheAdManagerAndFailuresStayInTheLog) {
-    testing::FakeApplication app;
     testing::TestWorld t;
+    testing::FakeApplication app;
     auto& ads = t.world.CreateObject("Ads").AddComponent<AdsManager>();
 
     // No ad manager yet: one line with the failure's message, nothing else.

@@ -40,7 +40,6 @@ protected:
     }
     ~GameSceneTest() override {
         t.world.RemoveSystem(&ui);
-        PreferenceStore::Install(nullptr);
     }
 
     void Play(GameMode mode, int level = 0) {
@@ -93,9 +92,9 @@ protected:
         return all;
     }
 
-    MemoryPreferenceBackend prefs;
-    RecordingAnalytics analytics;
+    MemoryPreferenceBackend prefs;  // outlives the world
     TestWorld t;
+    RecordingAnalytics analytics;
     std::unique_ptr<PhysicsSystem> physics = InstallPhysics(t.world);
     UiSystem ui;
 };

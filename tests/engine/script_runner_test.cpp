@@ -52,10 +52,6 @@ protected:
         ASSERT_TRUE(t.world.LoadSceneNow("Scripted"));
         t.Frames(1);
     }
-    void TearDown() override {
-        PreferenceStore::Install(nullptr);
-        ScriptRunner::SetScreenshotHook({});
-    }
     // Runs a script; the error (empty when it finished) comes back.
     std::string Run(std::string_view text) {
         std::string error;

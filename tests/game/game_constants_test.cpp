@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/world.h"
 #include "platform/preference_store.h"
 
 namespace curbside {
@@ -11,8 +12,8 @@ namespace {
 class GameConstantsTest : public ::testing::Test {
 protected:
     void SetUp() override { PreferenceStore::Install(&store); }
-    void TearDown() override { PreferenceStore::Install(nullptr); }
-    MemoryPreferenceBackend store;
+    MemoryPreferenceBackend store;  // outlives the world
+    World world;
 };
 
 TEST_F(GameConstantsTest, FreshInstallationReadsTheAbsentValues) {

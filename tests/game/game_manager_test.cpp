@@ -45,12 +45,9 @@ protected:
         ASSERT_TRUE(t.world.LoadAdditive(CURBSIDE_TEST_DIR "/game/fixtures/gameplay/Persistent.json"));
     }
     void TearDown() override {
-        Time::SetTimeScale(1);
-        AudioListener::SetVolume(1);
         GameConstants::gameMode = GameMode::FreeRoam;
         GameConstants::isGameStarted = false;
         GameConstants::currentParkingLevel = 0;
-        PreferenceStore::Install(nullptr);
     }
 
     // Loads the gameplay scene in `mode` and runs its start.
@@ -72,10 +69,10 @@ protected:
     std::string LastCue() { return Effects().PlayingClip().name; }
     size_t LinesWith(const std::string& text) { return t.log.Count(text); }
 
-    MemoryPreferenceBackend store;
+    MemoryPreferenceBackend store;  // outlives the world
+    testing::TestWorld t{CURBSIDE_TEST_DIR "/game/fixtures/gameplay"};
     testing::FakeApplication app;
     testing::RecordingAnalytics analytics;
-    testing::TestWorld t{CURBSIDE_TEST_DIR "/game/fixtures/gameplay"};
 };
 
 TEST_F(GameManagerTest, CreationTakesTheSavedCar) {

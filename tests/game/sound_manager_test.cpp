@@ -20,7 +20,6 @@ protected:
         music = t.world.FindByPath("/Audio/Music")->GetComponent<AudioSource>();
         effects = t.world.FindByPath("/Audio/Effects")->GetComponent<AudioSource>();
     }
-    void TearDown() override { PreferenceStore::Install(nullptr); }
 
     MemoryPreferenceBackend store;
     testing::TestWorld t{CURBSIDE_TEST_DIR "/game/fixtures"};

@@ -31,9 +31,9 @@ protected:
     std::string TextAt(const char* path) { return t.world.FindByPath(path)->GetComponent<Text>()->text; }
     bool Shown(const char* path) { return t.world.FindByPath(path)->ActiveSelf(); }
 
+    testing::TestWorld t{CURBSIDE_TEST_DIR "/game/fixtures"};
     testing::FakeApplication app;
     testing::RecordingAnalytics analytics;
-    testing::TestWorld t{CURBSIDE_TEST_DIR "/game/fixtures"};
     UI_Manager* ui = nullptr;
 };
 

@@ -34,7 +34,6 @@ protected:
         GameConstants::isGameStarted = false;
         Time::SetTimeScale(1);
     }
-    ~MissionTest() override { PreferenceStore::Install(nullptr); }
 
     // Loads the gameplay fixture in `mode`, as the menu would leave the run state.
     void Play(GameMode mode, int level = 0) {
@@ -97,9 +96,9 @@ protected:
         return all;
     }
 
-    MemoryPreferenceBackend prefs;
-    RecordingAnalytics analytics;
+    MemoryPreferenceBackend prefs;  // outlives the world
     TestWorld t{std::string(kPlayFolder) + "/scenes"};
+    RecordingAnalytics analytics;
     std::unique_ptr<PhysicsSystem> physics = InstallPhysics(t.world);
 };
 

@@ -297,7 +297,6 @@ TEST(WindowedRun, QualityLevelTheGameSetsAppliesAtOnce) {
     Picture before = shoot(std::nullopt);
     if (before.rgba.empty()) GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver";
     Picture after = shoot(2);
-    Application::SetQualityLevel(1);
     ASSERT_FALSE(after.rgba.empty());
     // The ground is green; the shadow darkens some of it.
     auto darkGround = [](const Picture& p) {

@@ -11,6 +11,7 @@
 
 #include "engine/debug_log.h"
 #include "engine/user_data.h"
+#include "engine/world.h"
 #include "platform/analytics.h"
 #include "temp_folder.h"
 #include "support/fake_application.h"
@@ -27,6 +28,7 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
 
 TEST(AnalyticsSinkTest, EventsAppendOneLineEachAndReachTheFileAtOnce) {
     TempFolder folder;
+    World world;
     testing::FakeApplication app;
     app.now = {2030, 6, 1, 12, 3, 4, 56};
     auto file = folder.Path() / "analytics.jsonl";
@@ -39,7 +41,6 @@ TEST(AnalyticsSinkTest, EventsAppendOneLineEachAndReachTheFileAtOnce) {
     AnalyticsClient::Initialize();
     AnalyticsClient::NewProgressionEvent(ProgressionStatus::Complete, "Parking_Level_1_Complete");
     AnalyticsClient::NewProgressionEvent(ProgressionStatus::Fail, "Drag\"Race\\\n");
-    AnalyticsClient::Install(nullptr);
 
     auto lines = ReadLines(file);  // read while the sink is still open: nothing waits in a buffer
     ASSERT_EQ(lines.size(), 3u);
@@ -55,6 +56,7 @@ TEST(AnalyticsSinkTest, EventsAppendOneLineEachAndReachTheFileAtOnce) {
 TEST(AnalyticsSinkTest, AnUnwritableFileIsOneLogLineAndTheGameGoesOn) {
     TempFolder folder;
     LogCapture log;
+    World world;
     JsonLinesAnalyticsSink sink(folder.Path() / "missing" / "analytics.jsonl");
     sink.Initialize();
     sink.ProgressionEvent(ProgressionStatus::Start, "Parking_Level_0_Start");
@@ -71,7 +73,7 @@ TEST(AnalyticsSinkTest, TheProgramsFileIsInTheUserDataFolder) {
 }
 
 TEST(AnalyticsClientTest, WithoutABackendEventsAreDropped) {
-    AnalyticsClient::Install(nullptr);
+    World world;  // a fresh world has none
     AnalyticsClient::Initialize();
     AnalyticsClient::NewProgressionEvent(ProgressionStatus::Start, "x");
     EXPECT_EQ(AnalyticsClient::Installed(), nullptr);

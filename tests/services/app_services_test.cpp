@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/debug_log.h"
+#include "engine/world.h"
 #include "services/desktop_application.h"
 
 namespace curbside {
@@ -72,12 +73,8 @@ class RecordingBackend : public ApplicationBackend {
 class ApplicationFacade : public ::testing::Test {
   protected:
     void SetUp() override { Application::Install(&backend); }
-    void TearDown() override {
-        Application::SetQualityHook(nullptr);
-        Application::SetScreenSleepHook(nullptr);
-        Application::Install(nullptr);
-    }
-    RecordingBackend backend;
+    RecordingBackend backend;  // outlives the world
+    World world;
 };
 
 TEST_F(ApplicationFacade, EveryServiceGoesToTheInstalledBackend) {

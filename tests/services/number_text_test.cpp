@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/world.h"
 #include "platform/math.h"
 #include "services/desktop_application.h"
 
@@ -55,6 +56,7 @@ TEST(NumberText, TheCulturesSeparatorReplacesThePoint) {
 }
 
 TEST(NumberText, PlayTimesFollowTheDevicesCurrentCulture) {
+    World world;
     struct CommaDevice : DesktopApplication {
         NumberFormat NumberCulture() const override { return {","}; }
     } device;

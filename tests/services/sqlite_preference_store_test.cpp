@@ -19,6 +19,7 @@
 
 #include "engine/debug_log.h"
 #include "engine/user_data.h"
+#include "engine/world.h"
 #include "temp_folder.h"
 #include "sqlite_check.h"
 
@@ -127,6 +128,7 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSurviveCloseAndReopenExactly) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, KeysAreCaseSensitiveAndTheLastSetWinsWhateverItsKind) {
+    World world;
     {
         SqlitePreferenceBackend store(file);
         PreferenceStore::Install(&store);

@@ -1,0 +1,25 @@
+// The analytics facade over the backend installed in the current world.
+#include "engine/world.h"
+#include "platform/analytics.h"
+
+namespace curbside {
+namespace {
+struct InstalledAnalytics {
+    AnalyticsBackend* backend = nullptr;
+};
+AnalyticsBackend*& Slot() { return World::Current().Local<InstalledAnalytics>().backend; }
+}  // namespace
+
+void AnalyticsClient::Initialize() {
+    if (AnalyticsBackend* b = Slot()) b->Initialize();
+}
+
+void AnalyticsClient::NewProgressionEvent(ProgressionStatus status, std::string_view name) {
+    if (AnalyticsBackend* b = Slot()) b->ProgressionEvent(status, name);
+}
+
+void AnalyticsClient::Install(AnalyticsBackend* backend) { Slot() = backend; }
+
+AnalyticsBackend* AnalyticsClient::Installed() { return Slot(); }
+
+}  // namespace curbside
