@@ -83,18 +83,14 @@ int Differing(const Picture& a, const Picture& b) {
 class MenuScreensTest : public testing::RenderTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     void SetUp() override {
-        PreferenceStore::Install(&store);
         Open(GetParam().first, GetParam().second);
+        PreferenceStore::Install(&store);  // in the world Open made
         if (IsSkipped()) return;
         world().sceneFolders.push_back(std::filesystem::path(CURBSIDE_ASSET_DIR) / "scenes");
         Load("MainMenu");
         world_->Frames(2);
         menu = MainMenuScript::instance.TryGet();
         ASSERT_NE(menu, nullptr);
-    }
-    void TearDown() override {
-        RenderTest::TearDown();
-        PreferenceStore::Install(nullptr);
     }
     MemoryPreferenceBackend store;
     MainMenuScript* menu = nullptr;

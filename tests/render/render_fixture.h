@@ -96,7 +96,7 @@ class RenderTest : public ::testing::Test {
     void SetUp() override { Open(640, 360); }
 
     void Open(int width, int height) {
-        world_ = std::make_unique<TestWorld>(RenderFixtures());  // first: it resets the screen size
+        world_ = std::make_unique<TestWorld>(RenderFixtures());  // first: the window sets its screen size
         offscreen_ = std::make_unique<OffscreenWindow>(width, height);
         if (!offscreen_->window)
             GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver: " << offscreen_->error;
