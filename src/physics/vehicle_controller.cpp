@@ -81,6 +81,11 @@ float VehicleController::SteerReach() const {
     return std::min(tuning.maxSteerAngle, limit);
 }
 
+const VehicleController::WheelContact& VehicleController::Wheel(int index) const {
+    static const WheelContact none;
+    return index >= 0 && index < kWheels ? wheelContacts_[index] : none;
+}
+
 int VehicleController::WheelsOnGround() const {
     if (!record_ || !record_->vehicle) return 0;
     return wheelsOnGround_;
@@ -182,11 +187,38 @@ void detail::VehicleAccess::PreStep(VehicleController& v, btRaycastVehicle& car,
     car.setSteeringValue(v.steerAngle_ * kDeg2Rad, 1);
 }
 
+// How much a wheel on the ground slides, 0..1: the most of Bullet's own skid
+// share (it falls below 1 once a tyre's grip is used up), the tyre's sideways
+// speed over the ground (a drift) and a rear wheel locked by the handbrake.
+float detail::VehicleAccess::WheelSlip(const VehicleController& v, btRaycastVehicle& car, int i) {
+    constexpr float kHolds = 1.5f, kSlides = 4;  // m/s sideways: still gripping, fully sliding
+    constexpr float kLockedSlip = 0.7f, kLockedFrom = 8;  // a locked tyre skids from 8 km/h
+    const btWheelInfo& info = car.getWheelInfo(i);
+    float slip = 1.0f - info.m_skidInfo;
+    const btRigidBody* body = car.getRigidBody();
+    btVector3 at = info.m_raycastInfo.m_contactPointWS - body->getCenterOfMassPosition();
+    btVector3 axle = car.getWheelTransformWS(i).getBasis().getColumn(0);
+    if (axle.length2() > 1e-6f) {
+        float sideways = std::abs(body->getVelocityInLocalPoint(at).dot(axle.normalized()));
+        slip = std::max(slip, (sideways - kHolds) / (kSlides - kHolds));
+    }
+    bool rear = i >= 2;
+    if (rear && v.input_.handbrake && std::abs(v.Speed()) > kLockedFrom) slip = std::max(slip, kLockedSlip);
+    return std::clamp(slip, 0.0f, 1.0f);
+}
+
 void detail::VehicleAccess::PostStep(VehicleController& v, btRaycastVehicle& car) {
     // Placing a wheel's pose clears its contact flag, so the contacts are counted first.
     v.wheelsOnGround_ = 0;
-    for (int i = 0; i < car.getNumWheels(); ++i)
-        if (car.getWheelInfo(i).m_raycastInfo.m_isInContact) ++v.wheelsOnGround_;
+    for (int i = 0; i < car.getNumWheels(); ++i) {
+        const btWheelInfo& info = car.getWheelInfo(i);
+        bool contact = info.m_raycastInfo.m_isInContact;
+        if (contact) ++v.wheelsOnGround_;
+        if (i >= kWheels) continue;
+        v.wheelContacts_[i] = {contact, FromBt(info.m_raycastInfo.m_contactPointWS),
+                               FromBt(info.m_raycastInfo.m_contactNormalWS),
+                               contact ? WheelSlip(v, car, i) : 0.0f};
+    }
     int n = std::min(static_cast<int>(v.wheels.size()), car.getNumWheels());
     for (int i = 0; i < n; ++i) {
         SceneObject* wheel = v.wheels[i].TryGet();

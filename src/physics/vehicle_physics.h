@@ -20,6 +20,7 @@ struct VehicleAccess {
                                                    btVehicleRaycaster& raycaster, Vector3 comOffset);
     static void PreStep(VehicleController& v, btRaycastVehicle& vehicle, float dt);
     static void PostStep(VehicleController& v, btRaycastVehicle& vehicle);
+    static float WheelSlip(const VehicleController& v, btRaycastVehicle& vehicle, int wheel);
 };
 
 }  // namespace curbside::detail

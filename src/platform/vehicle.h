@@ -108,6 +108,16 @@ public:
     // The angle full steering gives at the present speed, degrees.
     float SteerReach() const;
     int WheelsOnGround() const;
+    // One wheel (0 front left .. 3 rear right) after the last physics step:
+    // whether it touches the ground, where, and how much it slides (0 gripping,
+    // 1 sliding freely), for tyre smoke and skid marks.
+    struct WheelContact {
+        bool onGround = false;
+        Vector3 point;
+        Vector3 normal = Vector3::Up();
+        float slip = 0;
+    };
+    const WheelContact& Wheel(int index) const;
 
     void Awake() override;
     void OnEnable() override;
@@ -124,6 +134,7 @@ private:
     float nitro_ = 100;
     float steerAngle_ = 0;
     int wheelsOnGround_ = 0;  // counted after each step, before the wheel poses are placed
+    WheelContact wheelContacts_[4];
 };
 
 // Drives the car on its object down a path at full throttle, steering at the
