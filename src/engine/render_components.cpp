@@ -1,8 +1,10 @@
 #include "platform/render_components.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/world.h"
+#include "platform/game_time.h"
 
 namespace curbside {
 namespace {
@@ -111,6 +113,101 @@ EnvironmentSettings::~EnvironmentSettings() {
     RemoveEnabled(OwnWorld(), this);
 }
 
+const std::vector<ParticleEmitter*>& ParticleEmitter::AllEnabled() {
+    return EnabledOf<ParticleEmitter>(World::Current());
+}
+void ParticleEmitter::OnEnable() {
+    AddEnabled(OwnWorld(), this);
+}
+void ParticleEmitter::OnDisable() {
+    RemoveEnabled(OwnWorld(), this);
+    particles_.clear();
+    oldest_ = 0;
+    placed_ = false;
+}
+ParticleEmitter::~ParticleEmitter() {
+    RemoveEnabled(OwnWorld(), this);
+}
+
+void ParticleEmitter::Emit() {
+    auto random = [this] {  // -1..1, the same sequence every run
+        seed_ = seed_ * 1664525u + 1013904223u;
+        return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
+    };
+    Particle p;
+    p.position = Owner().Position();
+    p.velocity = Owner().TransformDirection(velocity) + motion_ * inherit +
+                 Vector3{random(), random(), random()} * spread;
+    p.life = std::max(lifetime * (0.8f + 0.2f * random()), 0.01f);
+    size_t cap = static_cast<size_t>(std::max(maxParticles, 1));
+    if (particles_.size() < cap) {
+        particles_.push_back(p);
+    } else {
+        particles_[oldest_] = p;
+        oldest_ = (oldest_ + 1) % cap;
+    }
+}
+
+void ParticleEmitter::Update() {
+    float dt = Time::DeltaTime();
+    if (dt <= 0) return;
+    if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::max(maxParticles, 1)));
+    Vector3 here = Owner().Position();
+    motion_ = placed_ ? (here - lastPosition_) / dt : Vector3{};
+    lastPosition_ = here;
+    placed_ = true;
+    // Age and move the living; the dead are dropped in place, order kept.
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.life) continue;
+        p.velocity.y += rise * dt;
+        p.position += p.velocity * dt;
+        particles_[kept++] = p;
+    }
+    if (kept != particles_.size()) {
+        particles_.resize(kept);
+        oldest_ = 0;
+    }
+    if (!emitting) {
+        owed_ = 0;
+        return;
+    }
+    owed_ += std::max(rate, 0.0f) * dt;
+    for (; owed_ >= 1; owed_ -= 1) Emit();
+}
+
+void SkidMarks::Add(Vector3 from, Vector3 to, Vector3 normal, float strength) {
+    Segment s{from, to, normal, std::clamp(strength, 0.0f, 1.0f)};
+    size_t cap = static_cast<size_t>(std::max(maxSegments, 1));
+    if (segments_.size() < cap) {
+        if (segments_.capacity() == 0) segments_.reserve(cap);
+        segments_.push_back(s);
+    } else {
+        segments_[next_] = s;
+        next_ = (next_ + 1) % cap;
+    }
+    ++version_;
+}
+void SkidMarks::Clear() {
+    segments_.clear();
+    next_ = 0;
+    ++version_;
+}
+SkidMarks* SkidMarks::Active() {
+    return FirstEnabled<SkidMarks>();
+}
+void SkidMarks::OnEnable() {
+    AddEnabled(OwnWorld(), this);
+}
+void SkidMarks::OnDisable() {
+    RemoveEnabled(OwnWorld(), this);
+}
+SkidMarks::~SkidMarks() {
+    RemoveEnabled(OwnWorld(), this);
+}
+
 bool detail::LinkRenderTypes() {
     return true;
 }
@@ -155,6 +252,28 @@ CURBSIDE_DESCRIBE(EnvironmentSettings, t) {
     t.Field("skyTopColor", &EnvironmentSettings::skyTopColor);
     t.Field("skyHorizonColor", &EnvironmentSettings::skyHorizonColor);
     t.Field("groundColor", &EnvironmentSettings::groundColor);
+}
+
+CURBSIDE_DESCRIBE(ParticleEmitter, t) {
+    t.Field("emitting", &ParticleEmitter::emitting);
+    t.Field("rate", &ParticleEmitter::rate);
+    t.Field("lifetime", &ParticleEmitter::lifetime);
+    t.Field("startSize", &ParticleEmitter::startSize);
+    t.Field("endSize", &ParticleEmitter::endSize);
+    t.Field("startColor", &ParticleEmitter::startColor);
+    t.Field("endColor", &ParticleEmitter::endColor);
+    t.Field("velocity", &ParticleEmitter::velocity);
+    t.Field("spread", &ParticleEmitter::spread);
+    t.Field("rise", &ParticleEmitter::rise);
+    t.Field("inherit", &ParticleEmitter::inherit);
+    t.Field("additive", &ParticleEmitter::additive);
+    t.Field("maxParticles", &ParticleEmitter::maxParticles);
+}
+
+CURBSIDE_DESCRIBE(SkidMarks, t) {
+    t.Field("maxSegments", &SkidMarks::maxSegments);
+    t.Field("width", &SkidMarks::width);
+    t.Field("color", &SkidMarks::color);
 }
 
 }  // namespace curbside

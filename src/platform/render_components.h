@@ -118,6 +118,76 @@ class EnvironmentSettings : public Behaviour {
     ~EnvironmentSettings() override;
 };
 
+// Puffs of smoke or flame: soft round sprites facing the camera that start at
+// the emitter, drift and grow and fade out over their life. While `emitting`
+// it releases `rate` a second; the renderer draws every live one.
+class ParticleEmitter : public Behaviour {
+  public:
+    bool emitting = false;
+    float rate = 30;        // particles a second while emitting
+    float lifetime = 0.8f;  // seconds
+    float startSize = 0.3f, endSize = 1.2f;  // metres across
+    Color startColor{1, 1, 1, 0.6f}, endColor{1, 1, 1, 0};
+    Vector3 velocity;   // m/s at birth, in the emitter's frame
+    float spread = 0.5f;  // m/s of random velocity added at birth
+    float rise = 0.5f;    // m/s² upwards (negative falls)
+    float inherit = 0;    // share of the emitter's own motion a particle keeps (a car's exhaust: 1)
+    bool additive = false;  // colours add up (flames glow)
+    int maxParticles = 48;  // the oldest makes way beyond this
+
+    struct Particle {
+        Vector3 position, velocity;
+        float age = 0, life = 1;
+    };
+    const std::vector<Particle>& Particles() const { return particles_; }
+    // Every enabled emitter on an active object.
+    static const std::vector<ParticleEmitter*>& AllEnabled();
+
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~ParticleEmitter() override;
+
+  private:
+    void Emit();
+    std::vector<Particle> particles_;
+    size_t oldest_ = 0;  // where the next one goes once the list is full
+    float owed_ = 0;     // a share of a particle carried to the next frame
+    Vector3 lastPosition_, motion_;  // where the emitter was, and its speed since
+    bool placed_ = false;
+    uint32_t seed_ = 0x9e3779b9u;
+};
+
+// Dark tyre marks on the ground, a strip per sliding wheel. The marks of all
+// cars share one ring of segments: the oldest are written over.
+class SkidMarks : public Behaviour {
+  public:
+    int maxSegments = 512;
+    float width = 0.24f;         // metres
+    Color color{0.08f, 0.08f, 0.08f, 0.55f};
+
+    struct Segment {
+        Vector3 from, to, normal;
+        float strength = 1;  // 0..1, scales the colour's opacity
+    };
+    void Add(Vector3 from, Vector3 to, Vector3 normal, float strength);
+    const std::vector<Segment>& Segments() const { return segments_; }
+    // Changes whenever a segment is added or the marks are cleared.
+    unsigned Version() const { return version_; }
+    void Clear();
+
+    // The marks enabled first, or nullptr.
+    static SkidMarks* Active();
+    void OnEnable() override;
+    void OnDisable() override;
+    ~SkidMarks() override;
+
+  private:
+    std::vector<Segment> segments_;
+    size_t next_ = 0;
+    unsigned version_ = 0;
+};
+
 namespace detail {
 // Keeps the engine's description of these types in every program that uses them.
 bool LinkRenderTypes();
