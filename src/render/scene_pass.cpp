@@ -96,8 +96,9 @@ size_t ScenePass::SpecHash::operator()(const ShapeParams& s) const {
     return h;
 }
 
-ScenePass::ScenePass(TextureLibrary& textures, std::string& error) : textures_(textures) {
-    if (!lit_.Build(LitShader(), GlslDialect::Desktop330, error) ||
+ScenePass::ScenePass(TextureLibrary& textures, std::string& error)
+    : textures_(textures), effects_(error) {
+    if (!effects_.Ready() || !lit_.Build(LitShader(), GlslDialect::Desktop330, error) ||
         !sky_.Build(SkyShader(), GlslDialect::Desktop330, error) ||
         !shadow_.Build(ShadowShader(), GlslDialect::Desktop330, error))
         return;
@@ -281,6 +282,10 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
                  stats);
     }
 
+    if (!camera.orthographic) {  // the minimap shows no marks or smoke
+        effects_.DrawSkidMarks(viewProjection, stats);
+        lit_.Use();
+    }
     if (quality.shadows == ShadowKind::Planar && !camera.orthographic) {
         DrawShadows(viewProjection, lightDirection, stats);
         lit_.Use();
@@ -301,6 +306,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         gl.Disable(GL_BLEND);
     }
     gl.FrontFace(GL_CCW);
+    if (!camera.orthographic) effects_.DrawParticles(camera, viewProjection, reach, stats);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_SCISSOR_TEST);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "render/effects_pass.h"
 #include "render/gl_math.h"
 #include "render/gpu_resources.h"
 #include "render/shaders.h"
@@ -70,6 +71,7 @@ class ScenePass {
     std::unique_ptr<LitUniforms> litU_;
     GLuint emptyVao_ = 0;
     ShadowMap shadowMap_;
+    EffectsPass effects_;
     Texture blob_;  // a round patch, dark in the middle, clear at the rim
     std::vector<std::pair<const GpuMesh*, Matrix4x4>> casterParts_;
     StaticBatches batches_;

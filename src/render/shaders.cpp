@@ -187,11 +187,41 @@ void main() {
 }
 )";
 
+// Particles and skid marks: coloured quads already placed in the world. A
+// particle is a soft disc (u_round 1); a skid mark keeps its strip (0).
+constexpr std::string_view kEffectsVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_viewProjection;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    v_color = a_color;
+    v_uv = a_uv;
+    gl_Position = u_viewProjection * vec4(a_position, 1.0);
+}
+)";
+
+constexpr std::string_view kEffectsFragment = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform float u_round;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r2 = dot(v_uv, v_uv);
+    float soft = mix(1.0, clamp(1.0 - r2, 0.0, 1.0), u_round);
+    if (soft <= 0.0) discard;
+    fragColor = vec4(v_color.rgb, v_color.a * soft * soft);
+}
+)";
+
 const ShaderSources kLit{"lit", kLitVertex, kLitFragment};
+const ShaderSources kEffects{"effects", kEffectsVertex, kEffectsFragment};
 const ShaderSources kSky{"sky", kSkyVertex, kSkyFragment};
 const ShaderSources kUi{"ui", kUiVertex, kUiFragment};
 const ShaderSources kShadow{"shadow", kShadowVertex, kShadowFragment};
-const ShaderSources* const kAll[] = {&kLit, &kSky, &kUi, &kShadow, nullptr};
+const ShaderSources* const kAll[] = {&kLit, &kSky, &kUi, &kShadow, &kEffects, nullptr};
 
 GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
     GLuint s = gl.CreateShader(stage);
@@ -226,6 +256,9 @@ const ShaderSources& UiShader() {
 }
 const ShaderSources& ShadowShader() {
     return kShadow;
+}
+const ShaderSources& EffectsShader() {
+    return kEffects;
 }
 const ShaderSources* const* AllShaders() {
     return kAll;

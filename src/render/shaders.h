@@ -18,11 +18,13 @@ struct ShaderSources {
     std::string_view fragment;
 };
 
-// Lit, fogged geometry; the sky gradient; user interface quads; flat shadows.
+// Lit, fogged geometry; the sky gradient; user interface quads; flat shadows;
+// particles and skid marks.
 const ShaderSources& LitShader();
 const ShaderSources& SkyShader();
 const ShaderSources& UiShader();
 const ShaderSources& ShadowShader();
+const ShaderSources& EffectsShader();
 const ShaderSources* const* AllShaders();  // null-terminated
 
 std::string WithHeader(std::string_view body, GlslDialect dialect);
