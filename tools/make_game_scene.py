@@ -51,6 +51,7 @@ def environment():
                                        fogStart=140, fogEnd=560, skyTopColor=[0.28, 0.5, 0.86, 1],
                                        skyHorizonColor=[0.76, 0.85, 0.94, 1])]),
         obj("Sun", rot=[48, -35, 0], comps=[comp("DirectionalLight", intensity=1.05)]),
+        obj("SkidMarks", comps=[comp("SkidMarks")]),
     ]
 
 

@@ -126,6 +126,27 @@ def car_lights():
     return comp("CarLights", brakeLights="/BrakeLights", reverseLights="/ReverseLights")
 
 
+SMOKE = ["Smoke" + n for n in WHEEL_NAMES]
+
+
+def effects(style, sill):
+    """Exhaust flames for the nitro and a smoke puff per tyre (CarEffects moves
+    each to its tyre's contact), and the component that drives them."""
+    nose, low = style["length"] / 2, min(style["bottom"], sill)
+    x = style["width"] / 2 - 0.35
+    flame = dict(rate=70, lifetime=0.22, startSize=0.42, endSize=0.12, startColor=[0.55, 0.8, 1, 0.95],
+                 endColor=[1, 0.45, 0.1, 0], velocity=[0, 0.2, -7], spread=0.4, rise=0, additive=True,
+                 inherit=1, maxParticles=24)
+    smoke = dict(rate=30, lifetime=1.4, startSize=0.5, endSize=2.6, startColor=[0.88, 0.88, 0.88, 0.7],
+                 endColor=[0.92, 0.92, 0.92, 0], spread=0.7, rise=0.7, inherit=0.3, maxParticles=40)
+    parts = [obj("Nitro" + side, pos=[sx * x, low + 0.16, -nose - 0.08], comps=[comp("ParticleEmitter", **flame)])
+             for side, sx in (("L", -1), ("R", 1))]
+    parts += [obj(n, comps=[comp("ParticleEmitter", **smoke)]) for n in SMOKE]
+    driver = comp("CarEffects", nitroFlames=["/NitroL:ParticleEmitter", "/NitroR:ParticleEmitter"],
+                  tyreSmoke=["/%s:ParticleEmitter" % n for n in SMOKE])
+    return driver, parts
+
+
 # The player's cars: what the garage sells, by index, cheapest first (car 0 is
 # owned from the first start). Each differs in silhouette and in how it drives:
 # weight, power and top speed, grip and steering lock, suspension, drive and
@@ -244,6 +265,7 @@ def car_sounds(car):
 def player_car_prefab(car):
     t, s = car["tuning"], car["style"]
     bottom, height = s["bottom"], s["height"]
+    driver, emitters = effects(s, wheel_y(car) + 0.04)
     return obj(car["prefab"], comps=[
         comp("Rigidbody", mass=car["mass"], centerOfMass=[0, 0.35, 0]),
         box_collider([s["width"], height + 0.15, s["length"]], center=[0, bottom + (height + 0.15) / 2 + 0.05, 0]),
@@ -252,7 +274,8 @@ def player_car_prefab(car):
         comp("ShadowCaster"),
         car_lights(),
         comp("CarAudio", engine="/Engine:AudioSource", tyres="/Tyres:AudioSource", knock="/Knock:AudioSource"),
-    ], children=player_body(car) + player_wheels(car) + car_sounds(car))
+        driver,
+    ], children=player_body(car) + player_wheels(car) + car_sounds(car) + emitters)
 
 
 TRAFFIC_STYLES = [
