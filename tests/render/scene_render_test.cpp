@@ -250,6 +250,33 @@ TEST_F(RenderTest, WallShadesTheGroundInTheShadowMapOnly) {
     EXPECT_GT(shadedAt(3), 1000);
 }
 
+TEST_F(RenderTest, SkidMarksDarkenTheGroundAndSmokeCoversIt) {
+    Load("Plane");  // green ground seen from 5 m above
+    auto& marks = world().CreateObject("Marks").AddComponent<SkidMarks>();
+    marks.width = 1;
+    marks.Add({-3, 0, 0}, {3, 0, 0}, Vector3::Up(), 1);
+    Picture p = Frame();
+    Rgb mark = p.At(320, 180), beside = p.At(320, 300);
+    EXPECT_TRUE(beside.Near(kGreen)) << beside;
+    EXPECT_LT(mark.g, 160) << "the mark darkens the ground under it";
+    EXPECT_GT(mark.g, 40) << "and lets it show through";
+    // A white puff over the right half of the picture.
+    SceneObject& puff = world().CreateObject("Puff");
+    puff.SetPosition({2, 1, 0});
+    auto& smoke = puff.AddComponent<ParticleEmitter>();
+    smoke.startColor = smoke.endColor = {1, 1, 1, 1};
+    smoke.startSize = smoke.endSize = 1.5f;
+    smoke.spread = smoke.rise = 0;
+    smoke.rate = 60;
+    smoke.emitting = true;
+    Frame();
+    Frame();
+    p = Frame();
+    Rgb whitened = p.At(320 + 160, 180);
+    EXPECT_GT(whitened.r, 150) << whitened;
+    EXPECT_TRUE(p.At(320 - 160, 300).Near(kGreen)) << "nothing elsewhere";
+}
+
 TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
     Load("Box");
     SceneObject& mapCamera = world().CreateObject("MapCamera");
