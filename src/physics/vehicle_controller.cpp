@@ -4,6 +4,9 @@
 #include "engine/world.h"
 #include "physics/physics_scene.h"
 #include "physics/vehicle_physics.h"
+// A car's lamps and effects come with it: a program that loads cars loads these types too.
+#include "platform/car_effects.h"
+#include "platform/car_lights.h"
 #include "platform/physics.h"
 #include "platform/type_registry.h"
 #include "platform/vehicle.h"
