@@ -13,6 +13,7 @@
 #include "app/ad_network_setup.h"
 #include "app/options.h"
 #include "app/scripted_run.h"
+#include "app/windowed_run.h"
 #include "audio/mixer_audio.h"
 #include "audio/silent_audio.h"
 #include "engine/audio_backend.h"
@@ -28,7 +29,6 @@
 #include "platform/preference_store.h"
 #include "platform/run_state.h"
 #include "platform/screen.h"
-#include "render/windowed_runner.h"
 #include "services/analytics_sink.h"
 #include "services/sqlite_preference_store.h"
 
@@ -73,12 +73,7 @@ bool LoadSurvivors(World& world, const std::string& startScene) {
     return file.empty() || world.LoadAdditive(file);
 }
 
-bool ShouldStop(const AppOptions& o, World& world) {
-    const TimeState& t = world.Time();
-    if (o.frames && t.frameCount >= *o.frames) return true;
-    if (o.seconds && t.playTime + 1e-9 >= *o.seconds) return true;
-    return false;
-}
+RunLimits Limits(const AppOptions& o) { return {o.frames, o.seconds}; }
 
 // The windowed game: the sound device (the silent backend stays when there is
 // none), the window and renderer, the same frame loop.
@@ -94,8 +89,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     };
     w.assetDir = assets;
     w.scene = options.scene;
-    w.frames = options.frames;
-    w.seconds = options.seconds;
+    w.limits = Limits(options);
     w.screenshot = options.screenshot;
     if (options.width > 0) {
         w.window.width = options.width;
@@ -112,7 +106,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     w.heldPress = [&ads](int x, int y) { ads.Press(x, y); };
     w.adPictures = [&ads] { return ads.Pictures(); };
     int code = RunWindowed(world, w);
-    int finished = scripted.Finish(world, ShouldStop(options, world));
+    int finished = scripted.Finish(world, Limits(options).Reached(world));
     if (code == 0) code = finished;
     InstallAudioBackend(&silentAudio);  // before the device goes
     return code;
@@ -222,7 +216,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
-    while (!ShouldStop(options, world) && !Application::QuitRequested()) {
+    while (!Limits(options).Reached(world) && !Application::QuitRequested()) {
         store.RetryPendingWrites();
         // A full-screen ad up: no frame for the game until it closes.
         if (ads->Hold(kHeadlessFrame)) {
@@ -232,5 +226,5 @@ int main(int argc, char** argv) {
         if (!scripted.BeforeFrame(world)) break;
         world.RunFrame(kHeadlessFrame);
     }
-    return scripted.Finish(world, ShouldStop(options, world));
+    return scripted.Finish(world, Limits(options).Reached(world));
 }

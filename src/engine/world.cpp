@@ -7,10 +7,11 @@
 #include "platform/debug_log.h"
 #include "platform/game_time.h"
 // Each of these headers keeps the engine's own component descriptions (UI,
-// cameras, audio sources, meshes) in every program that runs a world, so any
-// scene file can use them even where no code names those types.
+// cameras, the minimap, audio sources, meshes) in every program that runs a
+// world, so any scene file can use them even where no code names those types.
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/minimap.h"
 #include "platform/render_components.h"
 #include "platform/scene_switch.h"
 #include "platform/ui.h"

@@ -8,7 +8,6 @@
 #include "platform/car_effects.h"
 #include "platform/car_lights.h"
 #include "platform/chase_camera.h"
-#include "platform/minimap.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 

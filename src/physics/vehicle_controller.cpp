@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world.h"
 #include "physics/physics_scene.h"
 #include "physics/vehicle_physics.h"
 // A car's lamps and effects come with it: a program that loads cars loads these types too.
@@ -26,11 +25,6 @@ float SampleCurve(const std::vector<float>& curve, float x) {
     return curve[i] + (curve[i + 1] - curve[i]) * f;
 }
 
-// The current world's active player vehicle.
-struct ActivePlayerVehicle {
-    Ref<VehicleController> vehicle;
-};
-Ref<VehicleController>& ActiveSlot() { return World::Current().Local<ActivePlayerVehicle>().vehicle; }
 
 }  // namespace
 
@@ -231,11 +225,6 @@ void detail::VehicleAccess::PostStep(VehicleController& v, btRaycastVehicle& car
         wheel->SetPoseFromSimulation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()).Normalized());
     }
 }
-
-// ---------------------------------------------------------------- registry
-
-void VehicleRegistry::SetActivePlayerVehicle(VehicleController* vehicle) { ActiveSlot() = Ref<VehicleController>(vehicle); }
-Ref<VehicleController> VehicleRegistry::ActivePlayerVehicle() { return ActiveSlot(); }
 
 // ---------------------------------------------------------------- computer driver
 

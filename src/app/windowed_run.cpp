@@ -1,4 +1,4 @@
-#include "render/windowed_runner.h"
+#include "app/windowed_run.h"
 
 #include <SDL.h>
 
@@ -15,13 +15,6 @@
 
 namespace curbside {
 namespace {
-
-bool LimitReached(const WindowedRunOptions& o, World& world) {
-    const TimeState& t = world.Time();
-    if (o.frames && t.frameCount >= *o.frames) return true;
-    if (o.seconds && t.playTime + 1e-9 >= *o.seconds) return true;
-    return false;
-}
 
 // Connects the game's quality level and the scripts' screenshots to the
 // renderer, and disconnects them however the run ends.
@@ -94,7 +87,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     std::vector<uint8_t> shot;
     int shotWidth = 0, shotHeight = 0;
-    bool running = !LimitReached(options, world);
+    bool running = !options.limits.Reached(world);
     bool pressed = false;
     while (running && window->PumpEvents(world)) {
         Uint64 now = SDL_GetPerformanceCounter();
@@ -116,7 +109,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         pressed = false;
         if (options.beforeFrame && !options.beforeFrame(world)) break;
         world.RunFrame(step);
-        running = !LimitReached(options, world) && !Application::QuitRequested();
+        running = !options.limits.Reached(world) && !Application::QuitRequested();
         // The picture is read before the swap, while the back buffer still holds it.
         if (!running && !options.screenshot.empty())
             shot = renderer->ReadScreen(shotWidth, shotHeight);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/ad_pass.h"
+#include "app/run_limits.h"
 #include "render/window.h"
 
 namespace curbside {
@@ -23,8 +24,7 @@ struct WindowedRunOptions {
     WindowOptions window;
     std::filesystem::path assetDir;  // textures are read from its "textures" folder
     std::string scene = "Splash";
-    std::optional<long> frames;        // stop after this many frames
-    std::optional<double> seconds;     // stop after this much play time
+    RunLimits limits;                  // frames or play time to stop after
     std::filesystem::path screenshot;  // the last frame's PNG, when set
     // Called once the window is open, before the scene loads (the sound device
     // starts here, so a run without a display says nothing about sound).
