@@ -1,12 +1,14 @@
-// Every parking level and stunt track of the real gameplay scene is finished
-// by a driver that follows the level's own driving line ("Route") through the
-// same driving inputs a player holds, over the real physics; and no stunt track
-// is finished by holding the throttle alone.
+// Every parking level and stunt track of the real gameplay scene is finished,
+// with every car of the garage, by a driver that follows the level's own
+// driving line ("Route") through the same driving inputs a player holds, over
+// the real physics; and no stunt track is finished by holding the throttle alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/input_state.h"
@@ -61,6 +63,11 @@ public:
             aim = points_[i].at;
             if (Flat(points_[i].at - pos).Magnitude() >= look) break;
         }
+        // On the last leg: aim beyond its end along it, so the car ends up straight.
+        if (last && points_.size() >= 2) {
+            Vector3 along = Flat(target.at - points_[next_ - 1].at).Normalized();
+            aim = target.at + along * look;
+        }
         Vector3 local = car.InverseTransformDirection(aim - pos);
         local.y = 0;
         float reach2 = std::max(local.SqrMagnitude(), 1.0f);
@@ -82,7 +89,7 @@ public:
                 Flat(target.at - pos).Magnitude() < 1.5f)
                 want = 0;
         } else {
-            want = 140 - std::min(80.0f, BendAhead(next_) * 1.4f);
+            want = BendSpeed(pos);
         }
         float pace = backing ? -speed : speed;
         InputState& in = InputState::Instance();
@@ -120,17 +127,23 @@ private:
         if (i + 1 == points_.size()) reach = 0;
         return Flat(p - pos).Magnitude() < reach || Dot(Flat(pos - p), Flat(p - from)) > 0;
     }
-    // Degrees the route turns over the next 30 m.
-    float BendAhead(size_t from) const {
-        float turned = 0, run = 0;
-        for (size_t i = from + 1; i + 1 < points_.size() && run < 30; ++i) {
-            Vector3 a = Flat(points_[i].at - points_[i - 1].at), b = Flat(points_[i + 1].at - points_[i].at);
+    // km/h from which the car can still brake for every bend of the next 80 m,
+    // each taken with a sideways pull a car's tyres hold with room to spare.
+    float BendSpeed(Vector3 pos) const {
+        constexpr float kPull = 6.5f, kBraking = 5.0f;  // m/s²
+        float best = 150 / 3.6f, run = Flat(points_[next_].at - pos).Magnitude();
+        for (size_t i = next_; i + 2 < points_.size() && run < 80; ++i) {
+            Vector3 a = Flat(points_[i + 1].at - points_[i].at), b = Flat(points_[i + 2].at - points_[i + 1].at);
             float la = a.Magnitude(), lb = b.Magnitude();
+            run += la;
             if (la < 0.1f || lb < 0.1f) continue;
-            turned += std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0f, 1.0f)) * kRadToDeg;
-            run += lb;
+            float turn = std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0f, 1.0f));
+            if (turn < 0.02f) continue;
+            float radius = 0.5f * (la + lb) / turn;
+            float corner = std::sqrt(kPull * radius);
+            best = std::min(best, std::sqrt(corner * corner + 2 * kBraking * run));
         }
-        return turned;
+        return best * 3.6f;
     }
 
     std::vector<Point> points_;
@@ -162,11 +175,18 @@ protected:
     size_t reached = 0;
 };
 
-class ParkingLevelTest : public LevelsTest, public ::testing::WithParamInterface<int> {};
+// Every level with every car of the garage: (level, car).
+using LevelAndCar = std::tuple<int, int>;
+std::string LevelAndCarName(const ::testing::TestParamInfo<LevelAndCar>& i) {
+    return "Level" + std::to_string(std::get<0>(i.param)) + "Car" + std::to_string(std::get<1>(i.param));
+}
+
+class ParkingLevelTest : public LevelsTest, public ::testing::WithParamInterface<LevelAndCar> {};
 
 TEST_P(ParkingLevelTest, TheDrivingLineParksInTheBayAndPaysTheLevelsReward) {
-    const int level = GetParam();
+    const auto [level, car] = GetParam();
     PreferenceStore::SetInt("Cash", 100);
+    PreferenceStore::SetInt("CurrentCar", car);
     Play(GameMode::Parking, level);
     ParkingManager& parking = *Find("/Parking").GetComponent<ParkingManager>();
     const int levels = static_cast<int>(parking.levels.size());
@@ -179,7 +199,8 @@ TEST_P(ParkingLevelTest, TheDrivingLineParksInTheBayAndPaysTheLevelsReward) {
     EXPECT_EQ(PreferenceStore::GetInt("Cash", 0), 100 + reward);
     EXPECT_EQ(Log(), "");
 }
-INSTANTIATE_TEST_SUITE_P(Levels, ParkingLevelTest, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Levels, ParkingLevelTest, ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 5)),
+                         LevelAndCarName);
 
 // Parked half on the pavement beside the bay, the car is not parked; wholly
 // between the lines it is.
@@ -220,30 +241,37 @@ TEST_F(LevelsTest, ParkingRewardsRiseWithTheLevels) {
     EXPECT_GT(table[0], table.back());  // the last level's
 }
 
-class StuntTrackTest : public LevelsTest, public ::testing::WithParamInterface<int> {
+class StuntTrackTest : public LevelsTest {
 protected:
-    void StartTrack() {
-        Play(GameMode::MegaRamp, GetParam());
+    void StartTrack(int track, int car) {
+        PreferenceStore::SetInt("CurrentCar", car);
+        Play(GameMode::MegaRamp, track);
         ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1; }, 3));
     }
-    std::string Track() const { return "/Tracks/Track" + std::to_string(GetParam()); }
 };
 
-TEST_P(StuntTrackTest, TheDrivingLineReachesTheFinish) {
-    StartTrack();
-    EXPECT_TRUE(DriveRoute(Track() + "/Route", false, 90))
+class StuntDrivingLineTest : public StuntTrackTest, public ::testing::WithParamInterface<LevelAndCar> {};
+
+TEST_P(StuntDrivingLineTest, TheDrivingLineReachesTheFinish) {
+    const auto [track, car] = GetParam();
+    StartTrack(track, car);
+    EXPECT_TRUE(DriveRoute("/Tracks/Track" + std::to_string(track) + "/Route", false, 90))
         << (Failed() ? "failed" : "timed out") << " at " << Car().Position().x << ", " << Car().Position().z
         << " after route point " << reached;
 }
+INSTANTIATE_TEST_SUITE_P(Tracks, StuntDrivingLineTest,
+                         ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 5)), LevelAndCarName);
 
-TEST_P(StuntTrackTest, TheThrottleAloneDoesNotFinish) {
-    StartTrack();
+class StuntThrottleTest : public StuntTrackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StuntThrottleTest, TheThrottleAloneDoesNotFinish) {
+    StartTrack(GetParam(), 0);
     InputState::Instance().SetNamed("throttle", 1);
     RunUntil([&] { return Finished() || Failed(); }, 60);
     InputState::Instance().SetNamed("throttle", 0);
     EXPECT_FALSE(Finished());
 }
-INSTANTIATE_TEST_SUITE_P(Tracks, StuntTrackTest, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Tracks, StuntThrottleTest, ::testing::Range(0, 10));
 
 // Each level says what to do on the mission line when it starts, and the
 // speedometer shows the car's speed.

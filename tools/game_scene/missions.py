@@ -70,8 +70,8 @@ PARKING_LEVELS = [
      "route": [[-90 + S, -50], [-90 + S, -28]]},
     {"objective": "Pull over into the bay past the parked car",
      "start": [-150 + LANE, -60], "bay": [-150 + S, 0, 0],
-     "parked": [[-150 + S, -12, 0], [-150 + S, 11, 0]],
-     "route": [[-150 + LANE, -40], [-150 + LANE, -14], [-150 + S - 1.2, -5], [-150 + S, 0]]},
+     "parked": [[-150 + S, -13, 0], [-150 + S, 11, 0]],
+     "route": [[-150 + LANE, -40], [-150 + LANE, -12], [-150 + S - 0.8, -6], [-150 + S, -3], [-150 + S, 0]]},
     {"objective": "Turn right at the crossing and park on the right",
      "start": [-30 + LANE, -135], "bay": [10, -90 - S, 90],
      "parked": [[-3, -90 - S, 90], [23, -90 - S, 90]],
@@ -83,8 +83,8 @@ PARKING_LEVELS = [
      "route": [["B", 90 + S, -45], ["B", 90 + S, -51]]},
     {"objective": "Park between the two cars on the right",
      "start": [30 + LANE, -20], "bay": [30 + S, 20, 0],
-     "parked": [[30 + S, 11, 0], [30 + S, 29, 0]],
-     "route": [[30 + LANE, 0], [30 + LANE, 11], [30 + S - 1.3, 16], [30 + S, 20]]},
+     "parked": [[30 + S, 8, 0], [30 + S, 31, 0]],
+     "route": [[30 + LANE, 0], [30 + LANE, 9], [30 + S - 1.0, 13.5], [30 + S, 16.5], [30 + S, 20]]},
     {"objective": "Find the empty angled bay on the right",
      "start": [190, -130], "bay": [196, -91.5, 45], "lot": [205, -100, 50, 70],
      "angled": [196, -100, 5, 2, 45],
@@ -103,10 +103,10 @@ PARKING_LEVELS = [
      "roof": [200, 140, 3.2, 6.7],
      "route": [[197, 118], [199.2, 126], [200, 131], [200, 140]]},
     {"objective": "Cross the traffic and park in the far bay",
-     "start": [190, 175], "bay": [196, 214, 0], "lot": [200, 200, 50, 70],
-     "parked": [[196, 205, 0], [196, 223, 0]],
+     "start": [193, 175], "bay": [196, 214, 0], "lot": [200, 200, 50, 70],
+     "parked": [[192.8, 214, 0], [199.2, 214, 0]],
      "traffic": [[165, 192], [235, 192], [235, 197], [165, 197]],
-     "route": [[190, 185], [190, 202], [194.7, 209], [196, 214]]},
+     "route": [[193, 182], [193, 186], [196, 200], [196, 210], [196, 214]]},
 ]
 # What completing each level pays: more for the harder ones.
 LEVEL_REWARDS = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600]
@@ -206,15 +206,15 @@ TRACKS = [
      ("turn", 60, 30, 7), ("deck", 30, 7), ("finish",), ("deck", 20, 8)],
     # 5: swinging blades on alternate sides and a long jump.
     [("deck", 40, 10), ("line", -2.6), ("deck", 30, 10), ("blade", 1), ("line", 2.6), ("deck", 30, 10),
-     ("blade", -1), ("line", 0), ("deck", 30, 10), ("check",), ("ramp", 14, 2.4, 8), ("gap", 14), ("deck", 40, 10),
+     ("blade", -1), ("line", 0), ("deck", 30, 10), ("check",), ("ramp", 14, 2.4, 8), ("gap", 14), ("deck", 55, 10),
      ("turn", 40, 50, 9), ("deck", 20, 9), ("finish",), ("deck", 20, 9)],
     # 6: a gate to steer round, a hairpin and a hammer.
     [("deck", 40, 10), ("line", -2.6), ("deck", 30, 10), ("gate", 1), ("line", 0), ("deck", 20, 10),
-     ("turn", 180, 28, 9), ("check",), ("deck", 30, 10), ("line", 2.6), ("deck", 30, 10), ("blade", -1),
+     ("turn", 180, 28, 9), ("check",), ("deck", 40, 10), ("line", 2.6), ("deck", 30, 10), ("blade", -1),
      ("line", 0), ("deck", 20, 10), ("finish",), ("deck", 20, 10)],
     # 7: two jumps, each after a bend.
-    [("deck", 40, 10), ("turn", -45, 40, 9), ("deck", 30, 9), ("ramp", 12, 2.0, 8), ("gap", 11), ("deck", 40, 10),
-     ("check",), ("turn", 90, 40, 9), ("deck", 30, 9), ("ramp", 12, 2.2, 8), ("gap", 12), ("deck", 40, 10),
+    [("deck", 40, 10), ("turn", -45, 40, 9), ("deck", 45, 9), ("ramp", 12, 2.0, 8), ("gap", 11), ("deck", 40, 10),
+     ("check",), ("turn", 90, 40, 9), ("deck", 45, 9), ("ramp", 12, 2.2, 8), ("gap", 12), ("deck", 45, 10),
      ("finish",), ("deck", 20, 10)],
     # 8: hammers, blades and a gate on a narrowing deck.
     [("deck", 40, 11), ("line", 2.8), ("deck", 24, 11), ("hammer", -1), ("line", -2.8), ("deck", 30, 11),
@@ -261,8 +261,8 @@ def hammer(name, t, side, width):
     """A pendulum hung over the deck behind the turtle, its head sweeping one
     side; the head is the hazard. The swing is about the world's forward axis,
     so hammers stand on stretches that run along z."""
-    px, pz = t.ahead(-10, side * width * 0.25)
-    return obj(name, pos=[px, DECK_Y + 7.5, pz], comps=[comp("Pendulum", angle=25, speed=1.8, activateR=True)], children=[
+    px, pz = t.ahead(-10, side * width * 0.27)
+    return obj(name, pos=[px, DECK_Y + 7.5, pz], comps=[comp("Pendulum", angle=22, speed=1.8, activateR=True)], children=[
         obj("Arm", pos=[0, -3.2, 0], comps=[mesh("Box", [0.25, 6.4, 0.25], "#2b2b2b")]),
         obj("Head", pos=[0, -6.6, 0], comps=[mesh("Cylinder", [2.2, 1.6, 2.2], HAZARD, segments=12),
                                              box_collider([2.2, 1.6, 2.2], trigger=True, tag="Dead")]),
