@@ -156,7 +156,10 @@ void GameManager::Update() {
 
 void GameManager::GetGameMode() {
     switch (GameConstants::gameMode) {
-        case GameMode::FreeRoam: miniMapCamera->SetActive(true); break;
+        case GameMode::FreeRoam:
+            miniMapCamera->SetActive(true);
+            FreeRoamCar();
+            break;
         case GameMode::Parking: ParkingMission(); break;
         case GameMode::DragRace: DragRace(); break;
         case GameMode::MegaRamp: ImpossibleTracks(); break;
@@ -180,6 +183,17 @@ void GameManager::ParkingMission() {
         marker->Show();
     else
         DebugLog("GameManager: the bay " + level.parking->Path() + " has no map marker");
+}
+
+void GameManager::FreeRoamCar() {
+    // The scene stands its first car at the free-roam start; the car chosen in
+    // the garage takes its place there.
+    SceneObject& start = *vehicles.front();
+    SceneObject& chosen = *ownCar;
+    if (&chosen == &start) return;
+    chosen.SetPositionAndRotation(start.Position(), start.Rotation());
+    start.SetActive(false);
+    chosen.SetActive(true);
 }
 
 void GameManager::DragRace() {

@@ -135,6 +135,8 @@ public:
 
 private:
     void ParkingMission();
+    // Free roam drives the chosen car from where the scene's first car stands.
+    void FreeRoamCar();
     void DragRace();
     void ImpossibleTracks();
     void ShowAD();
