@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/main_thread.h"
 #include "platform/screen.h"
 
 namespace curbside {
@@ -71,8 +72,13 @@ void ScriptedAdNetwork::LoadAppOpen(const std::string& adUnitId, ScreenOrientati
 void ScriptedAdNetwork::Show(AdObject& ad) {
     Record(Describe("Show", ad));
     if (showing_) {
-        // One full-screen ad at a time, as on a phone.
-        ad.Raise(ad.onFailedToShow, AdError{"another ad is already showing"});
+        // One full-screen ad at a time, as on a phone. The failure arrives at
+        // the next frame's start, never inside the caller's own operation.
+        for (auto& a : ads_)
+            if (a.get() == &ad)
+                RunOnMainThread([weak = std::weak_ptr<AdObject>(a)] {
+                    if (auto shown = weak.lock()) shown->Raise(shown->onFailedToShow, AdError{"another ad is already showing"});
+                });
         return;
     }
     ad.MarkShown();

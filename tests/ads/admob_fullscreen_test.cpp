@@ -179,6 +179,20 @@ TEST_F(AdsTest, AVideoThatFailsToShowLogsTheMessageAndPaysNothing) {
     EXPECT_EQ(Cash(), 0);
 }
 
+TEST_F(AdsTest, AVideoAskedForOverAnInterstitialFailsAtTheNextFrameNotInsideTheAsk) {
+    AdmobManager& m = Ready();
+    Answer("ih", true);
+    Answer("rh", true);
+    m.ShowInterstitial();
+    t.log.Clear();
+    m.ShowRewardedVideo();
+    EXPECT_TRUE(t.log.Lines().empty());
+    t.Frames(1);
+    EXPECT_EQ(t.log.Lines(), std::vector<std::string>{
+                                 "HandleRewardedAdFailedToShow event received with message: another ad is already showing"});
+    EXPECT_EQ(Cash(), 0);
+}
+
 TEST_F(AdsTest, SingleTierVideoShowsLoadWhatIsMissing) {
     AdmobManager& m = Ready();
     network.ClearCalls();
