@@ -128,6 +128,12 @@ void TrafficCar::Place() {
         rb->MovePose(p, q);
     else
         Owner().SetPositionAndRotation(p, q);
+    if (wheelRadius > 0) {
+        float turns = travelled_ / (2 * kPi * wheelRadius);
+        Quaternion spin = Quaternion::Euler((turns - std::floor(turns)) * 360, 0, 0);
+        for (const auto& w : wheels)
+            if (SceneObject* wheel = w.TryGet()) wheel->SetLocalRotation(spin);
+    }
 }
 
 // ---------------------------------------------------------------- descriptions
@@ -138,6 +144,8 @@ CURBSIDE_DESCRIBE(TrafficCar, t) {
     t.Field("lane", &TrafficCar::lane);
     t.Field("startDistance", &TrafficCar::startDistance);
     t.Field("cruiseSpeed", &TrafficCar::cruiseSpeed);
+    t.Field("wheels", &TrafficCar::wheels);
+    t.Field("wheelRadius", &TrafficCar::wheelRadius);
     t.Field("acceleration", &TrafficCar::acceleration);
     t.Field("braking", &TrafficCar::braking);
     t.Field("lookAhead", &TrafficCar::lookAhead);

@@ -11,6 +11,7 @@
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/scene_object.h"
 
 namespace curbside {
 
@@ -44,6 +45,9 @@ public:
     float lookAhead = 15;     // metres of lane it watches ahead of its front
     float stopGap = 2.5f;     // metres it keeps to what stands in front
     Vector3 halfSize{0.9f, 0.7f, 2.1f};  // its box from its origin on the road, for what it sees
+    // Wheel models, turned about their x axis as the car rolls.
+    std::vector<Ref<SceneObject>> wheels;
+    float wheelRadius = 0.33f;
 
     float Speed() const { return speed_ * 3.6f; }  // km/h
     float Distance() const { return distance_; }    // along the lane, this lap

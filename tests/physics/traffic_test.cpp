@@ -51,6 +51,25 @@ TEST_F(TrafficTest, DrivesTheWholeLoopInItsLane) {
     EXPECT_NEAR(ticks * 0.02f, 10.0f / 3 + 143.3f / 10, 0.2f);
 }
 
+TEST_F(TrafficTest, WheelsRollWithTheDistanceDriven) {
+    SceneObject& wheel = SceneObject::Create("Wheel", &Find("/Traffic/Cab"));
+    Cab().wheels = {Ref<SceneObject>(&wheel)};
+    Cab().wheelRadius = 0.5f;
+    Ticks(1);
+    float start = Cab().Travelled();
+    Quaternion before = wheel.LocalRotation();
+    Seconds(1.5f);
+    // Rolling d metres turns a wheel of radius r by d / r radians about its axle.
+    float travelled = Cab().Travelled() - start;
+    ASSERT_GT(travelled, 1);
+    Vector3 up = wheel.LocalRotation() * Vector3::Up(), was = before * Vector3::Up();
+    float turned = std::acos(std::clamp(Dot(up, was), -1.0f, 1.0f));
+    float expected = std::fmod(travelled / 0.5f, 2 * kPi);
+    if (expected > kPi) expected = 2 * kPi - expected;
+    EXPECT_NEAR(turned, expected, 0.05f);
+    EXPECT_NEAR(up.x, 0, 1e-4f) << "only about the axle";
+}
+
 TEST_F(TrafficTest, FacesAlongTheLane) {
     Seconds(2);
     EXPECT_GT(Find("/Traffic/Cab").Forward().z, 0.99f);  // first leg runs along +z

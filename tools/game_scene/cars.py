@@ -300,7 +300,7 @@ def traffic_car_prefab(name, paint, style):
     return obj(name, comps=[
         comp("Rigidbody", isKinematic=True, mass=1300),
         box_collider([style["width"], top - 0.2, length], center=[0, 0.2 + (top - 0.2) / 2, 0]),
-        comp("TrafficCar", halfSize=half),
+        comp("TrafficCar", halfSize=half, wheels=["/" + n for n in WHEEL_NAMES], wheelRadius=radius),
         comp("ShadowCaster"),
         car_lights(),
     ], children=body_parts(lifted, paint) + wheels)
