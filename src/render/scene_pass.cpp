@@ -208,6 +208,9 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     if (sky) {
+        Vector3 sun = light ? lightDirection * -1.0f : Vector3{};
+        sky_.Use();
+        gl.Uniform3f(sky_.Location("u_sun"), sun.x, sun.y, sun.z);
         DrawSky(camera, env->skyTopColor, env->skyHorizonColor, env->groundColor);
         ++stats.drawCalls;
     }

@@ -97,11 +97,16 @@ in vec3 v_ray;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+uniform vec3 u_sun;  // towards the sun; zero without one
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float h = normalize(v_ray).y;
+    vec3 ray = normalize(v_ray);
+    float h = ray.y;
     vec3 c = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.6)) : mix(u_horizon, u_ground, min(-h * 6.0, 1.0));
-    fragColor = vec4(c, 1.0);
+    // The sun's disc and a warm glow round it, above the horizon only.
+    float toSun = max(dot(ray, u_sun), 0.0) * step(0.0, h);
+    c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9994, 0.9997, toSun) + 0.25 * pow(toSun, 12.0));
+    fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
 
