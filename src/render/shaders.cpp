@@ -45,22 +45,19 @@ uniform sampler2DShadow u_shadowMap;
 uniform mat4 u_shadowMatrix;
 uniform float u_shadowOn;
 layout(location = 0) out vec4 fragColor;
-// How much of the sun reaches this point: four filtered depth tests of the
-// shadow map, fading out towards the edge of the square it covers.
+// How much of the sun reaches this point by the shadow map, fading out
+// towards the edge of the square it covers.
 float Sunlight(float facing) {
     if (u_shadowOn < 0.5 || facing <= 0.0) return 1.0;
     vec3 c = (u_shadowMatrix * vec4(v_world, 1.0)).xyz;
     vec2 edge = min(c.xy, 1.0 - c.xy);
     float fade = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
     if (fade <= 0.0 || c.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
     float ref = c.z - 0.0008 - 0.0015 * (1.0 - facing);
-    float lit = texture(u_shadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, ref))
-              + texture(u_shadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, ref))
-              + texture(u_shadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, ref))
-              + texture(u_shadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, ref));
+    // One filtered look-up: the sampler blends the depth tests of four texels.
+    float lit = texture(u_shadowMap, vec3(c.xy, ref));
     // The sky still lights what the sun misses, so a shadow is never black.
-    return mix(1.0, 0.3 + 0.7 * lit * 0.25, fade);
+    return mix(1.0, 0.3 + 0.7 * lit, fade);
 }
 void main() {
     // Pictures are stored top row first; a face's v runs upwards.
