@@ -161,6 +161,7 @@ void Window::SetPaused(World& world, bool paused) {
 }
 
 bool Window::PumpEvents(World& world) {
+    World::Use use(world);  // the devices feed this world's input and screen
     bool open = true;
     SDL_Event e;
     int ww = 0, wh = 0;
