@@ -319,6 +319,19 @@ TEST_F(LevelsTest, ACheckpointTakenPlaysItsCueAndFlashes) {
     EXPECT_TRUE(RunUntil([&] { return !Active("/Canvas/Hud/CheckFlash"); }, 1));
 }
 
+// The chase camera is with the car from the frame it is put on its start, in
+// every mode, instead of sweeping in from where the scene left it.
+TEST_F(LevelsTest, TheCameraStartsWithTheCarInEveryMode) {
+    for (GameMode mode : {GameMode::Parking, GameMode::MegaRamp, GameMode::DragRace}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Play(mode, 2);
+        const Vector3 cityStart = Car().Position();
+        ASSERT_TRUE(RunUntil([&] { return Distance(Car().Position(), cityStart) > 50; }, 3));
+        t.Frames(1);
+        EXPECT_LT(Distance(Find("/PlayerCamera").Position(), Car().Position()), 12);
+    }
+}
+
 // The result screens say what the figures are, and offer the right ways on.
 TEST_F(LevelsTest, ResultScreensLabelTheRewardAndTheScoreAndOfferTheRightButtons) {
     Play(GameMode::FreeRoam);
