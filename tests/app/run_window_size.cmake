@@ -7,6 +7,9 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
+# Under the sanitizers: the GL driver is unloaded at exit, and what it keeps for
+# the process's life can then be named by no module, so no suppression matches.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
   COMMAND ${CURBSIDE} --window 400x240 --frames 2 --screenshot ${OUT}/shot.png --data-dir ${OUT}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
