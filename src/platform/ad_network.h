@@ -139,7 +139,7 @@ class AdNetworkClient {
 public:
     // Calls `onComplete` once, when the network is ready (never without a backend).
     static void Initialize(std::function<void(const AdInitializationStatus&)> onComplete) {
-        if (backend_) backend_->Initialize(std::move(onComplete));
+        if (AdNetworkBackend* backend = Installed()) backend->Initialize(std::move(onComplete));
     }
     static AdLoadRequest BuildRequest() { return {}; }
     static AdSize AnchoredAdaptiveBannerSize(ScreenOrientation orientation, int width) {
@@ -151,15 +151,10 @@ public:
         Backend().LoadAppOpen(adUnitId, orientation, request, std::move(onLoaded));
     }
 
-    static void Install(AdNetworkBackend* backend) { backend_ = backend; }
-    static AdNetworkBackend* Installed() { return backend_; }
-    static AdNetworkBackend& Backend() {
-        if (!backend_) throw std::runtime_error("the ad network client is not available");
-        return *backend_;
-    }
-
-private:
-    static inline AdNetworkBackend* backend_ = nullptr;
+    // The backend installed in the current world; nullptr uninstalls it.
+    static void Install(AdNetworkBackend* backend);
+    static AdNetworkBackend* Installed();
+    static AdNetworkBackend& Backend();
 };
 
 // A handle to one ad; empty until the game creates or receives one.
