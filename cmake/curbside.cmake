@@ -4,7 +4,8 @@ set(CURBSIDE_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets)
 # g++ 12 reports false -Wrestrict overlaps in std::string concatenation at -O3.
 set(CURBSIDE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 if(CURBSIDE_SANITIZE)
-  set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # float-cast-overflow is not part of the compiler's "undefined" set: named here.
+  set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
 endif()
 
 # Each layer's headers are reachable only as "<layer>/header.h", and only by the

@@ -1,7 +1,11 @@
 #include "engine/scene_loader.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -66,6 +70,36 @@ std::string KindOf(const Json& j) {
         case Json::value_t::number_float: return "a number";
         default: return "an unknown value";
     }
+}
+
+// A number of the file as the float or int a field holds. Every range is
+// checked on the double before it is converted: converting a value out of
+// range is undefined, and 1e300 would otherwise become an infinite float.
+std::optional<float> AsFloat(const Json& j) {
+    if (j.is_number_unsigned()) return static_cast<float>(j.get<std::uint64_t>());
+    if (j.is_number_integer()) return static_cast<float>(j.get<std::int64_t>());
+    if (!j.is_number_float()) return std::nullopt;
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+std::optional<int> AsInt(const Json& j) {
+    constexpr auto kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(kMax)) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (j.is_number_integer()) {
+        auto v = j.get<std::int64_t>();
+        if (v < kMin || v > kMax) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (!j.is_number_float()) return std::nullopt;
+    double v = j.get<double>();
+    if (!(v >= kMin && v <= kMax) || v != std::trunc(v)) return std::nullopt;
+    return static_cast<int>(v);
 }
 
 class Builder;
@@ -180,13 +214,26 @@ private:
                 }
             }
         if (file.empty()) throw Error(where, "unknown prefab \"" + name + "\"");
-        Json j;
-        try {
-            j = ParseFile(file);
-        } catch (const LoadError& e) {
-            throw Error(where, "prefab " + file.string() + ": " + e.message);
+        if (++prefabCount_ > SceneLoader::kMaxPrefabInstances)
+            throw Error(where, "more than " + std::to_string(SceneLoader::kMaxPrefabInstances) +
+                                   " prefab instances in one load (at prefab " + file.string() + ")");
+        auto cached = prefabs_.find(file);
+        if (cached == prefabs_.end()) {
+            try {
+                cached = prefabs_.emplace(file, ParseFile(file)).first;
+            } catch (const LoadError& e) {
+                throw Error(where, "prefab " + file.string() + ": " + e.message);
+            }
         }
-        return PrefabObject(j, parent, depth + 1);
+        prefabFiles_.push_back(file);
+        SceneObject& root = PrefabObject(cached->second, parent, depth + 1);
+        prefabFiles_.pop_back();
+        return root;
+    }
+
+    // Names the prefab being expanded, for errors that arise inside one.
+    std::string InPrefab() const {
+        return prefabFiles_.empty() ? std::string() : " (in prefab " + prefabFiles_.back().string() + ")";
     }
 
     // Paths inside a prefab start at the prefab's own root: "/" is the root itself.
@@ -213,9 +260,10 @@ private:
         if (!t.is_object()) throw Error(where, "\"transform\" must be an object");
         for (auto& [key, value] : t.items()) {
             auto vec = [&](const Json& v) {
-                if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-                    throw Error(where, "transform." + key + " must be an array of three numbers");
-                return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+                std::optional<float> x, y, z;
+                if (v.is_array() && v.size() == 3) x = AsFloat(v[0]), y = AsFloat(v[1]), z = AsFloat(v[2]);
+                if (!x || !y || !z) throw Error(where, "transform." + key + " must be an array of three numbers, each finite");
+                return Vector3{*x, *y, *z};
             };
             if (key == "position")
                 o.SetLocalPosition(vec(value));
@@ -234,6 +282,9 @@ private:
                    size_t restatable);
 
     SceneObject& New(const std::string& name, SceneObject* parent) {
+        if (++objectCount_ > SceneLoader::kMaxObjects)
+            throw Error(PathOf(parent, name), "more than " + std::to_string(SceneLoader::kMaxObjects) +
+                                                  " objects in one load" + InPrefab());
         auto object = World::NewDetachedObject(name);
         SceneObject& o = *object;
         built_.owned.push_back(std::move(object));
@@ -252,6 +303,11 @@ private:
     const World& world_;
     std::filesystem::path file_;
     SceneLoader::Built built_;
+    size_t objectCount_ = 0;
+    size_t prefabCount_ = 0;
+    // Each prefab file is read once per load, however often it is placed.
+    std::map<std::filesystem::path, Json> prefabs_;
+    std::vector<std::filesystem::path> prefabFiles_;  // being expanded, innermost last
     const Behaviour* currentComponent_ = nullptr;
     std::string currentField_;
 };
@@ -263,18 +319,17 @@ public:
 
     bool IsNull() const override { return j_.is_null(); }
     int ReadInt() override {
-        if (j_.is_number_integer() || j_.is_number_unsigned()) {
-            auto v = j_.get<long long>();
-            if (v < INT32_MIN || v > INT32_MAX) Bad("integer out of range");
-            return static_cast<int>(v);
-        }
-        if (j_.is_number_float() && j_.get<double>() == static_cast<int>(j_.get<double>()))
-            return static_cast<int>(j_.get<double>());
+        if (auto v = AsInt(j_)) return *v;
+        bool whole = j_.is_number_integer() || j_.is_number_unsigned() ||
+                     (j_.is_number_float() && std::isfinite(j_.get<double>()) &&
+                      j_.get<double>() == std::trunc(j_.get<double>()));
+        if (whole) Bad("integer out of range");
         Bad("expected an integer, got " + KindOf(j_));
     }
     float ReadFloat() override {
         if (!j_.is_number()) Bad("expected a number, got " + KindOf(j_));
-        return j_.get<float>();
+        if (auto v = AsFloat(j_)) return *v;
+        Bad("number out of range");
     }
     bool ReadBool() override {
         if (!j_.is_boolean()) Bad("expected a bool, got " + KindOf(j_));
@@ -306,10 +361,14 @@ public:
     }
     Quaternion ReadRotation() override {
         if (j_.is_object()) {
-            for (const char* k : {"x", "y", "z", "w"})
-                if (!j_.contains(k) || !j_[k].is_number()) Bad("a quaternion needs numbers x, y, z and w");
-            return Quaternion{j_["x"].get<float>(), j_["y"].get<float>(), j_["z"].get<float>(), j_["w"].get<float>()}
-                .Normalized();
+            float q[4];
+            int i = 0;
+            for (const char* k : {"x", "y", "z", "w"}) {
+                std::optional<float> v = j_.contains(k) ? AsFloat(j_[k]) : std::nullopt;
+                if (!v) Bad("a quaternion needs finite numbers x, y, z and w");
+                q[i++] = *v;
+            }
+            return Quaternion{q[0], q[1], q[2], q[3]}.Normalized();
         }
         auto v = Numbers(3, 3, "Euler angles [x, y, z] in degrees");
         return Quaternion::Euler(v[0], v[1], v[2]);
@@ -374,10 +433,15 @@ public:
         if (auto a = j_.find("argument"); a != j_.end()) {
             if (a->is_boolean())
                 out.argument = a->get<bool>();
-            else if (a->is_number_integer() || a->is_number_unsigned())
-                out.argument = a->get<int>();
-            else if (a->is_number_float())
-                out.argument = a->get<float>();
+            else if (a->is_number_integer() || a->is_number_unsigned()) {
+                std::optional<int> v = AsInt(*a);
+                if (!v) Bad("the binding argument is an integer out of range");
+                out.argument = *v;
+            } else if (a->is_number_float()) {
+                std::optional<float> v = AsFloat(*a);
+                if (!v) Bad("the binding argument is a number out of range");
+                out.argument = *v;
+            }
             else if (a->is_string())
                 out.argument = a->get<std::string>();
             else if (a->is_object() && a->contains("object") && (*a)["object"].is_string()) {
@@ -415,8 +479,9 @@ private:
         if (!j_.is_array() || j_.size() < min || j_.size() > max) Bad(std::string("expected ") + what);
         std::vector<float> v;
         for (auto& e : j_) {
-            if (!e.is_number()) Bad(std::string("expected ") + what);
-            v.push_back(e.get<float>());
+            std::optional<float> f = AsFloat(e);
+            if (!f) Bad(std::string("expected ") + what + (e.is_number() ? " (finite)" : ""));
+            v.push_back(*f);
         }
         return v;
     }

@@ -21,6 +21,11 @@ public:
     static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr int kMaxNesting = 64;
     static constexpr int kMaxPrefabDepth = 8;
+    // Prefabs that place prefabs multiply: a handful of small files can ask
+    // for millions of objects. The city has about 2,500 objects and 30
+    // prefab instances; these caps leave room for forty times that.
+    static constexpr size_t kMaxObjects = 100'000;
+    static constexpr size_t kMaxPrefabInstances = 10'000;
 
     struct Built {
         std::vector<std::unique_ptr<SceneObject>> owned;

@@ -194,6 +194,27 @@ TEST_F(SceneLoaderTest, BadFilesFailWithOneMessageAndBuildNothing) {
         {"no name", R"({"objects": [{"active": true}]})", "needs a \"name\""},
         {"bad transform", R"({"objects": [{"name": "A", "transform": {"position": [1, 2]}}]})",
          "/A: transform.position must be an array of three numbers"},
+        // Numbers past what the field can hold are refused before any conversion.
+        {"huge transform", R"({"objects": [{"name": "A", "transform": {"scale": [1, 1e300, 1]}}]})",
+         "/A: transform.scale must be an array of three numbers, each finite"},
+        {"huge float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"ratio": 1e300}}]}]})",
+         "/A:Probe.ratio: number out of range"},
+        {"float past float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"ratio": -3.5e38}}]}]})",
+         "/A:Probe.ratio: number out of range"},
+        {"huge whole float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 6e50}}]}]})",
+         "/A:Probe.count: integer out of range"},
+        {"unsigned past int64", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 18446744073709551615}}]}]})",
+         "/A:Probe.count: integer out of range"},
+        {"huge enum", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mode": 1e20}}]}]})",
+         "/A:Probe.mode: integer out of range"},
+        {"huge vector", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"offset": [0, 1e39, 0]}}]}]})",
+         "/A:Probe.offset: expected an array of three numbers (finite)"},
+        {"huge quaternion", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"turn": {"x": 0, "y": 0, "z": 0, "w": 1e300}}}]}]})",
+         "/A:Probe.turn: a quaternion needs finite numbers"},
+        {"huge float argument", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Scale", "argument": 1e300}]}}]}]})",
+         "/A:Probe.clicks[0]: the binding argument is a number out of range"},
+        {"huge int argument", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Add", "argument": 4294967296}]}}]}]})",
+         "/A:Probe.clicks[0]: the binding argument is an integer out of range"},
     };
     auto file = std::filesystem::temp_directory_path() / ("curbside_bad_" + std::to_string(::getpid()) + ".json");
     for (auto& c : cases) {
@@ -211,6 +232,51 @@ TEST_F(SceneLoaderTest, BadFilesFailWithOneMessageAndBuildNothing) {
         EXPECT_EQ(t.world.Roots().size(), rootsBefore) << c.label;
     }
     std::filesystem::remove(file);
+}
+
+// Prefabs that place other prefabs many times over: the load stops at its cap
+// with one message naming the scene and the prefab it was expanding.
+TEST_F(SceneLoaderTest, PrefabsThatMultiplyStopAtTheCapsWithOneMessage) {
+    struct Case {
+        const char* label;
+        int levels;        // Level0 places Level1 `copies` times, and so on
+        int copies;
+        int plainChildren;  // of the innermost level
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"instances", 8, 10, 0,
+         "more than " + std::to_string(SceneLoader::kMaxPrefabInstances) + " prefab instances in one load (at prefab "},
+        {"objects", 2, 60, 2000,
+         "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in one load (in prefab "},
+    };
+    const auto folder = std::filesystem::temp_directory_path() / ("curbside_bomb_" + std::to_string(::getpid()));
+    t.world.prefabFolders.push_back(folder);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (int level = 0; level < c.levels; ++level) {
+            std::string children;
+            bool last = level + 1 == c.levels;
+            int count = last ? c.plainChildren : c.copies;
+            for (int i = 0; i < count; ++i) {
+                if (i) children += ", ";
+                children += last ? R"({"name": "Leaf"})" : R"({"prefab": "Level)" + std::to_string(level + 1) + R"("})";
+            }
+            std::ofstream(folder / ("Level" + std::to_string(level) + ".json"))
+                << R"({"name": "Level)" << level << R"(", "children": [)" << children << "]}";
+        }
+        auto scene = folder / "Scene.json";
+        std::ofstream(scene) << R"({"objects": [{"prefab": "Level0"}]})";
+        t.log.Clear();
+        EXPECT_FALSE(t.world.LoadAdditive(scene)) << c.label;
+        ASSERT_EQ(t.log.Lines().size(), 1u) << c.label;
+        const std::string& line = t.log.Lines()[0];
+        EXPECT_TRUE(line.starts_with(scene.string() + ": /Level0")) << c.label << ": " << line;
+        EXPECT_NE(line.find(c.expected + folder.string() + "/Level"), std::string::npos) << c.label << ": " << line;
+        EXPECT_TRUE(t.world.Roots().empty()) << c.label;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SceneLoaderTest, AFileOverTheSizeCapIsRefused) {
