@@ -2,10 +2,19 @@
 
 set(CURBSIDE_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets)
 # g++ 12 reports false -Wrestrict overlaps in std::string concatenation at -O3.
-set(CURBSIDE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
+set(CURBSIDE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(CURBSIDE_SANITIZE)
   # float-cast-overflow is not part of the compiler's "undefined" set: named here.
   set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+endif()
+if(CURBSIDE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # clang 14's function check cannot be emitted for some inline functions
+  # ("Cannot represent a difference across sections").
+  list(APPEND CURBSIDE_SAN_FLAGS -fno-sanitize=function)
+endif()
+if(CURBSIDE_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets link its driver.
+  list(APPEND CURBSIDE_SAN_FLAGS -fsanitize=fuzzer-no-link)
 endif()
 
 # Each layer's headers are reachable only as "<layer>/header.h", and only by the

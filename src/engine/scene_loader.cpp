@@ -258,7 +258,9 @@ private:
 
     void Transform(const Json& t, SceneObject& o, const std::string& where) {
         if (!t.is_object()) throw Error(where, "\"transform\" must be an object");
-        for (auto& [key, value] : t.items()) {
+        for (auto& item : t.items()) {
+            const std::string& key = item.key();
+            const Json& value = item.value();
             auto vec = [&](const Json& v) {
                 std::optional<float> x, y, z;
                 if (v.is_array() && v.size() == 3) x = AsFloat(v[0]), y = AsFloat(v[1]), z = AsFloat(v[2]);
@@ -515,7 +517,9 @@ void Builder::Component(const Json& c, SceneObject& o, SceneObject* base, const 
     auto f = c.find("fields");
     if (f == c.end()) return;
     if (!f->is_object()) throw Error(where + ":" + typeName, "\"fields\" must be an object");
-    for (auto& [name, value] : f->items()) {
+    for (auto& item : f->items()) {
+        const std::string& name = item.key();
+        const Json& value = item.value();
         const FieldDescription* field = d->FindField(name);
         std::string fieldWhere = where + ":" + typeName + "." + name;
         if (!field) throw Error(where + ":" + typeName, "unknown field \"" + name + "\"");

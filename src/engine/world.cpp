@@ -601,7 +601,9 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
     Commit(std::move(built->owned), built->roots);
     for (auto* s : systems_) s->AfterSceneLoad();
     auto handlers = sceneLoaded_;
-    for (auto& [id, handler] : handlers) {
+    for (auto& subscription : handlers) {
+        int id = subscription.first;
+        auto& handler = subscription.second;
         bool stillSubscribed = std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(),
                                            [&](auto& p) { return p.first == id; });
         if (!stillSubscribed) continue;

@@ -118,9 +118,13 @@ struct Quaternion {
                           a.z + (b.z * s - a.z) * t, a.w + (b.w * s - a.w) * t}
             .Normalized();
     }
+    // Degrees of the rotation from a to b. From the rotation between them by
+    // atan2, which stays exact for small angles; acos of their dot product
+    // turns one rounding step below 1 into 0.04 degrees.
     static float Angle(Quaternion a, Quaternion b) {
-        float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-        return 2.0f * std::acos(std::min(d, 1.0f)) * kRad2Deg;
+        Quaternion r = a.Inverse() * b;
+        float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+        return 2.0f * std::atan2(v, std::fabs(r.w)) * kRad2Deg;
     }
 };
 

@@ -16,7 +16,6 @@ namespace {
 constexpr Color kShadowColor{0, 0, 0, 0.38f};
 constexpr float kShadowProbeLift = 0.3f;  // metres above the car's lowest point
 constexpr float kShadowProbeDepth = 60;
-constexpr size_t kMaxCachedShapes = 4096;
 constexpr Vector3 kDefaultLight{0.35f, -0.8f, 0.45f};
 constexpr int kShadowMapUnit = 1;
 constexpr int kBlobSize = 64;

@@ -10,7 +10,7 @@
 namespace curbside::testing {
 namespace {
 
-const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
 TEST_F(RenderTest, BoxInFrontOfTheCameraCoversTheMiddleOnly) {
     Load("Box");
