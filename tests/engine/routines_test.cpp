@@ -118,6 +118,39 @@ TEST_F(RoutinesTest, AnExceptionEndsTheRoutineWithOneLine) {
     EXPECT_EQ(t.world.RunningRoutineCount(), 0u);
 }
 
+// Marks the frame's hooks next to the routines and delayed calls it runs.
+class FrameOrder : public Host {
+public:
+    void Update() override { Mark("update"); }
+    void LateUpdate() override { Mark("late"); }
+    TimedRoutine EveryFrame() {
+        for (;;) {
+            co_await WaitForNextFrame{};
+            Mark("resumed");
+        }
+    }
+    TimedRoutine After(float seconds) {
+        co_await WaitForSeconds(seconds);
+        Mark("waited");
+    }
+};
+CURBSIDE_DESCRIBE(FrameOrder, t) { t.Operation("Ping", &FrameOrder::Ping); }
+
+TEST_F(RoutinesTest, RoutinesAndDelayedCallsResumeAfterUpdateAndBeforeLateUpdate) {
+    auto& order = SceneObject::Create("Order").AddComponent<FrameOrder>();
+    t.Frames(1);  // its start
+    order.log.clear();
+    order.StartRoutine(order.EveryFrame());
+    order.StartRoutine(order.After(1.5f / 60));  // due in the second frame
+    order.Invoke("Ping", 1.5f / 60);
+    t.Frames(2);
+    const std::string one = "@" + std::to_string(Time::FrameCount() - 1),
+                      two = "@" + std::to_string(Time::FrameCount());
+    EXPECT_EQ(order.log, (std::vector<std::string>{"update" + one, "resumed" + one, "late" + one,
+                                                   "update" + two, "resumed" + two, "waited" + two,
+                                                   "Ping" + two, "late" + two}));
+}
+
 TEST_F(RoutinesTest, DelayedCallsByNameAndByFunction) {
     host->Invoke("Ping", 0.5f);
     host->CallLater(0.25f, [&] { host->Mark("later"); });

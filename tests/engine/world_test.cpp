@@ -162,6 +162,20 @@ TEST_F(WorldEdgeTest, WhatAnOnDisableSwitchesOnDuringADestroyIsOffBeforeItDies) 
     EXPECT_EQ(Take(), Calls{});
 }
 
+TEST_F(WorldEdgeTest, ASiblingRemovedFromAnOnDisableOfTheDyingObjectGetsOneOnDestroy) {
+    auto& o = SceneObject::Create("O");
+    auto& first = o.AddComponent<Probe>();
+    auto& second = o.AddComponent<Probe>();
+    // The first one's OnDisable removes the second, which is still enabled.
+    first.onDisable = [&second](Probe&) { second.RemoveSelf(); };
+    t.Frames(1);
+    Take();
+    SceneObject::Destroy(o);
+    Calls got = Take();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "O:OnDestroy"), 2) << ::testing::PrintToString(got);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "O:OnDisable"), 2) << ::testing::PrintToString(got);
+}
+
 TEST_F(WorldEdgeTest, ADyingObjectCannotBeMovedOutOfItsTreeOrGiveBirth) {
     auto& car = SceneObject::Create("Car");
     auto& camera = SceneObject::Create("Camera", &car);

@@ -128,6 +128,7 @@ TEST_F(StuntTest, AdvanceAndUnlockTable) {
     } cases[] = {
         {1, 1, 2, 2},  // the highest unlocked track unlocks the last one
         {1, 2, 2, 2},  // a track played again leaves the mark
+        {0, 2, 1, 2},  // so does one further below it, which must not lower it to 1
         {2, 2, 0, 2},  // the last track wraps to track 0
         {2, 1, 0, 1},
     };
