@@ -39,14 +39,22 @@ Vector2 PointerAt(const ScriptCommand& c) { return {c.Number(1), c.Number(2)}; }
 const char* PointerId(const ScriptArgument& a) {
     return std::get<int>(a) < -1 ? "the pointer id is -1 (mouse) or a touch from 0" : nullptr;
 }
+// A script waits at most an hour of play time at a stretch: a longer wait is a
+// typing slip (3.4e38 seconds, 2147483647 frames) that would never end.
+constexpr float kMaxWaitSeconds = 3600;
+constexpr int kMaxFrames = 3600 * 60;
+
 const char* PositiveTimeout(const ScriptArgument& a) {
-    return std::get<float>(a) <= 0 ? "the timeout must be above 0 seconds" : nullptr;
+    if (std::get<float>(a) <= 0) return "the timeout must be above 0 seconds";
+    return std::get<float>(a) > kMaxWaitSeconds ? "the timeout must be at most 3600 seconds" : nullptr;
 }
 const char* NonNegativeSeconds(const ScriptArgument& a) {
-    return std::get<float>(a) < 0 ? "the seconds must not be negative" : nullptr;
+    if (std::get<float>(a) < 0) return "the seconds must not be negative";
+    return std::get<float>(a) > kMaxWaitSeconds ? "the seconds must be at most 3600" : nullptr;
 }
 const char* NonNegativeFrames(const ScriptArgument& a) {
-    return std::get<int>(a) < 0 ? "the number of frames must not be negative" : nullptr;
+    if (std::get<int>(a) < 0) return "the number of frames must not be negative";
+    return std::get<int>(a) > kMaxFrames ? "the number of frames must be at most 216000" : nullptr;
 }
 const char* ScreenSize(const ScriptCommand& c) {
     auto fits = [](int n) { return n >= 1 && n <= 16384; };

@@ -110,6 +110,13 @@ frames 3
     EXPECT_NEAR(dump["playTime"].get<double>(), Time::PlayTime(), 1e-9);
 }
 
+TEST(ScriptParseTest, WaitsUpToAnHourAreAccepted) {
+    std::string error;
+    auto script = ScriptRunner::Parse("wait 3600\nframes 216000\nwait until active /A 3600\nframes 0", "s", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->commands.size(), 4u);
+}
+
 TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
     struct Case {
         std::string script;
@@ -127,6 +134,12 @@ TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
         {"press Canvas/Add", "test.script:1: an object path starts with '/', not 'Canvas/Add'"},
         {"wait until active /Canvas/Panel 0", "test.script:1: the timeout must be above 0 seconds"},
         {"wait -1", "test.script:1: the seconds must not be negative"},
+        // Waits past an hour would never end a run: refused, not started.
+        {"wait 3.4e38", "test.script:1: the seconds must be at most 3600"},
+        {"wait 3600.5", "test.script:1: the seconds must be at most 3600"},
+        {"frames 2147483647", "test.script:1: the number of frames must be at most 216000"},
+        {"frames 2147483648", "test.script:1: the number of frames must be a whole number, not '2147483648'"},
+        {"wait until inactive /Canvas/Panel 1e9", "test.script:1: the timeout must be at most 3600 seconds"},
         {"set key Cash int 12abc", "test.script:1: the value must be a whole number, not '12abc'"},
         {"screen 0 100", "test.script:1: the screen size must be 1 to 16384 pixels each way"},
         {std::string("print key A\r\nprint\0key", 23), "test.script:2: the line holds a NUL byte"},
