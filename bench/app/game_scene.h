@@ -1,0 +1,62 @@
+// The gameplay scene as the program runs it, for the whole-game benchmarks: a
+// memory store, the UI, silent audio and physics, and with `windowed` a window
+// on SDL's offscreen driver with the renderer finishing each frame. Parking
+// level 0 with the city traffic; the car drives up the street with a little
+// throttle and goes back to its start before it reaches the bay, so frames
+// stay alike however long a benchmark runs.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/silent_audio.h"
+#include "engine/ui_system.h"
+#include "engine/world.h"
+#include "physics/physics_system.h"
+#include "platform/preference_store.h"
+#include "render/renderer.h"
+#include "render/window.h"
+
+namespace curbside {
+
+// The p-th fraction (0..1) of a set of single-frame times.
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+class GameScene {
+public:
+    // quality < 0: headless.
+    explicit GameScene(int quality = -1);
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // Empty when the scene runs; else why not.
+    const std::string& Error() const { return error_; }
+    World& TheWorld() { return world_; }
+    PhysicsSystem& Physics() { return *physics_; }
+    Renderer* TheRenderer() { return renderer_.get(); }
+    // One frame of 1/60 s (and the window's present).
+    void Frame();
+    int Laps() const { return laps_; }
+
+private:
+    std::string error_;
+    MemoryPreferenceBackend prefs_;
+    World world_;
+    UiSystem ui_;
+    SilentAudio audio_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    SceneObject* car_ = nullptr;
+    Vector3 start_;
+    int laps_ = 0;
+};
+
+}  // namespace curbside

@@ -1,0 +1,32 @@
+// Windowed frames of the gameplay scene at 1280x720 on SDL's offscreen driver
+// (software GL here), glFinish after each so the time is the GPU's too, one run
+// per quality level: the median and the 99th percentile of single frames.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "game_scene.h"
+
+namespace curbside {
+namespace {
+
+void BM_GameplayFrameWindowed(benchmark::State& state) {
+    GameScene game(static_cast<int>(state.range(0)));
+    if (!game.Error().empty()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        game.Frame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.counters["median_ms"] = Percentile(frames, 0.5);
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["draw_calls"] = game.TheRenderer()->LastFrame().drawCalls;
+}
+BENCHMARK(BM_GameplayFrameWindowed)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+}  // namespace curbside
