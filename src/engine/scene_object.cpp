@@ -92,6 +92,7 @@ void SceneObject::SetActive(bool active) {
     bool parentActive = !parent_ || parent_->ActiveInHierarchy();
     activeSelf_ = active;
     World* world = world_;
+    if (world) world->StructureChanged();
     if (!parentActive || !world) return;
     if (active)
         world->OnActivated(*this);
@@ -135,6 +136,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         parent_->children_.push_back(this);
     else if (world)
         world->roots_.push_back(this);
+    if (world) world->StructureChanged();
     if (keepWorldPose) {
         Quaternion parentRot = parent_ ? parent_->Rotation() : Quaternion::Identity();
         localRotation_ = (parentRot.Inverse() * worldRot).Normalized();
@@ -247,6 +249,7 @@ void SceneObject::NotifyTransformChanged() {
 Behaviour& SceneObject::AttachQuietly(std::unique_ptr<Behaviour> component) {
     component->owner_ = this;
     components_.push_back(std::move(component));
+    if (world_) world_->StructureChanged();
     return *components_.back();
 }
 
@@ -273,7 +276,10 @@ std::string Behaviour::TypeName() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (World* w = owner_ ? owner_->world_ : nullptr) w->OnEnabledChanged(*this);
+    if (World* w = owner_ ? owner_->world_ : nullptr) {
+        w->StructureChanged();
+        w->OnEnabledChanged(*this);
+    }
 }
 
 bool Behaviour::IsActiveAndEnabled() const {

@@ -1,11 +1,11 @@
 #include "engine/ui_system.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/ui_layout.h"
 #include "engine/world.h"
 #include "platform/input.h"
+#include "platform/screen.h"
 
 namespace curbside {
 namespace {
@@ -74,24 +74,88 @@ SceneObject* UiSystem::PressReceiver(SceneObject& element) {
     return nullptr;
 }
 
+namespace {
+void LayOut(SceneObject& o) {
+    for (auto& c : o.Components())
+        if (auto* canvas = detail::ComponentCast<Canvas>(c.get()); canvas && canvas->Alive() && canvas->IsActiveAndEnabled())
+            ui::PlaceCanvas(*canvas);
+    if (auto* rt = o.GetComponent<RectTransform>()) rt->ApplyLayout();
+}
+
+void LayOutTree(SceneObject& o) {
+    LayOut(o);
+    for (auto* child : o.Children()) LayOutTree(*child);
+}
+}  // namespace
+
 void UiSystem::ApplyLayout(const World& world) {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        for (auto* c : o.GetComponents<Canvas>())
-            if (c->IsActiveAndEnabled()) ui::PlaceCanvas(*c);
-        if (auto* rt = o.GetComponent<RectTransform>()) rt->ApplyLayout();
-        for (auto* child : o.Children()) walk(*child);
-    };
-    for (auto* root : world.Roots()) walk(*root);
+    for (auto* root : world.Roots()) LayOutTree(*root);
+}
+
+UiSystem::Inputs UiSystem::InputsOf(const UiObject& u) {
+    Inputs in{};
+    if (u.rect) {
+        in.shape = {u.rect->anchorMin, u.rect->anchorMax, u.rect->pivot, u.rect->sizeDelta, {}, 0};
+        in.place.anchoredPosition = u.rect->anchoredPosition;
+    }
+    if (u.canvas) {
+        in.shape.referenceResolution = u.canvas->referenceResolution;
+        in.shape.matchWidthOrHeight = u.canvas->matchWidthOrHeight;
+        in.place.rotation = u.object->LocalRotation();
+        in.place.scale = u.object->LocalScale();
+    }
+    in.place.position = u.object->LocalPosition();
+    return in;
+}
+
+void UiSystem::CollectUiObjects(SceneObject& o) {
+    Canvas* canvas = o.GetComponent<Canvas>();
+    RectTransform* rect = o.GetComponent<RectTransform>();
+    if (canvas || rect) uiObjects_.push_back({&o, canvas, rect, {}});
+    for (auto* child : o.Children()) CollectUiObjects(*child);
+}
+
+bool UiSystem::LayoutIfChanged(const World& world) {
+    const int width = Screen::Width(), height = Screen::Height();
+    bool all = width != laidOutWidth_ || height != laidOutHeight_;
+    if (world.StructureVersion() != laidOutVersion_) {
+        uiObjects_.clear();
+        for (auto* root : world.Roots()) CollectUiObjects(*root);
+        all = true;
+    }
+    // A new shape sizes everything below it: all is laid out again. A new place
+    // (code moved the object, or set its anchored position) moves that object alone.
+    bool any = all;
+    for (size_t i = 0; i < uiObjects_.size() && !all; ++i) {
+        UiObject& u = uiObjects_[i];
+        Inputs now = InputsOf(u);
+        if (!(now.shape == u.inputs.shape)) {
+            all = true;
+        } else if (!(now.place == u.inputs.place)) {
+            LayOut(*u.object);
+            u.inputs = InputsOf(u);
+            any = true;
+        }
+    }
+    if (!all) return any;
+    // Laying out may run hooks that change the tree: then the next call looks again.
+    laidOutVersion_ = world.StructureVersion();
+    laidOutWidth_ = width;
+    laidOutHeight_ = height;
+    for (auto& u : uiObjects_) LayOut(*u.object);
+    for (auto& u : uiObjects_) u.inputs = InputsOf(u);
+    return true;
 }
 
 void UiSystem::AfterSceneLoad() {
     presses_.clear();
-    ApplyLayout(World::Current());
+    laidOutVersion_ = ~uint64_t{0};
+    LayoutIfChanged(World::Current());
 }
 
 void UiSystem::ProcessInput() {
     World& world = World::Current();
-    ApplyLayout(world);
+    LayoutIfChanged(world);
     std::vector<PointerEvent> events(Input::PointerEvents().begin(), Input::PointerEvents().end());
     using Type = PointerEvent::Type;
     for (const PointerEvent& e : events) {

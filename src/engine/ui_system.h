@@ -1,5 +1,6 @@
-// The UI system: each frame it lays out the canvases and rect transforms, then
-// turns the frame's pointer events into presses on UI elements. A press goes to
+// The UI system: each frame it lays out the canvases and rect transforms when
+// something about them changed (the screen size, the tree, a rect's values or
+// an object moved by code), then turns the frame's pointer events into presses on UI elements. A press goes to
 // the topmost raycast target under the pointer (in draw order), and from there
 // to the nearest object, the element and then its parents up to the canvas,
 // with a behaviour that handles pointer events. A release goes to the object
@@ -8,6 +9,7 @@
 // a covered or non-interactable button never fires.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -34,9 +36,43 @@ public:
     static SceneObject* PressReceiver(SceneObject& element);
     // Places every canvas and puts every rect transform at its anchored place.
     static void ApplyLayout(const World& world);
+    // ApplyLayout, only when the screen size, the world's structure or any
+    // canvas's or rect transform's values changed since the last layout here.
+    // True when it laid out.
+    bool LayoutIfChanged(const World& world);
 
 private:
+    // What the layout of one UI object was computed from. Its shape sizes the
+    // rects below it; its place moves only the object itself.
+    struct Shape {
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta, referenceResolution;
+        float matchWidthOrHeight = 0;
+        bool operator==(const Shape&) const = default;
+    };
+    struct Place {
+        Vector2 anchoredPosition;
+        Vector3 position;
+        Quaternion rotation;  // canvases only
+        Vector3 scale;        // canvases only
+        bool operator==(const Place&) const = default;
+    };
+    struct Inputs {
+        Shape shape;
+        Place place;
+    };
+    struct UiObject {
+        SceneObject* object;
+        Canvas* canvas;       // or nullptr
+        RectTransform* rect;  // or nullptr
+        Inputs inputs;
+    };
+    static Inputs InputsOf(const UiObject& u);
+    void CollectUiObjects(SceneObject& o);
+
     std::map<int, Ref<SceneObject>> presses_;  // by pointer id: who took the press
+    std::vector<UiObject> uiObjects_;          // every object with a canvas or a rect, depth first
+    uint64_t laidOutVersion_ = ~uint64_t{0};
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
 };
 
 }  // namespace curbside

@@ -208,6 +208,7 @@ std::unique_ptr<SceneObject> World::NewDetachedObject(std::string name) {
 }
 
 void World::Adopt(std::unique_ptr<SceneObject> object) {
+    StructureChanged();
     SceneObject* raw = object.get();
     raw->world_ = this;
     objects_.emplace(raw, std::move(object));
@@ -232,6 +233,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 void World::DestroyObject(SceneObject& object) {
     if (object.destroyed_) return;
     Use use(*this);
+    StructureChanged();
     // Not only when active in the hierarchy: an object destroyed from an OnDisable
     // while its parent is being switched off is already inactive, but its own
     // behaviours have not been disabled yet.
@@ -268,6 +270,7 @@ void World::DestroyObject(SceneObject& object) {
     else
         std::erase(roots_, &object);
     object.parent_ = nullptr;
+    StructureChanged();
     for (auto* o : subtree) {
         for (auto& c : o->components_) c->MarkDead();
         o->MarkDead();
@@ -406,6 +409,7 @@ void World::OnRemoveRequested(Behaviour& b) {
     Use use(*this);
     {
         HoldFrees hold(*this);
+        StructureChanged();
         b.removed_ = true;
         DisableBehaviour(b);
         if (b.awoken_) Guarded(b, "OnDestroy", [&] { b.OnDestroy(); });
@@ -629,6 +633,7 @@ bool World::LoadAdditive(const std::filesystem::path& file) {
 }
 
 void World::Commit(std::vector<std::unique_ptr<SceneObject>> owned, const std::vector<SceneObject*>& roots) {
+    StructureChanged();
     for (auto& o : owned) Adopt(std::move(o));
     for (auto* r : roots) roots_.push_back(r);
     {

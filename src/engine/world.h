@@ -87,6 +87,12 @@ public:
     const std::vector<SceneObject*>& Roots() const { return roots_; }
     // "/Root/Child"; nullptr when nothing is there.
     SceneObject* FindByPath(std::string_view path) const;
+    // Counts changes to the shape of the world: objects created, destroyed,
+    // re-parented or switched on or off, components added, removed, enabled or
+    // disabled. Caches of what the tree holds (UI layout, draw lists) are
+    // rebuilt when it moves, and only then.
+    uint64_t StructureVersion() const { return structureVersion_; }
+    void StructureChanged() { ++structureVersion_; }
     // Every object of the world, depth first in root order.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
 
@@ -199,6 +205,7 @@ private:
     std::vector<SceneObject*> componentsToCompact_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     int callDepth_ = 0;
+    uint64_t structureVersion_ = 0;
 
     Scene activeScene_;
     struct PendingLoad {

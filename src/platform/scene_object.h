@@ -4,8 +4,12 @@
 // scene unless it was marked to survive scene loads.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,6 +27,42 @@ struct Matrix4x4 {
     Matrix4x4 operator*(const Matrix4x4& o) const;
     Vector3 MultiplyPoint(Vector3 p) const;
 };
+
+namespace detail {
+// dynamic_cast with a memory: what it answered for each dynamic type, as the
+// offset from the component to its T part. The library's cast compares type
+// names as strings on every miss; component lookups run for every object every
+// frame, so each (dynamic type, T) pair pays that once per thread. The facts
+// kept are the program's types, the same in every world.
+template <class T>
+T* ComponentCast(Behaviour* b) {
+    if constexpr (std::is_same_v<T, Behaviour>) {
+        return b;
+    } else {
+        constexpr size_t kSlots = 64;
+        constexpr std::ptrdiff_t kNot = PTRDIFF_MIN;
+        struct Slot {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+        };
+        static thread_local Slot slots[kSlots];
+        const std::type_info* type = &typeid(*b);
+        size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+        for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+            Slot& s = slots[i];
+            if (s.type == type)
+                return s.offset == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(b) + s.offset);
+            if (!s.type) {
+                T* t = dynamic_cast<T*>(b);
+                s.type = type;
+                s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(b) : kNot;
+                return t;
+            }
+        }
+        return dynamic_cast<T*>(b);  // more types than slots: no memory
+    }
+}
+}  // namespace detail
 
 class SceneObject : public EngineObject {
 public:
@@ -87,14 +127,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && t->Alive()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Alive()) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && t->Alive()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first.

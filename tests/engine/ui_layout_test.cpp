@@ -104,6 +104,52 @@ TEST_F(UiLayoutTest, TurnedRectsHitWhereTheyAreDrawn) {
     ExpectRect(g.ScreenRect(), {950, 440, 20, 200});
 }
 
+// The layout runs only when something changed; each kind of change must still
+// reach the transforms on the next frame. Rects are read from the objects'
+// positions here: the rect queries themselves never go stale.
+TEST_F(UiLayoutTest, EveryKindOfChangeIsLaidOutOnTheNextFrame) {
+    SceneObject& corner = *t.world.FindByPath("/Canvas/Corner");
+    SceneObject& inset = *t.world.FindByPath("/Canvas/Corner/Inset");
+    auto insetCentre = [&] { return Vector2{inset.Position().x, inset.Position().y}; };
+    EXPECT_FALSE(ui.LayoutIfChanged(t.world));  // nothing changed since the frame
+
+    // A parent's size: the child's place inside it moves.
+    Rt("/Canvas/Corner").sizeDelta = {400, 100};
+    t.Frames(1);
+    EXPECT_NEAR(insetCentre().x, 1900 - 200, 1e-3f);
+
+    // An anchored position set as a field, not by moving the object.
+    Rt("/Canvas/Corner").anchoredPosition = {-120, -20};
+    t.Frames(1);
+    EXPECT_NEAR(corner.Position().x, 1800, 1e-3f);
+    EXPECT_NEAR(insetCentre().x, 1800 - 200, 1e-3f);
+
+    // Changed while switched off, then switched on.
+    corner.SetActive(false);
+    t.Frames(1);
+    Rt("/Canvas/Corner/Inset").sizeDelta = {-20, -60};
+    Rt("/Canvas/Corner/Inset").anchoredPosition = {0, -30};
+    corner.SetActive(true);
+    t.Frames(1);
+    EXPECT_NEAR(inset.Position().y, 1060 - 50 - 30, 1e-3f);
+
+    // A new object under the canvas, its rect set before its first frame.
+    SceneObject& added = t.world.CreateObject("Added", t.world.FindByPath("/Canvas"));
+    auto& rt = added.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.anchoredPosition = {70, 30};
+    t.Frames(1);
+    EXPECT_NEAR(added.Position().x, 70, 1e-3f);
+    EXPECT_NEAR(added.Position().y, 30, 1e-3f);
+
+    // The screen: the canvas scale and every anchored place.
+    Screen::SetSize(960, 540);
+    t.Frames(1);
+    EXPECT_NEAR(corner.Position().x, 900, 1e-3f);
+    EXPECT_NEAR(added.Position().x, 35, 1e-3f);
+    EXPECT_FALSE(ui.LayoutIfChanged(t.world));
+}
+
 TEST_F(UiLayoutTest, FillAndEnumsFromTheSceneFile) {
     auto& bar = *t.world.FindByPath("/Canvas/Bar")->GetComponent<Image>();
     EXPECT_TRUE(bar.filled);
