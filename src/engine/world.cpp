@@ -124,7 +124,7 @@ void World::RunFrame(float realDeltaSeconds) {
     while (static_cast<double>(t.fixedTicks + 1) * Time::kFixedDeltaTime <= t.playTime + kWaitEpsilon) {
         ++t.fixedTicks;
         t.inFixedStep = true;
-        ForEachStarted("FixedUpdate", &Behaviour::FixedUpdate);
+        ForEachStarted("FixedUpdate", &Behaviour::FixedUpdate, Behaviour::kUnusedFixedUpdate);
         for (auto* s : systems_) s->FixedStep(Time::kFixedDeltaTime);
         t.inFixedStep = false;
         Flush();
@@ -134,13 +134,13 @@ void World::RunFrame(float realDeltaSeconds) {
     Flush();
 
     RunStarts();
-    ForEachStarted("Update", &Behaviour::Update);
+    ForEachStarted("Update", &Behaviour::Update, Behaviour::kUnusedUpdate);
     Flush();
 
     RunRoutines();
     Flush();
 
-    ForEachStarted("LateUpdate", &Behaviour::LateUpdate);
+    ForEachStarted("LateUpdate", &Behaviour::LateUpdate, Behaviour::kUnusedLateUpdate);
     Flush();
 
     for (auto* s : systems_) s->Render();
@@ -149,13 +149,17 @@ void World::RunFrame(float realDeltaSeconds) {
     Flush();
 }
 
-void World::ForEachStarted(const char* hook, void (Behaviour::*fn)()) {
+void World::ForEachStarted(const char* hook, void (Behaviour::*fn)(), unsigned char unusedBit) {
     // Behaviours enabled during the walk are appended and not visited: they start next.
+    // Whether a behaviour uses the hook is read beside the list, so the many that
+    // do not (meshes, colliders, UI elements) cost no visit of their own.
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (runningUnused_[i] & unusedBit) continue;
         Behaviour* b = running_[i];
         if (!b || !b->started_ || !b->Alive()) continue;
         Guarded(*b, hook, [&] { (b->*fn)(); });
+        if (running_[i] == b) runningUnused_[i] = b->unusedHooks_;
     }
 }
 
@@ -340,6 +344,7 @@ void World::EnableBehaviour(Behaviour& b) {
     b.onEnableCalled_ = true;
     b.listIndex_ = static_cast<int>(running_.size());
     running_.push_back(&b);
+    runningUnused_.push_back(b.unusedHooks_);
     if (!b.started_) pendingStart_.emplace_back(&b);
     Guarded(b, "OnEnable", [&] { b.OnEnable(); });
 }
@@ -435,8 +440,16 @@ void World::Flush() {
     graveyardBehaviours_.clear();
     graveyardObjects_.clear();
     if (runningHoles_ > 64 && runningHoles_ * 4 > running_.size()) {
-        std::erase(running_, nullptr);
-        for (size_t i = 0; i < running_.size(); ++i) running_[i]->listIndex_ = static_cast<int>(i);
+        size_t kept = 0;
+        for (size_t i = 0; i < running_.size(); ++i) {
+            if (!running_[i]) continue;
+            running_[kept] = running_[i];
+            runningUnused_[kept] = runningUnused_[i];
+            running_[kept]->listIndex_ = static_cast<int>(kept);
+            ++kept;
+        }
+        running_.resize(kept);
+        runningUnused_.resize(kept);
         runningHoles_ = 0;
     }
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->finished; });

@@ -128,7 +128,8 @@ public:
         CatchAndReport(f, [&](const char* what) { LogHookFailure(b, hook, what); });
     }
     // Invokes a hook on every running behaviour that has started.
-    void ForEachStarted(const char* hook, void (Behaviour::*fn)());
+    // `unusedBit` (Behaviour::kUnused...) skips the behaviours known to leave the hook out.
+    void ForEachStarted(const char* hook, void (Behaviour::*fn)(), unsigned char unusedBit = 0);
     // Tells every running behaviour that the app lost (true) or regained (false)
     // the foreground. The window queues it to the start of a frame.
     void NotifyApplicationPause(bool paused);
@@ -198,6 +199,7 @@ private:
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Behaviour*> running_;
+    std::vector<unsigned char> runningUnused_;  // beside running_: the hooks each leaves out
     size_t runningHoles_ = 0;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<std::unique_ptr<SceneObject>> graveyardObjects_;

@@ -59,6 +59,22 @@ Vector3 TrafficLane::PointAt(float distance) const {
     return len > 0 ? a + (b - a) * ((distance - starts_[i]) / len) : a;
 }
 
+bool TrafficLane::Straight(float from, float to) const {
+    Ensure();
+    if (starts_.empty() || length_ <= 0) return false;
+    float span = to - from;
+    if (loop) {
+        from = std::fmod(from, length_);
+        if (from < 0) from += length_;
+    } else if (from < 0 || to > length_) {
+        return false;  // past an end the lane stops
+    }
+    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin());
+    i = i == 0 ? 0 : i - 1;
+    float end = i + 1 < starts_.size() ? starts_[i + 1] : length_;
+    return from + span <= end;
+}
+
 // ---------------------------------------------------------------- cars
 
 void TrafficCar::Start() {
@@ -87,9 +103,12 @@ void TrafficCar::FixedUpdate() {
         const Vector3 lift{0, halfSize.y, 0};
         const Vector3 half{halfSize.x, halfSize.y * 0.8f, 0.1f};
         const float from = distance_ + halfSize.z + 0.2f;
-        const float piece = std::max(lookAhead, 0.0f) / kLookPieces;
+        const float reach = std::max(lookAhead, 0.0f);
+        // Along a straight stretch one sweep sees what the pieces would.
+        const int pieces = l->Straight(from, from + reach) ? 1 : kLookPieces;
+        const float piece = reach / static_cast<float>(pieces);
         Vector3 a = l->PointAt(from) + lift;
-        for (int k = 0; k < kLookPieces && !blocked_; ++k) {
+        for (int k = 0; k < pieces && !blocked_; ++k) {
             Vector3 b = l->PointAt(from + piece * static_cast<float>(k + 1)) + lift;
             float len = curbside::Distance(a, b);
             if (len < 1e-3f) break;

@@ -58,9 +58,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The three per-frame hooks note when a type leaves them out, so the engine
+    // stops calling them on it.
+    virtual void Update() { unusedHooks_ |= kUnusedUpdate; }
+    virtual void LateUpdate() { unusedHooks_ |= kUnusedLateUpdate; }
+    virtual void FixedUpdate() { unusedHooks_ |= kUnusedFixedUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -83,6 +85,8 @@ protected:
     // yet); engine components keep their lists there.
     World& OwnWorld() const;
 
+    static constexpr unsigned char kUnusedUpdate = 1, kUnusedLateUpdate = 2, kUnusedFixedUpdate = 4;
+
 private:
     friend class World;
     friend class SceneObject;
@@ -93,6 +97,7 @@ private:
     bool removed_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not
     int listIndex_ = -1;           // slot in the world's list of running behaviours
+    unsigned char unusedHooks_ = 0;  // kUnused... bits of the hooks this type leaves out
     mutable const TypeDescription* description_ = nullptr;
 };
 
