@@ -94,6 +94,26 @@ TEST_F(TrafficTest, StopsBehindAnObstacleAndGoesOnWhenItLeaves) {
     EXPECT_GT(Cab().Travelled(), stoppedAt + 30);
 }
 
+// A car looks ahead with one sweep along a straight stretch and in pieces round
+// a corner: the lane tells which, and what stands just past a corner is seen.
+TEST_F(TrafficTest, SeesWhatStandsJustRoundACorner) {
+    const TrafficLane& lane = *Find("/Traffic/Loop").GetComponent<TrafficLane>();
+    struct Case {
+        float from, to;
+        bool straight;
+    };
+    const Case cases[] = {{5, 20, true}, {30, 45, false}, {40, 55, true}, {165, 180, true}, {150, 165, false}};
+    for (const Case& c : cases) EXPECT_EQ(lane.Straight(c.from, c.to), c.straight) << c.from << ".." << c.to;
+
+    Block({6, 1, 40});  // on the second leg, 5 m past the corner at B; its near face 45 m along
+    Seconds(8);
+    EXPECT_TRUE(Cab().Blocked());
+    EXPECT_EQ(Cab().Speed(), 0);
+    float nose = Cab().Distance() + Cab().halfSize.z;
+    EXPECT_LT(nose, 45);
+    EXPECT_GT(nose, 45 - Cab().stopGap - 1.5f);
+}
+
 TEST_F(TrafficTest, StopsForThePlayersCarWithoutTouchingIt) {
     ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "physics/fixtures/parked_car.json"))
         << Log();
