@@ -47,17 +47,17 @@ double SoakSeconds() {
 void BM_AdsSoak(benchmark::State& state) {
     SetLogToStderr(false);
     MemoryPreferenceBackend prefs;
-    PreferenceStore::Install(&prefs);
     std::string error;
     auto config = SimulatedAdConfig::Parse(R"({"seed": 5, "initSeconds": 0.2, "displaySeconds": 5,
         "rewardSeconds": 3, "default": {"fill": 0.5, "latency": [0.1, 3], "neverAnswers": 0.02,
         "failToShow": 0.05}})", error);
     SimulatedAdNetwork network(*config);
-    AdNetworkClient::Install(&network);
     AdmobManager::ResetProcessState();
 
     for (auto _ : state) {
         World world;
+        PreferenceStore::Install(&prefs);
+        AdNetworkClient::Install(&network);
         world.sceneFolders = {std::string(kPlay) + "/scenes"};
         world.prefabFolders = {std::string(kPlay) + "/prefabs"};
         UiSystem ui;
@@ -124,10 +124,10 @@ void BM_AdsSoak(benchmark::State& state) {
         if (paid != network.EarnedEvents()) state.SkipWithError("rewards paid differ from earned events");
         world.RemoveSystem(&audio);
         InstallAudioBackend(nullptr);
+        AdNetworkClient::Install(nullptr);
+        PreferenceStore::Install(nullptr);
     }
-    AdNetworkClient::Install(nullptr);
     AdmobManager::ResetProcessState();
-    PreferenceStore::Install(nullptr);
 }
 BENCHMARK(BM_AdsSoak)->Unit(benchmark::kSecond)->Iterations(1);
 
