@@ -40,7 +40,7 @@ endfunction()
 # curbside_layer(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [SEES ...])
 # A static library for src/NAME. DEPS are other layers or imported targets.
 # SEES are game folders whose headers this one includes without linking them:
-# the game folders call each other, and the program links them all whole.
+# the game folders call each other, and programs link them as one group.
 function(curbside_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS;PRIVATE_DEPS;SEES" ${ARGN})
   curbside_layer_include_root(${name} root)
@@ -63,22 +63,14 @@ function(curbside_layer name)
   curbside_apply_flags(${name})
 endfunction()
 
-# Game folders describe their behaviour types with static registrations, so
-# every object file must reach the final link even if nothing names it.
-# The game folders see only platform headers, whose code is in the engine and
-# the backends, so those come again after them on the link line.
-function(curbside_link_whole target)
+# Links the game folders, which call each other, as one group, and after them
+# the layers whose code the platform headers they include is in.
+function(curbside_link_game target)
   if(NOT ARGN)
     return()
   endif()
-  foreach(lib IN LISTS ARGN)
-    get_target_property(type ${lib} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${lib})
-    endif()
-  endforeach()
+  list(JOIN ARGN "," group)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
   foreach(impl services physics audio engine)
     if(TARGET ${impl} AND NOT impl IN_LIST ARGN)
       target_link_libraries(${target} PRIVATE ${impl})
@@ -86,15 +78,21 @@ function(curbside_link_whole target)
   endforeach()
 endfunction()
 
-# curbside_test(NAME SOURCES ... [DEPS ...] [WHOLE ...] [TIMEOUT s] [LABELS ...])
+# curbside_test(NAME SOURCES ... [DEPS ...] [GAME ...] [TIMEOUT s] [LABELS ...])
+# GAME: the game folders it links. The test program's main (tests/support)
+# registers the types named in registered_types.cpp of the test folder.
 function(curbside_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPS;WHOLE;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPS;GAME;LABELS" ${ARGN})
+  if("WHOLE" IN_LIST T_DEPS)
+    message(FATAL_ERROR "${name}: name the game folders it links after GAME")
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  curbside_link_whole(${name} ${T_WHOLE})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/registered_types.cpp)
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
+  curbside_link_game(${name} ${T_GAME})
   target_compile_definitions(${name} PRIVATE CURBSIDE_ASSET_DIR="${CURBSIDE_ASSET_DIR}"
     CURBSIDE_TEST_DIR="${CMAKE_SOURCE_DIR}/tests" CURBSIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -107,12 +105,15 @@ function(curbside_test name)
   endif()
 endfunction()
 
-# curbside_bench(NAME SOURCES ... [DEPS ...] [WHOLE ...])
+# curbside_bench(NAME SOURCES ... [DEPS ...] [GAME ...])
 function(curbside_bench name)
-  cmake_parse_arguments(B "" "" "SOURCES;DEPS;WHOLE" ${ARGN})
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS;GAME" ${ARGN})
+  if("WHOLE" IN_LIST B_DEPS)
+    message(FATAL_ERROR "${name}: name the game folders it links after GAME")
+  endif()
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  curbside_link_whole(${name} ${B_WHOLE})
+  curbside_link_game(${name} ${B_GAME})
   target_compile_definitions(${name} PRIVATE CURBSIDE_ASSET_DIR="${CURBSIDE_ASSET_DIR}"
     CURBSIDE_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
   curbside_apply_flags(${name})
@@ -126,12 +127,12 @@ endfunction()
 
 # One test program per layer from every *_test.cpp of the folder.
 function(curbside_layer_tests name)
-  cmake_parse_arguments(T "" "TIMEOUT" "DEPS;WHOLE;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "DEPS;GAME;LABELS" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(found)
     if(NOT T_TIMEOUT)
       set(T_TIMEOUT 300)
     endif()
-    curbside_test(${name} SOURCES ${found} DEPS ${T_DEPS} WHOLE ${T_WHOLE} TIMEOUT ${T_TIMEOUT})
+    curbside_test(${name} SOURCES ${found} DEPS ${T_DEPS} GAME ${T_GAME} TIMEOUT ${T_TIMEOUT})
   endif()
 endfunction()

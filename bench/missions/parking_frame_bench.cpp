@@ -19,6 +19,7 @@
 #include "physics/physics_system.h"
 #include "platform/preference_store.h"
 #include "platform/vehicle.h"
+#include "support/game_types.h"
 
 namespace curbside {
 namespace {
@@ -32,6 +33,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_ParkingGameplayFrame(benchmark::State& state) {
+    testing::RegisterGameTypesAndBelow();
     SetLogToStderr(false);
     MemoryPreferenceBackend prefs;
     PreferenceStore::Install(&prefs);

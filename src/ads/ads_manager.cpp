@@ -12,9 +12,9 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(AdsManager, t) {
-    t.Operation("IsValidDevice", &AdsManager::IsValidDevice);
-    t.Operation("ShowStaticAd", &AdsManager::ShowStaticAd);
-    t.Operation("WatchRewardedVideo", &AdsManager::WatchRewardedVideo);
+    CURBSIDE_OPERATION(t, IsValidDevice);
+    CURBSIDE_OPERATION(t, ShowStaticAd);
+    CURBSIDE_OPERATION(t, WatchRewardedVideo);
 }
 
 namespace {

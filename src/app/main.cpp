@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ads/ads_types.h"
 #include "app/ad_network_setup.h"
 #include "app/options.h"
 #include "app/scripted_run.h"
@@ -18,11 +19,16 @@
 #include "audio/silent_audio.h"
 #include "engine/audio_backend.h"
 #include "engine/debug_log.h"
+#include "engine/engine_types.h"
 #include "engine/ui_system.h"
 #include "engine/user_data.h"
 #include "engine/world.h"
+#include "frontend/frontend_types.h"
 #include "game/game_constants.h"
+#include "game/game_types.h"
+#include "missions/missions_types.h"
 #include "physics/physics_system.h"
+#include "physics/physics_types.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
@@ -35,6 +41,16 @@
 using namespace curbside;
 
 namespace {
+
+// Every type the game's scenes may name.
+void RegisterTypes() {
+    RegisterEngineTypes();
+    RegisterPhysicsTypes();
+    RegisterGameTypes();
+    RegisterMissionTypes();
+    RegisterFrontendTypes();
+    RegisterAdsTypes();
+}
 
 std::filesystem::path AssetDir(const AppOptions& o) {
     if (!o.assetDir.empty()) return o.assetDir;
@@ -126,6 +142,8 @@ int main(int argc, char** argv) {
         std::printf("%s", UsageText().c_str());
         return 0;
     }
+
+    RegisterTypes();
 
     // A write past the file size limit then fails (EFBIG) and takes the store's
     // full-disk path instead of killing the game.

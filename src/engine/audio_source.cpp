@@ -120,15 +120,13 @@ void AudioSource::OnDestroy() {
     if (AudioBackend* backend = Backend(); backend && channel_ != 0) backend->Release(channel_);
 }
 
-bool detail::LinkAudioTypes() { return true; }
-
 CURBSIDE_DESCRIBE(AudioSource, t) {
-    t.Field("clip", &AudioSource::clip);
-    t.Field("volume", &AudioSource::volume);
-    t.Field("loop", &AudioSource::loop);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Operation("Play", &AudioSource::Play);
-    t.Operation("Stop", &AudioSource::Stop);
+    CURBSIDE_FIELD(t, clip);
+    CURBSIDE_FIELD(t, volume);
+    CURBSIDE_FIELD(t, loop);
+    CURBSIDE_FIELD(t, playOnAwake);
+    CURBSIDE_OPERATION(t, Play);
+    CURBSIDE_OPERATION(t, Stop);
 }
 
 }  // namespace curbside

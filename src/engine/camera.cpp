@@ -149,28 +149,26 @@ Matrix4x4 Camera::ProjectionMatrix() const {
     return m;
 }
 
-bool detail::LinkCameraTypes() { return true; }
-
 CURBSIDE_DESCRIBE_RECORD(Rect, t) {
-    t.Field("x", &Rect::x);
-    t.Field("y", &Rect::y);
-    t.Field("width", &Rect::width);
-    t.Field("height", &Rect::height);
+    CURBSIDE_FIELD(t, x);
+    CURBSIDE_FIELD(t, y);
+    CURBSIDE_FIELD(t, width);
+    CURBSIDE_FIELD(t, height);
 }
 
 CURBSIDE_DESCRIBE(Camera, t) {
-    t.Field("fieldOfView", &Camera::fieldOfView);
-    t.Field("nearClipPlane", &Camera::nearClipPlane);
-    t.Field("farClipPlane", &Camera::farClipPlane);
-    t.Field("viewport", &Camera::viewport);
-    t.Field("depth", &Camera::depth);
-    t.Field("orthographic", &Camera::orthographic);
-    t.Field("orthographicSize", &Camera::orthographicSize);
-    t.Field("backgroundColor", &Camera::backgroundColor);
-    t.Field("clearColor", &Camera::clearColor);
-    t.Field("targetTexture", &Camera::targetTexture);
-    t.Field("targetTextureSize", &Camera::targetTextureSize);
-    t.Field("isMain", &Camera::isMain);
+    CURBSIDE_FIELD(t, fieldOfView);
+    CURBSIDE_FIELD(t, nearClipPlane);
+    CURBSIDE_FIELD(t, farClipPlane);
+    CURBSIDE_FIELD(t, viewport);
+    CURBSIDE_FIELD(t, depth);
+    CURBSIDE_FIELD(t, orthographic);
+    CURBSIDE_FIELD(t, orthographicSize);
+    CURBSIDE_FIELD(t, backgroundColor);
+    CURBSIDE_FIELD(t, clearColor);
+    CURBSIDE_FIELD(t, targetTexture);
+    CURBSIDE_FIELD(t, targetTextureSize);
+    CURBSIDE_FIELD(t, isMain);
 }
 
 }  // namespace curbside

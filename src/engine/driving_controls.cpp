@@ -200,36 +200,34 @@ void DrivingControls::LateUpdate() {
 // ---------------------------------------------------------------- descriptions
 
 CURBSIDE_DESCRIBE(SteeringWheel, t) {
-    t.Field("maxAngle", &SteeringWheel::maxAngle);
-    t.Field("returnSpeed", &SteeringWheel::returnSpeed);
+    CURBSIDE_FIELD(t, maxAngle);
+    CURBSIDE_FIELD(t, returnSpeed);
 }
 
 CURBSIDE_DESCRIBE(TouchJoystick, t) {
-    t.Field("radius", &TouchJoystick::radius);
-    t.Field("knob", &TouchJoystick::knob);
+    CURBSIDE_FIELD(t, radius);
+    CURBSIDE_FIELD(t, knob);
 }
 
 CURBSIDE_DESCRIBE_RECORD(DrivingLayout, t) {
-    t.Field("root", &DrivingLayout::root);
-    t.Field("left", &DrivingLayout::left);
-    t.Field("right", &DrivingLayout::right);
-    t.Field("throttle", &DrivingLayout::throttle);
-    t.Field("brake", &DrivingLayout::brake);
-    t.Field("handbrake", &DrivingLayout::handbrake);
-    t.Field("nitro", &DrivingLayout::nitro);
-    t.Field("wheel", &DrivingLayout::wheel);
-    t.Field("joystick", &DrivingLayout::joystick);
+    CURBSIDE_FIELD(t, root);
+    CURBSIDE_FIELD(t, left);
+    CURBSIDE_FIELD(t, right);
+    CURBSIDE_FIELD(t, throttle);
+    CURBSIDE_FIELD(t, brake);
+    CURBSIDE_FIELD(t, handbrake);
+    CURBSIDE_FIELD(t, nitro);
+    CURBSIDE_FIELD(t, wheel);
+    CURBSIDE_FIELD(t, joystick);
 }
 
 CURBSIDE_DESCRIBE(DrivingControls, t) {
-    t.Field("layout", &DrivingControls::layout);
-    t.Field("layouts", &DrivingControls::layouts);
-    t.Field("tiltAngle", &DrivingControls::tiltAngle);
-    t.Field("tiltDeadZone", &DrivingControls::tiltDeadZone);
-    t.Field("stickDeadZone", &DrivingControls::stickDeadZone);
-    t.Operation("SetLayout", &DrivingControls::SetLayout);
+    CURBSIDE_FIELD(t, layout);
+    CURBSIDE_FIELD(t, layouts);
+    CURBSIDE_FIELD(t, tiltAngle);
+    CURBSIDE_FIELD(t, tiltDeadZone);
+    CURBSIDE_FIELD(t, stickDeadZone);
+    CURBSIDE_OPERATION(t, SetLayout);
 }
-
-bool detail::LinkDrivingControlTypes() { return true; }
 
 }  // namespace curbside

@@ -82,20 +82,18 @@ std::vector<MapMarker*> MapMarker::Shown() {
 // ---------------------------------------------------------------- descriptions
 
 CURBSIDE_DESCRIBE(MiniMap, t) {
-    t.Field("followTarget", &MiniMap::followTarget);
-    t.Field("height", &MiniMap::height);
-    t.Field("viewSize", &MiniMap::viewSize);
-    t.Field("rotateWithTarget", &MiniMap::rotateWithTarget);
-    t.Operation("SetFollowTarget", &MiniMap::SetFollowTarget);
+    CURBSIDE_FIELD(t, followTarget);
+    CURBSIDE_FIELD(t, height);
+    CURBSIDE_FIELD(t, viewSize);
+    CURBSIDE_FIELD(t, rotateWithTarget);
+    CURBSIDE_OPERATION(t, SetFollowTarget);
 }
 
 CURBSIDE_DESCRIBE(MapMarker, t) {
-    t.Field("icon", &MapMarker::icon);
-    t.Field("shownAtStart", &MapMarker::shownAtStart);
-    t.Operation("Show", &MapMarker::Show);
-    t.Operation("Hide", &MapMarker::Hide);
+    CURBSIDE_FIELD(t, icon);
+    CURBSIDE_FIELD(t, shownAtStart);
+    CURBSIDE_OPERATION(t, Show);
+    CURBSIDE_OPERATION(t, Hide);
 }
-
-bool detail::LinkMiniMapTypes() { return true; }
 
 }  // namespace curbside

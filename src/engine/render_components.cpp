@@ -208,50 +208,46 @@ SkidMarks::~SkidMarks() {
     RemoveEnabled(OwnWorld(), this);
 }
 
-bool detail::LinkRenderTypes() {
-    return true;
-}
-
 CURBSIDE_DESCRIBE_RECORD(Material, t) {
-    t.Field("color", &Material::color);
-    t.Field("texture", &Material::texture);
-    t.Field("textureScale", &Material::textureScale);
-    t.Field("shading", &Material::shading);
-    t.Field("unlit", &Material::unlit);
+    CURBSIDE_FIELD(t, color);
+    CURBSIDE_FIELD(t, texture);
+    CURBSIDE_FIELD(t, textureScale);
+    CURBSIDE_FIELD(t, shading);
+    CURBSIDE_FIELD(t, unlit);
 }
 
 CURBSIDE_DESCRIBE(MeshRenderer, t) {
-    t.Field("shape", &MeshRenderer::shape);
-    t.Field("size", &MeshRenderer::size);
-    t.Field("center", &MeshRenderer::center);
-    t.Field("segments", &MeshRenderer::segments);
-    t.Field("bevel", &MeshRenderer::bevel);
-    t.Field("topScale", &MeshRenderer::topScale);
-    t.Field("topShift", &MeshRenderer::topShift);
-    t.Field("material", &MeshRenderer::material);
+    CURBSIDE_FIELD(t, shape);
+    CURBSIDE_FIELD(t, size);
+    CURBSIDE_FIELD(t, center);
+    CURBSIDE_FIELD(t, segments);
+    CURBSIDE_FIELD(t, bevel);
+    CURBSIDE_FIELD(t, topScale);
+    CURBSIDE_FIELD(t, topShift);
+    CURBSIDE_FIELD(t, material);
     t.Field("static", &MeshRenderer::isStatic);
-    t.Field("mapOnly", &MeshRenderer::mapOnly);
+    CURBSIDE_FIELD(t, mapOnly);
 }
 
 CURBSIDE_DESCRIBE(ShadowCaster, t) {
-    t.Field("groundOffset", &ShadowCaster::groundOffset);
+    CURBSIDE_FIELD(t, groundOffset);
 }
 
 CURBSIDE_DESCRIBE(DirectionalLight, t) {
-    t.Field("color", &DirectionalLight::color);
-    t.Field("intensity", &DirectionalLight::intensity);
+    CURBSIDE_FIELD(t, color);
+    CURBSIDE_FIELD(t, intensity);
 }
 
 CURBSIDE_DESCRIBE(EnvironmentSettings, t) {
-    t.Field("ambientColor", &EnvironmentSettings::ambientColor);
-    t.Field("fog", &EnvironmentSettings::fog);
-    t.Field("fogColor", &EnvironmentSettings::fogColor);
-    t.Field("fogStart", &EnvironmentSettings::fogStart);
-    t.Field("fogEnd", &EnvironmentSettings::fogEnd);
-    t.Field("sky", &EnvironmentSettings::sky);
-    t.Field("skyTopColor", &EnvironmentSettings::skyTopColor);
-    t.Field("skyHorizonColor", &EnvironmentSettings::skyHorizonColor);
-    t.Field("groundColor", &EnvironmentSettings::groundColor);
+    CURBSIDE_FIELD(t, ambientColor);
+    CURBSIDE_FIELD(t, fog);
+    CURBSIDE_FIELD(t, fogColor);
+    CURBSIDE_FIELD(t, fogStart);
+    CURBSIDE_FIELD(t, fogEnd);
+    CURBSIDE_FIELD(t, sky);
+    CURBSIDE_FIELD(t, skyTopColor);
+    CURBSIDE_FIELD(t, skyHorizonColor);
+    CURBSIDE_FIELD(t, groundColor);
 }
 
 CURBSIDE_DESCRIBE(ParticleEmitter, t) {

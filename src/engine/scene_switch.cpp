@@ -5,9 +5,7 @@
 
 namespace curbside {
 
-CURBSIDE_DESCRIBE(SceneSwitch, t) { t.Operation("Load", &SceneSwitch::Load); }
-
-bool LinkSceneSwitchType() { return true; }
+CURBSIDE_DESCRIBE(SceneSwitch, t) { CURBSIDE_OPERATION(t, Load); }
 
 void SceneSwitch::Load(std::string sceneName) { SceneManager::LoadSceneAsync(sceneName); }
 

@@ -52,6 +52,9 @@ std::string_view ArgumentKindName(ArgumentKind kind) {
 
 bool TypeRegistry::Register(std::string name, std::type_index type, Describer describe) {
     auto& r = Reg();
+    // Registering a type again keeps the first description: loaded scenes hold
+    // pointers into it.
+    if (auto same = r.byName.find(name); same != r.byName.end() && same->second->type == type) return true;
     auto entry = std::make_unique<Entry>(Entry{name, type, std::move(describe), nullptr});
     // A name described twice keeps the later description; the earlier type must
     // not keep pointing at the entry that replacing it frees.

@@ -194,62 +194,60 @@ void Button::Click() {
     }
 }
 
-bool detail::LinkUiTypes() { return true; }
-
 // ---------------------------------------------------------------- descriptions
 
 CURBSIDE_DESCRIBE(Canvas, t) {
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("sortingOrder", &Canvas::sortingOrder);
+    CURBSIDE_FIELD(t, referenceResolution);
+    CURBSIDE_FIELD(t, matchWidthOrHeight);
+    CURBSIDE_FIELD(t, sortingOrder);
 }
 
 CURBSIDE_DESCRIBE(RectTransform, t) {
-    t.Field("anchorMin", &RectTransform::anchorMin);
-    t.Field("anchorMax", &RectTransform::anchorMax);
-    t.Field("pivot", &RectTransform::pivot);
-    t.Field("sizeDelta", &RectTransform::sizeDelta);
-    t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    CURBSIDE_FIELD(t, anchorMin);
+    CURBSIDE_FIELD(t, anchorMax);
+    CURBSIDE_FIELD(t, pivot);
+    CURBSIDE_FIELD(t, sizeDelta);
+    CURBSIDE_FIELD(t, anchoredPosition);
 }
 
 // A plain graphic draws nothing: an invisible area that takes presses.
 CURBSIDE_DESCRIBE(Graphic, t) {
-    t.Field("color", &Graphic::color);
-    t.Field("raycastTarget", &Graphic::raycastTarget);
+    CURBSIDE_FIELD(t, color);
+    CURBSIDE_FIELD(t, raycastTarget);
 }
 
 CURBSIDE_DESCRIBE(Image, t) {
     t.Inherit<Graphic>();
-    t.Field("cornerRadius", &Image::cornerRadius);
-    t.Field("filled", &Image::filled);
-    t.Field("fillMethod", &Image::fillMethod);
-    t.Field("fillOrigin", &Image::fillOrigin);
-    t.Field("fillAmount", &Image::fillAmount);
-    t.Field("sprite", &Image::sprite);
-    t.Operation("SetFillAmount", &Image::SetFillAmount);
+    CURBSIDE_FIELD(t, cornerRadius);
+    CURBSIDE_FIELD(t, filled);
+    CURBSIDE_FIELD(t, fillMethod);
+    CURBSIDE_FIELD(t, fillOrigin);
+    CURBSIDE_FIELD(t, fillAmount);
+    CURBSIDE_FIELD(t, sprite);
+    CURBSIDE_OPERATION(t, SetFillAmount);
 }
 
 CURBSIDE_DESCRIBE(Text, t) {
     t.Inherit<Graphic>();
-    t.Field("text", &Text::text);
-    t.Field("fontSize", &Text::fontSize);
-    t.Field("alignment", &Text::alignment);
-    t.Field("bold", &Text::bold);
+    CURBSIDE_FIELD(t, text);
+    CURBSIDE_FIELD(t, fontSize);
+    CURBSIDE_FIELD(t, alignment);
+    CURBSIDE_FIELD(t, bold);
 }
 
 CURBSIDE_DESCRIBE(RawImage, t) {
     t.Inherit<Graphic>();
-    t.Field("texture", &RawImage::texture);
+    CURBSIDE_FIELD(t, texture);
 }
 
 CURBSIDE_DESCRIBE(Button, t) {
-    t.Field("interactable", &Button::interactable);
-    t.Field("normalColor", &Button::normalColor);
-    t.Field("pressedColor", &Button::pressedColor);
-    t.Field("disabledColor", &Button::disabledColor);
-    t.Field("onClick", &Button::onClick);
-    t.Operation("Click", &Button::Click);
-    t.Operation("SetInteractable", &Button::SetInteractable);
+    CURBSIDE_FIELD(t, interactable);
+    CURBSIDE_FIELD(t, normalColor);
+    CURBSIDE_FIELD(t, pressedColor);
+    CURBSIDE_FIELD(t, disabledColor);
+    CURBSIDE_FIELD(t, onClick);
+    CURBSIDE_OPERATION(t, Click);
+    CURBSIDE_OPERATION(t, SetInteractable);
 }
 
 }  // namespace curbside

@@ -11,35 +11,35 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(CarData, t) {
-    t.Field("carIndx", &CarData::carIndx);
-    t.Field("price", &CarData::price);
-    t.Field("engineTorque", &CarData::engineTorque);
-    t.Field("steeringSensitivity", &CarData::steeringSensitivity);
-    t.Field("suspensionDistance", &CarData::suspensionDistance);
-    t.Field("nos", &CarData::nos);
+    CURBSIDE_FIELD(t, carIndx);
+    CURBSIDE_FIELD(t, price);
+    CURBSIDE_FIELD(t, engineTorque);
+    CURBSIDE_FIELD(t, steeringSensitivity);
+    CURBSIDE_FIELD(t, suspensionDistance);
+    CURBSIDE_FIELD(t, nos);
 }
 
 CURBSIDE_DESCRIBE(CarSelection, t) {
-    t.Field("vehicle", &CarSelection::vehicle);
-    t.Field("vehiclePrice", &CarSelection::vehiclePrice);
-    t.Field("carPos", &CarSelection::carPos);
-    t.Field("_cash", &CarSelection::_cash);
-    t.Field("priceText", &CarSelection::priceText);
-    t.Field("engineBar", &CarSelection::engineBar);
-    t.Field("steeringSensitivityBar", &CarSelection::steeringSensitivityBar);
-    t.Field("suspensionBar", &CarSelection::suspensionBar);
-    t.Field("nosBar", &CarSelection::nosBar);
-    t.Field("purchase_Button", &CarSelection::purchase_Button);
-    t.Field("select_Button", &CarSelection::select_Button);
-    t.Field("drive_Button", &CarSelection::drive_Button);
-    t.Field("lock_image", &CarSelection::lock_image);
-    t.Field("notenoughcoin", &CarSelection::notenoughcoin);
-    t.Operation("NextCar", &CarSelection::NextCar);
-    t.Operation("PrevCar", &CarSelection::PrevCar);
-    t.Operation("SelectCar", &CarSelection::SelectCar);
-    t.Operation("PurchaseCar", &CarSelection::PurchaseCar);
-    t.Operation("SetCars", &CarSelection::SetCars);
-    t.Operation("Play", &CarSelection::Play);
+    CURBSIDE_FIELD(t, vehicle);
+    CURBSIDE_FIELD(t, vehiclePrice);
+    CURBSIDE_FIELD(t, carPos);
+    CURBSIDE_FIELD(t, _cash);
+    CURBSIDE_FIELD(t, priceText);
+    CURBSIDE_FIELD(t, engineBar);
+    CURBSIDE_FIELD(t, steeringSensitivityBar);
+    CURBSIDE_FIELD(t, suspensionBar);
+    CURBSIDE_FIELD(t, nosBar);
+    CURBSIDE_FIELD(t, purchase_Button);
+    CURBSIDE_FIELD(t, select_Button);
+    CURBSIDE_FIELD(t, drive_Button);
+    CURBSIDE_FIELD(t, lock_image);
+    CURBSIDE_FIELD(t, notenoughcoin);
+    CURBSIDE_OPERATION(t, NextCar);
+    CURBSIDE_OPERATION(t, PrevCar);
+    CURBSIDE_OPERATION(t, SelectCar);
+    CURBSIDE_OPERATION(t, PurchaseCar);
+    CURBSIDE_OPERATION(t, SetCars);
+    CURBSIDE_OPERATION(t, Play);
 }
 
 namespace {

@@ -8,17 +8,17 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(Drag, t) {
-    t.Field("lookAt", &Drag::lookAt);
-    t.Field("Player", &Drag::Player);
-    t.Field("distance", &Drag::distance);
-    t.Field("sensivity", &Drag::sensivity);
-    t.Operation("OnDown", &Drag::OnDown);
-    t.Operation("OnUp", &Drag::OnUp);
+    CURBSIDE_FIELD(t, lookAt);
+    CURBSIDE_FIELD(t, Player);
+    CURBSIDE_FIELD(t, distance);
+    CURBSIDE_FIELD(t, sensivity);
+    CURBSIDE_OPERATION(t, OnDown);
+    CURBSIDE_OPERATION(t, OnUp);
 }
 
 CURBSIDE_DESCRIBE(HoldControl, t) {
-    t.Field("onDown", &HoldControl::onDown);
-    t.Field("onUp", &HoldControl::onUp);
+    CURBSIDE_FIELD(t, onDown);
+    CURBSIDE_FIELD(t, onUp);
 }
 
 void Drag::OnDown() {

@@ -6,10 +6,10 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(FixedTouchField, t) {
-    t.Field("TouchDist", &FixedTouchField::TouchDist);
-    t.Field("PointerOld", &FixedTouchField::PointerOld);
-    t.Field("PointerId", &FixedTouchField::PointerId);
-    t.Field("Pressed", &FixedTouchField::Pressed);
+    CURBSIDE_FIELD(t, TouchDist);
+    CURBSIDE_FIELD(t, PointerOld);
+    CURBSIDE_FIELD(t, PointerId);
+    CURBSIDE_FIELD(t, Pressed);
 }
 
 void FixedTouchField::OnEnable() { instance = Ref<FixedTouchField>(this); }

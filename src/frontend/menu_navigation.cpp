@@ -13,15 +13,15 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE_RECORD(NavigationLayer, t) {
-    t.Field("panel", &NavigationLayer::panel);
-    t.Field("cancel", &NavigationLayer::cancel);
+    CURBSIDE_FIELD(t, panel);
+    CURBSIDE_FIELD(t, cancel);
 }
 
 CURBSIDE_DESCRIBE(MenuNavigation, t) {
-    t.Field("root", &MenuNavigation::root);
-    t.Field("focusFrame", &MenuNavigation::focusFrame);
-    t.Field("menu", &MenuNavigation::menu);
-    t.Field("layers", &MenuNavigation::layers);
+    CURBSIDE_FIELD(t, root);
+    CURBSIDE_FIELD(t, focusFrame);
+    CURBSIDE_FIELD(t, menu);
+    CURBSIDE_FIELD(t, layers);
 }
 
 namespace {

@@ -8,21 +8,21 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(PanelSwitch, t) {
-    t.Operation("Show", &PanelSwitch::Show);
-    t.Operation("Hide", &PanelSwitch::Hide);
+    CURBSIDE_OPERATION(t, Show);
+    CURBSIDE_OPERATION(t, Hide);
 }
 
 CURBSIDE_DESCRIBE(PanelCamera, t) {
-    t.Field("panel", &PanelCamera::panel);
-    t.Field("shown", &PanelCamera::shown);
-    t.Field("hidden", &PanelCamera::hidden);
+    CURBSIDE_FIELD(t, panel);
+    CURBSIDE_FIELD(t, shown);
+    CURBSIDE_FIELD(t, hidden);
 }
 
 CURBSIDE_DESCRIBE(QualityIndicators, t) { t.Field("indicators", &QualityIndicators::indicators); }
 
 CURBSIDE_DESCRIBE(CarNameLabel, t) {
-    t.Field("selection", &CarNameLabel::selection);
-    t.Field("names", &CarNameLabel::names);
+    CURBSIDE_FIELD(t, selection);
+    CURBSIDE_FIELD(t, names);
 }
 
 void PanelSwitch::Show() { Owner().SetActive(true); }

@@ -10,23 +10,23 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(OrbitMovement, t) {
-    t.Field("target", &OrbitMovement::target);
-    t.Field("distance", &OrbitMovement::distance);
-    t.Field("xSpeed", &OrbitMovement::xSpeed);
-    t.Field("ySpeed", &OrbitMovement::ySpeed);
-    t.Field("yMinLimit", &OrbitMovement::yMinLimit);
-    t.Field("yMaxLimit", &OrbitMovement::yMaxLimit);
-    t.Field("distanceMin", &OrbitMovement::distanceMin);
-    t.Field("distanceMax", &OrbitMovement::distanceMax);
-    t.Field("smoothTime", &OrbitMovement::smoothTime);
-    t.Field("rotationYAxis", &OrbitMovement::rotationYAxis);
-    t.Field("rotationXAxis", &OrbitMovement::rotationXAxis);
-    t.Field("velocityX", &OrbitMovement::velocityX);
-    t.Field("velocityY", &OrbitMovement::velocityY);
-    t.Field("xpos", &OrbitMovement::xpos);
-    t.Field("ypos", &OrbitMovement::ypos);
-    t.Operation("GetX", &OrbitMovement::GetX);
-    t.Operation("ChangeCamSeting", &OrbitMovement::ChangeCamSeting);
+    CURBSIDE_FIELD(t, target);
+    CURBSIDE_FIELD(t, distance);
+    CURBSIDE_FIELD(t, xSpeed);
+    CURBSIDE_FIELD(t, ySpeed);
+    CURBSIDE_FIELD(t, yMinLimit);
+    CURBSIDE_FIELD(t, yMaxLimit);
+    CURBSIDE_FIELD(t, distanceMin);
+    CURBSIDE_FIELD(t, distanceMax);
+    CURBSIDE_FIELD(t, smoothTime);
+    CURBSIDE_FIELD(t, rotationYAxis);
+    CURBSIDE_FIELD(t, rotationXAxis);
+    CURBSIDE_FIELD(t, velocityX);
+    CURBSIDE_FIELD(t, velocityY);
+    CURBSIDE_FIELD(t, xpos);
+    CURBSIDE_FIELD(t, ypos);
+    CURBSIDE_OPERATION(t, GetX);
+    CURBSIDE_OPERATION(t, ChangeCamSeting);
 }
 
 float OrbitMovement::ClampAngle(float angle, float min, float max) {

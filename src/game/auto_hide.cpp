@@ -18,7 +18,7 @@ std::string TextOn(const SceneObject& o) {
 
 }  // namespace
 
-CURBSIDE_DESCRIBE(AutoHide, t) { t.Field("showTime", &AutoHide::showTime); }
+CURBSIDE_DESCRIBE(AutoHide, t) { CURBSIDE_FIELD(t, showTime); }
 
 CURBSIDE_DESCRIBE(Speedometer, t) {}
 

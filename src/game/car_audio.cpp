@@ -37,20 +37,20 @@ void Sound(AudioSource* s, float volume, float pitch) {
 }  // namespace
 
 CURBSIDE_DESCRIBE(CarAudio, t) {
-    t.Field("engine", &CarAudio::engine);
-    t.Field("tyres", &CarAudio::tyres);
-    t.Field("knock", &CarAudio::knock);
-    t.Field("idlePitch", &CarAudio::idlePitch);
-    t.Field("topPitch", &CarAudio::topPitch);
-    t.Field("gears", &CarAudio::gears);
-    t.Field("idleVolume", &CarAudio::idleVolume);
-    t.Field("slideFrom", &CarAudio::slideFrom);
-    t.Field("slideFull", &CarAudio::slideFull);
-    t.Field("knockFrom", &CarAudio::knockFrom);
-    t.Field("knockFull", &CarAudio::knockFull);
+    CURBSIDE_FIELD(t, engine);
+    CURBSIDE_FIELD(t, tyres);
+    CURBSIDE_FIELD(t, knock);
+    CURBSIDE_FIELD(t, idlePitch);
+    CURBSIDE_FIELD(t, topPitch);
+    CURBSIDE_FIELD(t, gears);
+    CURBSIDE_FIELD(t, idleVolume);
+    CURBSIDE_FIELD(t, slideFrom);
+    CURBSIDE_FIELD(t, slideFull);
+    CURBSIDE_FIELD(t, knockFrom);
+    CURBSIDE_FIELD(t, knockFull);
 }
 
-CURBSIDE_DESCRIBE(PlayMusic, t) { t.Field("cue", &PlayMusic::cue); }
+CURBSIDE_DESCRIBE(PlayMusic, t) { CURBSIDE_FIELD(t, cue); }
 
 float CarAudio::EnginePitch(float speed) const {
     const VehicleController* car = Owner().GetComponent<VehicleController>();

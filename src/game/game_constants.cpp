@@ -1,31 +1,24 @@
 #include "game/game_constants.h"
 
-#include <charconv>
-
+#include "platform/number_text.h"
 #include "platform/preference_store.h"
 #include "platform/run_state.h"
 
 namespace curbside {
-namespace {
-// The run state in the state dump of scripted runs.
-[[maybe_unused]] const bool runStateReported = (RegisterRunState("GameConstants", [] {
-    return std::vector<RunStateEntry>{
-        {"gameMode", std::string(EnumName(GameConstants::gameMode))},
-        {"currentParkingLevel", GameConstants::currentParkingLevel},
-        {"currentRampMission", GameConstants::currentRampMission},
-        {"isGameStarted", GameConstants::isGameStarted},
-        {"playerPosition", GameConstants::playerPosition},
-        {"currentPreviewVehicle", GameConstants::currentPreviewVehicle},
-        {"trailerAttached", GameConstants::trailerAttached},
-    };
-}), true);
-
-// Scripted runs choose the mode and level the way the menu does.
-bool ParseInt(std::string_view text, int& out) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-[[maybe_unused]] const bool runStateSettable = [] {
+void RegisterGameConstantsRunState() {
+    // The run state in the state dump of scripted runs.
+    RegisterRunState("GameConstants", [] {
+        return std::vector<RunStateEntry>{
+            {"gameMode", std::string(EnumName(GameConstants::gameMode))},
+            {"currentParkingLevel", GameConstants::currentParkingLevel},
+            {"currentRampMission", GameConstants::currentRampMission},
+            {"isGameStarted", GameConstants::isGameStarted},
+            {"playerPosition", GameConstants::playerPosition},
+            {"currentPreviewVehicle", GameConstants::currentPreviewVehicle},
+            {"trailerAttached", GameConstants::trailerAttached},
+        };
+    });
+    // Scripted runs choose the mode and level the way the menu does.
     RegisterRunStateSetter("GameConstants", "gameMode", [](std::string_view v) {
         for (size_t i = 0; i < std::size(EnumNames<GameMode>::values); ++i)
             if (EnumNames<GameMode>::values[i] == v) {
@@ -35,12 +28,10 @@ bool ParseInt(std::string_view text, int& out) {
         return false;
     });
     RegisterRunStateSetter("GameConstants", "currentParkingLevel",
-                           [](std::string_view v) { return ParseInt(v, GameConstants::currentParkingLevel); });
+                           [](std::string_view v) { return ParseNumber(v, GameConstants::currentParkingLevel); });
     RegisterRunStateSetter("GameConstants", "currentRampMission",
-                           [](std::string_view v) { return ParseInt(v, GameConstants::currentRampMission); });
-    return true;
-}();
-}  // namespace
+                           [](std::string_view v) { return ParseNumber(v, GameConstants::currentRampMission); });
+}
 
 std::string keys::CarOwnership(int carIndex) { return "Car" + std::to_string(carIndex); }
 

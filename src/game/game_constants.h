@@ -62,4 +62,8 @@ public:
     static bool SwitchIsOn(float stored) { return stored == 1.0f; }
 };
 
+// Reports GameConstants in the state dump and lets scripts set its run state
+// ("set run GameConstants gameMode Parking"). RegisterGameTypes calls it.
+void RegisterGameConstantsRunState();
+
 }  // namespace curbside

@@ -5,10 +5,10 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(loadingCaller, t) {
-    t.Field("Loading", &loadingCaller::Loading);
+    CURBSIDE_FIELD(t, Loading);
     t.Operation("LoadingActive", static_cast<void (loadingCaller::*)()>(&loadingCaller::LoadingActive));
     t.Operation("LoadingActive", static_cast<void (loadingCaller::*)(bool)>(&loadingCaller::LoadingActive));
-    t.Operation("Instant_DisableLoading", &loadingCaller::Instant_DisableLoading);
+    CURBSIDE_OPERATION(t, Instant_DisableLoading);
 }
 
 void loadingCaller::Awake() { Instance = Ref<loadingCaller>(this); }

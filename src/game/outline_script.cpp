@@ -6,8 +6,8 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(OutlineScript, t) {
-    t.Field("outline", &OutlineScript::outline);
-    t.Operation("SetOutline", &OutlineScript::SetOutline);
+    CURBSIDE_FIELD(t, outline);
+    CURBSIDE_OPERATION(t, SetOutline);
 }
 
 void CentreOn(SceneObject& frame, SceneObject& button) {

@@ -5,7 +5,7 @@
 
 namespace curbside {
 
-CURBSIDE_DESCRIBE(DisableObject, t) { t.Operation("SleepObj", &DisableObject::SleepObj); }
+CURBSIDE_DESCRIBE(DisableObject, t) { CURBSIDE_OPERATION(t, SleepObj); }
 
 void DisableObject::SleepObj() { Owner().SetActive(false); }
 

@@ -10,16 +10,16 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(DragRace, t) {
-    t.Field("dragRaceParent", &DragRace::dragRaceParent);
-    t.Field("finishPoint", &DragRace::finishPoint);
-    t.Field("raceCar_Player", &DragRace::raceCar_Player);
-    t.Field("raceCar_AI", &DragRace::raceCar_AI);
-    t.Field("racePlayer_spawnPoint", &DragRace::racePlayer_spawnPoint);
-    t.Field("AIplayer_spawnPoint", &DragRace::AIplayer_spawnPoint);
-    t.Field("player_Rank", &DragRace::player_Rank);
-    t.Field("_time", &DragRace::_time);
-    t.Field("isOn", &DragRace::isOn);
-    t.Operation("ResetValues", &DragRace::ResetValues);
+    CURBSIDE_FIELD(t, dragRaceParent);
+    CURBSIDE_FIELD(t, finishPoint);
+    CURBSIDE_FIELD(t, raceCar_Player);
+    CURBSIDE_FIELD(t, raceCar_AI);
+    CURBSIDE_FIELD(t, racePlayer_spawnPoint);
+    CURBSIDE_FIELD(t, AIplayer_spawnPoint);
+    CURBSIDE_FIELD(t, player_Rank);
+    CURBSIDE_FIELD(t, _time);
+    CURBSIDE_FIELD(t, isOn);
+    CURBSIDE_OPERATION(t, ResetValues);
 }
 
 namespace {

@@ -13,13 +13,13 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(ImpossibleTrack, t) {
-    t.Field("level", &ImpossibleTrack::level);
-    t.Field("startPoint", &ImpossibleTrack::startPoint);
-    t.Field("rampLastPos", &ImpossibleTrack::rampLastPos);
-    t.Field("_time", &ImpossibleTrack::_time);
-    t.Field("nextParkingLevelIndx", &ImpossibleTrack::nextParkingLevelIndx);
-    t.Operation("OnComplete", &ImpossibleTrack::OnComplete);
-    t.Operation("ResetPos", &ImpossibleTrack::ResetPos);
+    CURBSIDE_FIELD(t, level);
+    CURBSIDE_FIELD(t, startPoint);
+    CURBSIDE_FIELD(t, rampLastPos);
+    CURBSIDE_FIELD(t, _time);
+    CURBSIDE_FIELD(t, nextParkingLevelIndx);
+    CURBSIDE_OPERATION(t, OnComplete);
+    CURBSIDE_OPERATION(t, ResetPos);
 }
 
 void ImpossibleTrack::Start() { StartRoutine(Init()); }

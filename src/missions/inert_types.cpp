@@ -7,7 +7,7 @@ namespace curbside {
 CURBSIDE_DESCRIBE(TimerScript, t) {}
 CURBSIDE_DESCRIBE(DestroyObj, t) {}
 CURBSIDE_DESCRIBE(CharacterScript, t) {}
-CURBSIDE_DESCRIBE(MeshSize, t) { t.Field("meshFilter", &MeshSize::meshFilter); }
+CURBSIDE_DESCRIBE(MeshSize, t) { CURBSIDE_FIELD(t, meshFilter); }
 CURBSIDE_DESCRIBE_RECORD(VehicleObject, t) {}
 
 }  // namespace curbside

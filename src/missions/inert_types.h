@@ -1,5 +1,5 @@
-// Types the scenes refer to that carry no behaviour of their own; they exist so
-// scene files that name them still load.
+// Types the scenes refer to that carry no behaviour of their own; they exist so scene files that
+// name them still load.
 #pragma once
 
 #include "platform/behaviour.h"

@@ -11,16 +11,15 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(IntelligentDistanceCalculator, t) {
-    using T = IntelligentDistanceCalculator;
-    t.Field("playerCamera", &T::playerCamera);
-    t.Field("targetDestination", &T::targetDestination);
-    t.Field("arrow2D_Object", &T::arrow2D_Object);
-    t.Field("arrowImage", &T::arrowImage);
-    t.Field("destinatonImage", &T::destinatonImage);
-    t.Field("distanceWithArrow_Text", &T::distanceWithArrow_Text);
-    t.Field("distanceOnDestination_Text", &T::distanceOnDestination_Text);
-    t.Field("destinationPosition", &T::destinationPosition);
-    t.Field("totalDistance", &T::totalDistance);
+    CURBSIDE_FIELD(t, playerCamera);
+    CURBSIDE_FIELD(t, targetDestination);
+    CURBSIDE_FIELD(t, arrow2D_Object);
+    CURBSIDE_FIELD(t, arrowImage);
+    CURBSIDE_FIELD(t, destinatonImage);
+    CURBSIDE_FIELD(t, distanceWithArrow_Text);
+    CURBSIDE_FIELD(t, distanceOnDestination_Text);
+    CURBSIDE_FIELD(t, destinationPosition);
+    CURBSIDE_FIELD(t, totalDistance);
 }
 
 namespace {

@@ -7,9 +7,9 @@
 
 namespace curbside {
 
-CURBSIDE_DESCRIBE(MissionObjective, t) { t.Field("objective", &MissionObjective::objective); }
+CURBSIDE_DESCRIBE(MissionObjective, t) { CURBSIDE_FIELD(t, objective); }
 
-CURBSIDE_DESCRIBE(CheckpointFeedback, t) { t.Field("flash", &CheckpointFeedback::flash); }
+CURBSIDE_DESCRIBE(CheckpointFeedback, t) { CURBSIDE_FIELD(t, flash); }
 
 void MissionObjective::OnEnable() {
     if (GameManager::instance) GameManager::instance->UpdateMissionInfo(objective);

@@ -14,21 +14,21 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE_RECORD(Levels, t) {
-    t.Field("levelObject", &Levels::levelObject);
-    t.Field("spawnPoints", &Levels::spawnPoints);
-    t.Field("car", &Levels::car);
-    t.Field("parking", &Levels::parking);
+    CURBSIDE_FIELD(t, levelObject);
+    CURBSIDE_FIELD(t, spawnPoints);
+    CURBSIDE_FIELD(t, car);
+    CURBSIDE_FIELD(t, parking);
 }
 
 CURBSIDE_DESCRIBE(ParkingManager, t) {
-    t.Field("levels", &ParkingManager::levels);
-    t.Field("rewardForLevel", &ParkingManager::rewardForLevel);
-    t.Field("XPForLevel", &ParkingManager::XPForLevel);
-    t.Field("_time", &ParkingManager::_time);
-    t.Field("loading", &ParkingManager::loading);
-    t.Field("strVar", &ParkingManager::strVar);
-    t.Field("_distanceCalculator", &ParkingManager::_distanceCalculator);
-    t.Operation("CarParked", &ParkingManager::CarParked);
+    CURBSIDE_FIELD(t, levels);
+    CURBSIDE_FIELD(t, rewardForLevel);
+    CURBSIDE_FIELD(t, XPForLevel);
+    CURBSIDE_FIELD(t, _time);
+    CURBSIDE_FIELD(t, loading);
+    CURBSIDE_FIELD(t, strVar);
+    CURBSIDE_FIELD(t, _distanceCalculator);
+    CURBSIDE_OPERATION(t, CarParked);
 }
 
 void ParkingManager::Start() {

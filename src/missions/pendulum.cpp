@@ -9,19 +9,19 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(Pendulum, t) {
-    t.Field("angle", &Pendulum::angle);
-    t.Field("speed", &Pendulum::speed);
-    t.Field("activateR", &Pendulum::activateR);
-    t.Field("activateL", &Pendulum::activateL);
-    t.Field("qStart", &Pendulum::qStart);
-    t.Field("qEnd", &Pendulum::qEnd);
-    t.Field("startTime", &Pendulum::startTime);
-    t.Operation("resetTimer", &Pendulum::resetTimer);
+    CURBSIDE_FIELD(t, angle);
+    CURBSIDE_FIELD(t, speed);
+    CURBSIDE_FIELD(t, activateR);
+    CURBSIDE_FIELD(t, activateL);
+    CURBSIDE_FIELD(t, qStart);
+    CURBSIDE_FIELD(t, qEnd);
+    CURBSIDE_FIELD(t, startTime);
+    CURBSIDE_OPERATION(t, resetTimer);
 }
 
 CURBSIDE_DESCRIBE(NewPendulum, t) {
-    t.Field("MaxAngleDeflection", &NewPendulum::MaxAngleDeflection);
-    t.Field("SpeedOfPendulum", &NewPendulum::SpeedOfPendulum);
+    CURBSIDE_FIELD(t, MaxAngleDeflection);
+    CURBSIDE_FIELD(t, SpeedOfPendulum);
 }
 
 void Pendulum::resetTimer() { startTime = 0; }

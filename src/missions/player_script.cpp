@@ -15,14 +15,14 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(PlayerScript, t) {
-    t.Field("AI", &PlayerScript::AI);
-    t.Field("playersCar", &PlayerScript::playersCar);
-    t.Field("ownCar", &PlayerScript::ownCar);
-    t.Field("_indx", &PlayerScript::_indx);
-    t.Field("inParking", &PlayerScript::inParking);
-    t.Field("t", &PlayerScript::t);
-    t.Field("player_P", &PlayerScript::player_P);
-    t.Operation("CalculatePos", &PlayerScript::CalculatePos);
+    CURBSIDE_FIELD(t, AI);
+    CURBSIDE_FIELD(t, playersCar);
+    CURBSIDE_FIELD(t, ownCar);
+    CURBSIDE_FIELD(t, _indx);
+    CURBSIDE_FIELD(t, inParking);
+    CURBSIDE_FIELD(t, t);
+    CURBSIDE_FIELD(t, player_P);
+    CURBSIDE_OPERATION(t, CalculatePos);
 }
 
 namespace {

@@ -10,8 +10,8 @@
 namespace curbside {
 
 CURBSIDE_DESCRIBE(RotateZViaDrag, t) {
-    t.Field("RotateAroundAxis", &RotateZViaDrag::RotateAroundAxis);
-    t.Field("lastPosition", &RotateZViaDrag::lastPosition);
+    CURBSIDE_FIELD(t, RotateAroundAxis);
+    CURBSIDE_FIELD(t, lastPosition);
 }
 
 namespace {

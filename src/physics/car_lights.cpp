@@ -34,11 +34,9 @@ void CarLights::LateUpdate() {
     Show(reverseLights, reversing_);
 }
 
-bool detail::LinkCarLightTypes() { return true; }
-
 CURBSIDE_DESCRIBE(CarLights, t) {
-    t.Field("brakeLights", &CarLights::brakeLights);
-    t.Field("reverseLights", &CarLights::reverseLights);
+    CURBSIDE_FIELD(t, brakeLights);
+    CURBSIDE_FIELD(t, reverseLights);
 }
 
 }  // namespace curbside

@@ -97,16 +97,14 @@ void ChaseCamera::Follow(float dt, bool snap) {
 }
 
 CURBSIDE_DESCRIBE(ChaseCamera, t) {
-    t.Field("target", &ChaseCamera::target);
-    t.Field("distance", &ChaseCamera::distance);
-    t.Field("height", &ChaseCamera::height);
-    t.Field("lookHeight", &ChaseCamera::lookHeight);
-    t.Field("followSharpness", &ChaseCamera::followSharpness);
-    t.Field("turnSharpness", &ChaseCamera::turnSharpness);
-    t.Field("clearance", &ChaseCamera::clearance);
-    t.Operation("SnapToTarget", &ChaseCamera::SnapToTarget);
+    CURBSIDE_FIELD(t, target);
+    CURBSIDE_FIELD(t, distance);
+    CURBSIDE_FIELD(t, height);
+    CURBSIDE_FIELD(t, lookHeight);
+    CURBSIDE_FIELD(t, followSharpness);
+    CURBSIDE_FIELD(t, turnSharpness);
+    CURBSIDE_FIELD(t, clearance);
+    CURBSIDE_OPERATION(t, SnapToTarget);
 }
-
-bool detail::LinkChaseCameraTypes() { return true; }
 
 }  // namespace curbside

@@ -125,46 +125,44 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
 // ---------------------------------------------------------------- descriptions
 
 CURBSIDE_DESCRIBE(Collider, t) {
-    t.Field("isTrigger", &Collider::isTrigger);
-    t.Field("tag", &Collider::tag);
-    t.Field("center", &Collider::center);
+    CURBSIDE_FIELD(t, isTrigger);
+    CURBSIDE_FIELD(t, tag);
+    CURBSIDE_FIELD(t, center);
 }
 
 CURBSIDE_DESCRIBE(BoxCollider, t) {
     t.Inherit<Collider>();
-    t.Field("size", &BoxCollider::size);
-    t.Field("wholeInside", &BoxCollider::wholeInside);
+    CURBSIDE_FIELD(t, size);
+    CURBSIDE_FIELD(t, wholeInside);
 }
 
 CURBSIDE_DESCRIBE(SphereCollider, t) {
     t.Inherit<Collider>();
-    t.Field("radius", &SphereCollider::radius);
+    CURBSIDE_FIELD(t, radius);
 }
 
 CURBSIDE_DESCRIBE(CapsuleCollider, t) {
     t.Inherit<Collider>();
-    t.Field("radius", &CapsuleCollider::radius);
-    t.Field("height", &CapsuleCollider::height);
-    t.Field("direction", &CapsuleCollider::direction);
+    CURBSIDE_FIELD(t, radius);
+    CURBSIDE_FIELD(t, height);
+    CURBSIDE_FIELD(t, direction);
 }
 
 CURBSIDE_DESCRIBE(MeshCollider, t) {
     t.Inherit<Collider>();
-    t.Field("vertices", &MeshCollider::vertices);
-    t.Field("indices", &MeshCollider::indices);
+    CURBSIDE_FIELD(t, vertices);
+    CURBSIDE_FIELD(t, indices);
 }
 
 CURBSIDE_DESCRIBE(Rigidbody, t) {
-    t.Field("mass", &Rigidbody::mass);
-    t.Field("drag", &Rigidbody::drag);
-    t.Field("angularDrag", &Rigidbody::angularDrag);
-    t.Field("useGravity", &Rigidbody::useGravity);
-    t.Field("isKinematic", &Rigidbody::isKinematic);
-    t.Field("freezeRotation", &Rigidbody::freezeRotation);
-    t.Field("centerOfMass", &Rigidbody::centerOfMass);
-    t.Operation("SetKinematic", &Rigidbody::SetKinematic);
+    CURBSIDE_FIELD(t, mass);
+    CURBSIDE_FIELD(t, drag);
+    CURBSIDE_FIELD(t, angularDrag);
+    CURBSIDE_FIELD(t, useGravity);
+    CURBSIDE_FIELD(t, isKinematic);
+    CURBSIDE_FIELD(t, freezeRotation);
+    CURBSIDE_FIELD(t, centerOfMass);
+    CURBSIDE_OPERATION(t, SetKinematic);
 }
-
-bool detail::LinkPhysicsTypes() { return true; }
 
 }  // namespace curbside

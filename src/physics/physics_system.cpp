@@ -3,13 +3,6 @@
 #include "engine/world.h"
 #include "physics/collider_picking.h"
 #include "physics/physics_scene.h"
-// Each of these headers keeps its types' descriptions linked, so a program that
-// installs physics loads every type of this layer from its scenes.
-#include "platform/car_effects.h"
-#include "platform/car_lights.h"
-#include "platform/chase_camera.h"
-#include "platform/traffic.h"
-#include "platform/vehicle.h"
 
 namespace curbside {
 

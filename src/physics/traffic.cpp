@@ -157,7 +157,7 @@ void TrafficCar::Place() {
 
 // ---------------------------------------------------------------- descriptions
 
-CURBSIDE_DESCRIBE(TrafficLane, t) { t.Field("loop", &TrafficLane::loop); }
+CURBSIDE_DESCRIBE(TrafficLane, t) { CURBSIDE_FIELD(t, loop); }
 
 CURBSIDE_DESCRIBE(TrafficCar, t) {
     t.Field("lane", &TrafficCar::lane);
@@ -171,7 +171,5 @@ CURBSIDE_DESCRIBE(TrafficCar, t) {
     t.Field("stopGap", &TrafficCar::stopGap);
     t.Field("halfSize", &TrafficCar::halfSize);
 }
-
-bool detail::LinkTrafficTypes() { return true; }
 
 }  // namespace curbside

@@ -280,55 +280,53 @@ void ComputerDriver::FixedUpdate() {
 // ---------------------------------------------------------------- descriptions
 
 CURBSIDE_DESCRIBE_RECORD(VehicleTuning, t) {
-    t.Field("maxEngineForce", &VehicleTuning::maxEngineForce);
-    t.Field("torqueCurve", &VehicleTuning::torqueCurve);
-    t.Field("topSpeed", &VehicleTuning::topSpeed);
-    t.Field("reverseForce", &VehicleTuning::reverseForce);
-    t.Field("reverseTopSpeed", &VehicleTuning::reverseTopSpeed);
-    t.Field("drivetrain", &VehicleTuning::drivetrain);
-    t.Field("brakeForce", &VehicleTuning::brakeForce);
-    t.Field("handbrakeForce", &VehicleTuning::handbrakeForce);
-    t.Field("rollingResistance", &VehicleTuning::rollingResistance);
-    t.Field("maxSteerAngle", &VehicleTuning::maxSteerAngle);
-    t.Field("corneringGrip", &VehicleTuning::corneringGrip);
-    t.Field("steerSpeed", &VehicleTuning::steerSpeed);
-    t.Field("grip", &VehicleTuning::grip);
-    t.Field("handbrakeGrip", &VehicleTuning::handbrakeGrip);
-    t.Field("suspensionStiffness", &VehicleTuning::suspensionStiffness);
-    t.Field("suspensionDamping", &VehicleTuning::suspensionDamping);
-    t.Field("suspensionCompression", &VehicleTuning::suspensionCompression);
-    t.Field("suspensionRestLength", &VehicleTuning::suspensionRestLength);
-    t.Field("maxSuspensionTravel", &VehicleTuning::maxSuspensionTravel);
-    t.Field("rollInfluence", &VehicleTuning::rollInfluence);
-    t.Field("wheelRadius", &VehicleTuning::wheelRadius);
-    t.Field("halfTrack", &VehicleTuning::halfTrack);
-    t.Field("frontAxle", &VehicleTuning::frontAxle);
-    t.Field("rearAxle", &VehicleTuning::rearAxle);
-    t.Field("wheelHeight", &VehicleTuning::wheelHeight);
-    t.Field("nitroForceFactor", &VehicleTuning::nitroForceFactor);
-    t.Field("nitroTopSpeedBonus", &VehicleTuning::nitroTopSpeedBonus);
-    t.Field("nitroSpendRate", &VehicleTuning::nitroSpendRate);
-    t.Field("nitroRefillRate", &VehicleTuning::nitroRefillRate);
+    CURBSIDE_FIELD(t, maxEngineForce);
+    CURBSIDE_FIELD(t, torqueCurve);
+    CURBSIDE_FIELD(t, topSpeed);
+    CURBSIDE_FIELD(t, reverseForce);
+    CURBSIDE_FIELD(t, reverseTopSpeed);
+    CURBSIDE_FIELD(t, drivetrain);
+    CURBSIDE_FIELD(t, brakeForce);
+    CURBSIDE_FIELD(t, handbrakeForce);
+    CURBSIDE_FIELD(t, rollingResistance);
+    CURBSIDE_FIELD(t, maxSteerAngle);
+    CURBSIDE_FIELD(t, corneringGrip);
+    CURBSIDE_FIELD(t, steerSpeed);
+    CURBSIDE_FIELD(t, grip);
+    CURBSIDE_FIELD(t, handbrakeGrip);
+    CURBSIDE_FIELD(t, suspensionStiffness);
+    CURBSIDE_FIELD(t, suspensionDamping);
+    CURBSIDE_FIELD(t, suspensionCompression);
+    CURBSIDE_FIELD(t, suspensionRestLength);
+    CURBSIDE_FIELD(t, maxSuspensionTravel);
+    CURBSIDE_FIELD(t, rollInfluence);
+    CURBSIDE_FIELD(t, wheelRadius);
+    CURBSIDE_FIELD(t, halfTrack);
+    CURBSIDE_FIELD(t, frontAxle);
+    CURBSIDE_FIELD(t, rearAxle);
+    CURBSIDE_FIELD(t, wheelHeight);
+    CURBSIDE_FIELD(t, nitroForceFactor);
+    CURBSIDE_FIELD(t, nitroTopSpeedBonus);
+    CURBSIDE_FIELD(t, nitroSpendRate);
+    CURBSIDE_FIELD(t, nitroRefillRate);
 }
 
 CURBSIDE_DESCRIBE(VehicleController, t) {
-    t.Field("isPlayer", &VehicleController::isPlayer);
-    t.Field("engineOnAtStart", &VehicleController::engineOnAtStart);
-    t.Field("tuning", &VehicleController::tuning);
-    t.Field("wheels", &VehicleController::wheels);
-    t.Operation("StartEngine", &VehicleController::StartEngine);
-    t.Operation("StopEngine", &VehicleController::StopEngine);
-    t.Operation("SetNeutralGear", &VehicleController::SetNeutralGear);
-    t.Operation("SetSpeed", &VehicleController::SetSpeed);
+    CURBSIDE_FIELD(t, isPlayer);
+    CURBSIDE_FIELD(t, engineOnAtStart);
+    CURBSIDE_FIELD(t, tuning);
+    CURBSIDE_FIELD(t, wheels);
+    CURBSIDE_OPERATION(t, StartEngine);
+    CURBSIDE_OPERATION(t, StopEngine);
+    CURBSIDE_OPERATION(t, SetNeutralGear);
+    CURBSIDE_OPERATION(t, SetSpeed);
 }
 
 CURBSIDE_DESCRIBE(ComputerDriver, t) {
-    t.Field("path", &ComputerDriver::path);
-    t.Field("reachDistance", &ComputerDriver::reachDistance);
-    t.Field("throttle", &ComputerDriver::throttle);
-    t.Field("loop", &ComputerDriver::loop);
+    CURBSIDE_FIELD(t, path);
+    CURBSIDE_FIELD(t, reachDistance);
+    CURBSIDE_FIELD(t, throttle);
+    CURBSIDE_FIELD(t, loop);
 }
-
-bool detail::LinkVehicleTypes() { return true; }
 
 }  // namespace curbside

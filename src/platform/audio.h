@@ -72,10 +72,4 @@ public:
     static void SetVolume(float volume);  // clamped to 0..1
 };
 
-namespace detail {
-// Keeps the engine's description of these types in every program that uses them.
-bool LinkAudioTypes();
-[[maybe_unused]] static const bool audioTypesLinked = LinkAudioTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -73,10 +73,4 @@ public:
     void OnDisable() override;
 };
 
-namespace detail {
-// Keeps the engine's description of these types in every program that uses them.
-bool LinkCameraTypes();
-[[maybe_unused]] static const bool cameraTypesLinked = LinkCameraTypes();
-}  // namespace detail
-
 }  // namespace curbside

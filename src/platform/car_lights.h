@@ -32,9 +32,4 @@ private:
     bool reversing_ = false;
 };
 
-namespace detail {
-bool LinkCarLightTypes();
-[[maybe_unused]] static const bool carLightTypesLinked = LinkCarLightTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -37,10 +37,4 @@ private:
     bool wasActive_ = false;
 };
 
-namespace detail {
-// Keeps the descriptions of these types in every program that uses them.
-bool LinkChaseCameraTypes();
-[[maybe_unused]] static const bool chaseCameraTypesLinked = LinkChaseCameraTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -98,10 +98,4 @@ private:
     VehicleInput input_;
 };
 
-namespace detail {
-// Keeps the descriptions of these types in every program that uses them.
-bool LinkDrivingControlTypes();
-[[maybe_unused]] static const bool drivingControlTypesLinked = LinkDrivingControlTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -53,10 +53,4 @@ private:
     bool shown_ = false;
 };
 
-namespace detail {
-// Keeps the descriptions of these types in every program that uses them.
-bool LinkMiniMapTypes();
-[[maybe_unused]] static const bool miniMapTypesLinked = LinkMiniMapTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -141,10 +141,4 @@ public:
                         bool hitTriggers = false, const Rigidbody* ignore = nullptr);
 };
 
-namespace detail {
-// Keeps the descriptions of these types in every program that uses them.
-bool LinkPhysicsTypes();
-[[maybe_unused]] static const bool physicsTypesLinked = LinkPhysicsTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -188,10 +188,4 @@ class SkidMarks : public Behaviour {
     unsigned version_ = 0;
 };
 
-namespace detail {
-// Keeps the engine's description of these types in every program that uses them.
-bool LinkRenderTypes();
-[[maybe_unused]] static const bool renderTypesLinked = LinkRenderTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -1,10 +1,11 @@
 // The game's run state as the state dump (--dump-state) reports it. Game code
-// registers a section once, at start-up; the dump asks every section for its
-// current values when it is written, so the engine never includes game headers.
+// registers a section once, at start-up, from its layer's registration function;
+// the dump asks every section for its current values when it is written, so the
+// engine never includes game headers.
 //
-//   static const bool reported = (RegisterRunState("GameConstants", [] {
+//   RegisterRunState("GameConstants", [] {
 //       return std::vector<RunStateEntry>{{"isGameStarted", GameConstants::isGameStarted}};
-//   }), true);
+//   });
 #pragma once
 
 #include <functional>

@@ -14,7 +14,4 @@ public:
     void Load(std::string sceneName);
 };
 
-bool LinkSceneSwitchType();
-[[maybe_unused]] static const bool sceneSwitchTypeLinked = LinkSceneSwitchType();
-
 }  // namespace curbside

@@ -70,10 +70,4 @@ private:
     bool blocked_ = false;
 };
 
-namespace detail {
-// Keeps the descriptions of these types in every program that uses them.
-bool LinkTrafficTypes();
-[[maybe_unused]] static const bool trafficTypesLinked = LinkTrafficTypes();
-}  // namespace detail
-
 }  // namespace curbside

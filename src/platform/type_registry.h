@@ -3,13 +3,31 @@
 // description; nothing else keeps a list of names.
 //
 //   CURBSIDE_DESCRIBE(loadingCaller, t) {
-//       t.Field("Loading", &loadingCaller::Loading);
-//       t.Operation("Instant_DisableLoading", &loadingCaller::Instant_DisableLoading);
+//       CURBSIDE_FIELD(t, Loading);
+//       CURBSIDE_OPERATION(t, Instant_DisableLoading);
+//       t.Field("speed", &loadingCaller::speed_);  // a scene name that is not the member's
 //   }
 //
-// Plain structs used as nested records in fields (a parking level) describe
-// themselves with CURBSIDE_DESCRIBE_RECORD. Enumerations used as fields give
-// their value names with a specialisation of EnumNames.
+// CURBSIDE_FIELD and CURBSIDE_OPERATION take the member once and give it its
+// own name in scene files; where the name in the files differs from the
+// member, call Field or Operation with the name. Plain structs used as nested
+// records in fields (a parking level) describe themselves with
+// CURBSIDE_DESCRIBE_RECORD. Enumerations used as fields give their value
+// names with a specialisation of EnumNames.
+//
+// Registration is explicit. Each layer that describes types has one function
+// that registers them, one line a type, in <layer>/<layer>_types.cpp:
+//
+//   void RegisterGameTypes() {
+//       CURBSIDE_REGISTER(GameManager);
+//       CURBSIDE_REGISTER(loadingCaller);
+//   }
+//
+// A new type is described beside its code and gets its line there. The program
+// calls every layer's function at start; each test program calls those of the
+// layers it links (tests/<layer>/registered_types.cpp), and a test that
+// describes its own probe types registers them with CURBSIDE_REGISTER too.
+// Registering a type again is harmless.
 #pragma once
 
 #include <functional>
@@ -222,6 +240,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && std::is_aggregate_v<
 template <class T>
 class TypeBuilder {
 public:
+    using Described = T;
     explicit TypeBuilder(TypeDescription& d) : d_(d) {}
 
     template <class Owner, class F>
@@ -317,12 +336,28 @@ bool RegisterType(std::string name, void (*describe)(TypeBuilder<T>&)) {
 
 }  // namespace curbside
 
+// Defines the type's describe function and CurbsideRegister_<Type>(), which
+// CURBSIDE_REGISTER calls.
 #define CURBSIDE_DESCRIBE_AS(Type, Name, builder)                                          \
     static void CurbsideDescribe_##Type(::curbside::TypeBuilder<Type>& builder);           \
-    [[maybe_unused]] static const bool curbsideRegistered_##Type =                         \
-        ::curbside::RegisterType<Type>(Name, &CurbsideDescribe_##Type);                    \
+    void CurbsideRegister_##Type() { ::curbside::RegisterType<Type>(Name, &CurbsideDescribe_##Type); } \
     static void CurbsideDescribe_##Type([[maybe_unused]] ::curbside::TypeBuilder<Type>& builder)
 
 // Describes a component type or a nested record type under its C++ name.
 #define CURBSIDE_DESCRIBE(Type, builder) CURBSIDE_DESCRIBE_AS(Type, #Type, builder)
 #define CURBSIDE_DESCRIBE_RECORD(Type, builder) CURBSIDE_DESCRIBE_AS(Type, #Type, builder)
+
+// A field or an operation named in scene files as the member is named.
+#define CURBSIDE_FIELD(builder, member) \
+    (builder).Field(#member, &std::remove_cvref_t<decltype(builder)>::Described::member)
+#define CURBSIDE_OPERATION(builder, member) \
+    (builder).Operation(#member, &std::remove_cvref_t<decltype(builder)>::Described::member)
+
+// Registers a type described with CURBSIDE_DESCRIBE. Call it in the namespace
+// the description is in: a test that describes a probe in an anonymous
+// namespace registers it from inside that namespace.
+#define CURBSIDE_REGISTER(Type)             \
+    do {                                    \
+        void CurbsideRegister_##Type();     \
+        CurbsideRegister_##Type();          \
+    } while (false)

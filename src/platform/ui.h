@@ -146,10 +146,4 @@ private:
     bool pressed_ = false;
 };
 
-namespace detail {
-// Keeps the engine's description of these types in every program that uses them.
-bool LinkUiTypes();
-[[maybe_unused]] static const bool uiTypesLinked = LinkUiTypes();
-}  // namespace detail
-
 }  // namespace curbside

@@ -163,13 +163,4 @@ public:
     static bool HasActivePlayerVehicle() { return static_cast<bool>(ActivePlayerVehicle()); }
 };
 
-namespace detail {
-// Keeps the descriptions of these types in every program that uses them.
-bool LinkVehicleTypes();
-[[maybe_unused]] static const bool vehicleTypesLinked = LinkVehicleTypes();
-}  // namespace detail
-
 }  // namespace curbside
-
-// The on-screen controls that drive these cars.
-#include "platform/driving_controls.h"

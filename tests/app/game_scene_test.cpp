@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/input_state.h"
+#include "platform/driving_controls.h"
 #include "platform/minimap.h"
 #include "platform/traffic.h"
 #include "platform/ui.h"

@@ -33,11 +33,12 @@ public:
     }
 };
 
-CURBSIDE_DESCRIBE(Host, t) { t.Operation("Ping", &Host::Ping); }
+CURBSIDE_DESCRIBE(Host, t) { CURBSIDE_OPERATION(t, Ping); }
 
 class RoutinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        CURBSIDE_REGISTER(Host);
         object = &SceneObject::Create("Host");
         host = &object->AddComponent<Host>();
         t.Frames(1);  // frame 2; every frame below is 1/60 s

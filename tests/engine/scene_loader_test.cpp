@@ -53,37 +53,41 @@ struct EnumNames<ProbeMode> {
 namespace {
 
 CURBSIDE_DESCRIBE_RECORD(ProbeRecord, t) {
-    t.Field("index", &ProbeRecord::index);
-    t.Field("where", &ProbeRecord::where);
+    CURBSIDE_FIELD(t, index);
+    CURBSIDE_FIELD(t, where);
 }
 
 CURBSIDE_DESCRIBE(Probe, t) {
-    t.Field("count", &Probe::count);
-    t.Field("ratio", &Probe::ratio);
-    t.Field("flag", &Probe::flag);
-    t.Field("label", &Probe::label);
-    t.Field("mode", &Probe::mode);
-    t.Field("offset", &Probe::offset);
-    t.Field("turn", &Probe::turn);
-    t.Field("tint", &Probe::tint);
-    t.Field("other", &Probe::other);
-    t.Field("probe", &Probe::probe);
-    t.Field("anyProbe", &Probe::anyProbe);
-    t.Field("list", &Probe::list);
-    t.Field("records", &Probe::records);
-    t.Field("clicks", &Probe::clicks);
-    t.Operation("Count", &Probe::Count);
-    t.Operation("Add", &Probe::Add);
-    t.Operation("Scale", &Probe::Scale);
-    t.Operation("Toggle", &Probe::Toggle);
-    t.Operation("Say", &Probe::Say);
-    t.Operation("Point", &Probe::Point);
+    CURBSIDE_FIELD(t, count);
+    CURBSIDE_FIELD(t, ratio);
+    CURBSIDE_FIELD(t, flag);
+    CURBSIDE_FIELD(t, label);
+    CURBSIDE_FIELD(t, mode);
+    CURBSIDE_FIELD(t, offset);
+    CURBSIDE_FIELD(t, turn);
+    CURBSIDE_FIELD(t, tint);
+    CURBSIDE_FIELD(t, other);
+    CURBSIDE_FIELD(t, probe);
+    CURBSIDE_FIELD(t, anyProbe);
+    CURBSIDE_FIELD(t, list);
+    CURBSIDE_FIELD(t, records);
+    CURBSIDE_FIELD(t, clicks);
+    CURBSIDE_OPERATION(t, Count);
+    CURBSIDE_OPERATION(t, Add);
+    CURBSIDE_OPERATION(t, Scale);
+    CURBSIDE_OPERATION(t, Toggle);
+    CURBSIDE_OPERATION(t, Say);
+    CURBSIDE_OPERATION(t, Point);
 }
 
 const std::filesystem::path kFixtures = CURBSIDE_TEST_DIR "/engine/fixtures";
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        CURBSIDE_REGISTER(ProbeRecord);
+        CURBSIDE_REGISTER(Probe);
+    }
     testing::TestWorld t{kFixtures};
 };
 

@@ -35,10 +35,10 @@ public:
     void OpenPanel() { panel->SetActive(true); }
 };
 CURBSIDE_DESCRIBE(ScriptProbe, t) {
-    t.Field("cashText", &ScriptProbe::cashText);
-    t.Field("panel", &ScriptProbe::panel);
-    t.Operation("AddCash", &ScriptProbe::AddCash);
-    t.Operation("OpenPanel", &ScriptProbe::OpenPanel);
+    CURBSIDE_FIELD(t, cashText);
+    CURBSIDE_FIELD(t, panel);
+    CURBSIDE_OPERATION(t, AddCash);
+    CURBSIDE_OPERATION(t, OpenPanel);
 }
 
 const std::filesystem::path kFixtures = std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures";
@@ -46,6 +46,7 @@ const std::filesystem::path kFixtures = std::filesystem::path(CURBSIDE_TEST_DIR)
 class ScriptRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        CURBSIDE_REGISTER(ScriptProbe);
         PreferenceStore::Install(&prefs);
         Screen::SetSize(1920, 1080);
         t.world.AddSystem(&ui);

@@ -28,13 +28,13 @@ public:
     void Fail() { throw std::runtime_error("no luck"); }
 };
 CURBSIDE_DESCRIBE(UiProbe, t) {
-    t.Operation("Ping", &UiProbe::Ping);
-    t.Operation("Count", &UiProbe::Count);
-    t.Operation("Ratio", &UiProbe::Ratio);
-    t.Operation("Flag", &UiProbe::Flag);
-    t.Operation("Name", &UiProbe::Name);
-    t.Operation("Point", &UiProbe::Point);
-    t.Operation("Fail", &UiProbe::Fail);
+    CURBSIDE_OPERATION(t, Ping);
+    CURBSIDE_OPERATION(t, Count);
+    CURBSIDE_OPERATION(t, Ratio);
+    CURBSIDE_OPERATION(t, Flag);
+    CURBSIDE_OPERATION(t, Name);
+    CURBSIDE_OPERATION(t, Point);
+    CURBSIDE_OPERATION(t, Fail);
 }
 
 // A touch area: takes pointer presses and writes down what it heard.
@@ -57,6 +57,8 @@ CURBSIDE_DESCRIBE(PointerProbe, t) {}
 class UiPressTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        CURBSIDE_REGISTER(UiProbe);
+        CURBSIDE_REGISTER(PointerProbe);
         Screen::SetSize(1920, 1080);  // canvas units are pixels
         t.world.AddSystem(&ui);
         ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures/UiPresses.json"));

@@ -14,6 +14,7 @@
 #include "missions/impossible_track.h"
 #include "missions/parking_manager.h"
 #include "platform/audio.h"
+#include "platform/driving_controls.h"
 #include "platform/game_time.h"
 #include "platform/minimap.h"
 #include "platform/preference_store.h"
@@ -23,6 +24,7 @@
 #include "support/test_world.h"
 
 namespace curbside {
+namespace {
 
 // Counts how often its object became active, to see a pop-up or fade replayed.
 class EnableCounter : public Behaviour {
@@ -32,13 +34,12 @@ public:
 };
 CURBSIDE_DESCRIBE(EnableCounter, t) {}
 
-namespace {
-
 using Event = testing::RecordingAnalytics::Event;
 
 class GameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        CURBSIDE_REGISTER(EnableCounter);
         PreferenceStore::Install(&store);
         GameConstants::isGameStarted = false;
         GameConstants::currentParkingLevel = 0;

@@ -192,7 +192,7 @@ TEST_F(BodiesTest, ABodyThatSurvivesASceneLoadKeepsMoving) {
     rb.Owner().DontDestroyOnLoad();
     rb.SetVelocity({2, 0, 0});
     Ticks(5);
-    Load("triggers");  // a fresh physics world for the new scene
+    Load("strip");  // a fresh physics world for the new scene
     EXPECT_EQ(t.world.FindByPath("/Keeper"), &rb.Owner());
     float x = rb.Owner().Position().x;
     Ticks(5);

@@ -6,6 +6,7 @@
 #include "engine/input_state.h"
 #include "engine/ui_system.h"
 #include "physics_fixture.h"
+#include "platform/driving_controls.h"
 #include "platform/vehicle.h"
 
 namespace curbside {

@@ -6,10 +6,12 @@
 #include "engine/state_dump.h"
 #include "physics_fixture.h"
 #include "platform/debug_log.h"
+#include "platform/driving_controls.h"
 #include "platform/type_registry.h"
 #include "platform/vehicle.h"
 
 namespace curbside {
+namespace {
 
 // Writes each volume the car enters to the debug log.
 class EnterLogger : public Behaviour {
@@ -18,12 +20,11 @@ public:
 };
 CURBSIDE_DESCRIBE(EnterLogger, t) {}
 
-namespace {
-
 class ScriptedDriveTest : public testing::PhysicsTest {
 protected:
     // The dump's log holds every line of the process; count this run's only.
     void SetUp() override {
+        CURBSIDE_REGISTER(EnterLogger);
         Load("scripted_drive");
         before_ = Entered(nlohmann::json::parse(StateDumpJson(t.world)));
     }

@@ -6,6 +6,7 @@
 #include "platform/type_registry.h"
 
 namespace curbside {
+namespace {
 
 // Records what its object hears, with the fixed tick of each call.
 class TriggerLog : public Behaviour {
@@ -37,8 +38,6 @@ private:
 
 CURBSIDE_DESCRIBE(TriggerLog, t) {}
 
-namespace {
-
 struct Counts {
     int enter, stay, exit;
 };
@@ -56,7 +55,10 @@ struct TriggerCase {
 
 class TriggerTable : public testing::PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {
 public:
-    void SetUp() override { Load("triggers"); }
+    void SetUp() override {
+        CURBSIDE_REGISTER(TriggerLog);
+        Load("triggers");
+    }
     TriggerLog& MoverLog() { return *Object("/Mover").GetComponent<TriggerLog>(); }
     Rigidbody& Mover() { return *Object("/Mover").GetComponent<Rigidbody>(); }
     SceneObject& Object(const char* path) { return Find(path); }

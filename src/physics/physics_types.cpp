@@ -1,0 +1,30 @@
+#include "physics/physics_types.h"
+
+#include "platform/type_registry.h"
+
+namespace curbside {
+
+// One line a type, in the order of their files.
+void RegisterPhysicsTypes() {
+    CURBSIDE_REGISTER(CarLights);
+    CURBSIDE_REGISTER(ChaseCamera);
+    CURBSIDE_REGISTER(Collider);
+    CURBSIDE_REGISTER(BoxCollider);
+    CURBSIDE_REGISTER(SphereCollider);
+    CURBSIDE_REGISTER(CapsuleCollider);
+    CURBSIDE_REGISTER(MeshCollider);
+    CURBSIDE_REGISTER(Rigidbody);
+    CURBSIDE_REGISTER(SteeringWheel);
+    CURBSIDE_REGISTER(TouchJoystick);
+    CURBSIDE_REGISTER(DrivingLayout);
+    CURBSIDE_REGISTER(DrivingControls);
+    CURBSIDE_REGISTER(MiniMap);
+    CURBSIDE_REGISTER(MapMarker);
+    CURBSIDE_REGISTER(TrafficLane);
+    CURBSIDE_REGISTER(TrafficCar);
+    CURBSIDE_REGISTER(VehicleTuning);
+    CURBSIDE_REGISTER(VehicleController);
+    CURBSIDE_REGISTER(ComputerDriver);
+}
+
+}  // namespace curbside

@@ -1,0 +1,5 @@
+// The scenes of these tests use the types of every layer.
+#include "support/game_types.h"
+#include "support/test_main.h"
+
+void curbside::testing::RegisterTestTypes() { RegisterGameTypesAndBelow(); }

@@ -1,0 +1,9 @@
+// The scenes of these tests use the engine's and the physics' types.
+#include "engine/engine_types.h"
+#include "physics/physics_types.h"
+#include "support/test_main.h"
+
+void curbside::testing::RegisterTestTypes() {
+    RegisterEngineTypes();
+    RegisterPhysicsTypes();
+}

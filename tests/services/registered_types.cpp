@@ -1,0 +1,4 @@
+// These tests load no scenes.
+#include "support/test_main.h"
+
+void curbside::testing::RegisterTestTypes() {}
