@@ -16,6 +16,7 @@ void RegisterFrontendTypes() {
     CURBSIDE_REGISTER(MenuNavigation);
     CURBSIDE_REGISTER(PanelSwitch);
     CURBSIDE_REGISTER(PanelCamera);
+    CURBSIDE_REGISTER(QualityIndicators);
     CURBSIDE_REGISTER(CarNameLabel);
     CURBSIDE_REGISTER(OrbitMovement);
 }

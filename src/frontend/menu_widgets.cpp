@@ -18,7 +18,7 @@ CURBSIDE_DESCRIBE(PanelCamera, t) {
     CURBSIDE_FIELD(t, hidden);
 }
 
-CURBSIDE_DESCRIBE(QualityIndicators, t) { t.Field("indicators", &QualityIndicators::indicators); }
+CURBSIDE_DESCRIBE(QualityIndicators, t) { CURBSIDE_FIELD(t, indicators); }
 
 CURBSIDE_DESCRIBE(CarNameLabel, t) {
     CURBSIDE_FIELD(t, selection);
