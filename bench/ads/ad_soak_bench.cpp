@@ -24,6 +24,7 @@
 #include "physics/physics_system.h"
 #include "platform/preference_store.h"
 #include "services/simulated_ad_network.h"
+#include "support/game_types.h"
 
 namespace curbside {
 namespace {
@@ -45,6 +46,7 @@ double SoakSeconds() {
 }
 
 void BM_AdsSoak(benchmark::State& state) {
+    testing::RegisterGameTypesAndBelow();
     SetLogToStderr(false);
     MemoryPreferenceBackend prefs;
     std::string error;
