@@ -1,5 +1,6 @@
-// Registers the types engine describes: the UI, cameras, meshes, lights, sounds and the scene
-// switch. Programs and test programs that load scenes using them call it at start.
+// Registers the types the engine describes: the UI, the on-screen driving controls, the minimap,
+// cameras, meshes, lights, particles, sounds and the scene switch. Programs and test programs that
+// load scenes using them call it at start.
 #pragma once
 
 namespace curbside {

@@ -251,25 +251,25 @@ CURBSIDE_DESCRIBE(EnvironmentSettings, t) {
 }
 
 CURBSIDE_DESCRIBE(ParticleEmitter, t) {
-    t.Field("emitting", &ParticleEmitter::emitting);
-    t.Field("rate", &ParticleEmitter::rate);
-    t.Field("lifetime", &ParticleEmitter::lifetime);
-    t.Field("startSize", &ParticleEmitter::startSize);
-    t.Field("endSize", &ParticleEmitter::endSize);
-    t.Field("startColor", &ParticleEmitter::startColor);
-    t.Field("endColor", &ParticleEmitter::endColor);
-    t.Field("velocity", &ParticleEmitter::velocity);
-    t.Field("spread", &ParticleEmitter::spread);
-    t.Field("rise", &ParticleEmitter::rise);
-    t.Field("inherit", &ParticleEmitter::inherit);
-    t.Field("additive", &ParticleEmitter::additive);
-    t.Field("maxParticles", &ParticleEmitter::maxParticles);
+    CURBSIDE_FIELD(t, emitting);
+    CURBSIDE_FIELD(t, rate);
+    CURBSIDE_FIELD(t, lifetime);
+    CURBSIDE_FIELD(t, startSize);
+    CURBSIDE_FIELD(t, endSize);
+    CURBSIDE_FIELD(t, startColor);
+    CURBSIDE_FIELD(t, endColor);
+    CURBSIDE_FIELD(t, velocity);
+    CURBSIDE_FIELD(t, spread);
+    CURBSIDE_FIELD(t, rise);
+    CURBSIDE_FIELD(t, inherit);
+    CURBSIDE_FIELD(t, additive);
+    CURBSIDE_FIELD(t, maxParticles);
 }
 
 CURBSIDE_DESCRIBE(SkidMarks, t) {
-    t.Field("maxSegments", &SkidMarks::maxSegments);
-    t.Field("width", &SkidMarks::width);
-    t.Field("color", &SkidMarks::color);
+    CURBSIDE_FIELD(t, maxSegments);
+    CURBSIDE_FIELD(t, width);
+    CURBSIDE_FIELD(t, color);
 }
 
 }  // namespace curbside

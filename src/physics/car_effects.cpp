@@ -47,13 +47,11 @@ void CarEffects::Update() {
     }
 }
 
-bool detail::LinkCarEffectTypes() { return true; }
-
 CURBSIDE_DESCRIBE(CarEffects, t) {
-    t.Field("nitroFlames", &CarEffects::nitroFlames);
-    t.Field("tyreSmoke", &CarEffects::tyreSmoke);
-    t.Field("slideThreshold", &CarEffects::slideThreshold);
-    t.Field("markStep", &CarEffects::markStep);
+    CURBSIDE_FIELD(t, nitroFlames);
+    CURBSIDE_FIELD(t, tyreSmoke);
+    CURBSIDE_FIELD(t, slideThreshold);
+    CURBSIDE_FIELD(t, markStep);
 }
 
 }  // namespace curbside

@@ -6,6 +6,7 @@ namespace curbside {
 
 // One line a type, in the order of their files.
 void RegisterPhysicsTypes() {
+    CURBSIDE_REGISTER(CarEffects);
     CURBSIDE_REGISTER(CarLights);
     CURBSIDE_REGISTER(ChaseCamera);
     CURBSIDE_REGISTER(Collider);
@@ -14,12 +15,6 @@ void RegisterPhysicsTypes() {
     CURBSIDE_REGISTER(CapsuleCollider);
     CURBSIDE_REGISTER(MeshCollider);
     CURBSIDE_REGISTER(Rigidbody);
-    CURBSIDE_REGISTER(SteeringWheel);
-    CURBSIDE_REGISTER(TouchJoystick);
-    CURBSIDE_REGISTER(DrivingLayout);
-    CURBSIDE_REGISTER(DrivingControls);
-    CURBSIDE_REGISTER(MiniMap);
-    CURBSIDE_REGISTER(MapMarker);
     CURBSIDE_REGISTER(TrafficLane);
     CURBSIDE_REGISTER(TrafficCar);
     CURBSIDE_REGISTER(VehicleTuning);

@@ -33,9 +33,4 @@ private:
     bool marking_[4] = {};
 };
 
-namespace detail {
-bool LinkCarEffectTypes();
-[[maybe_unused]] static const bool carEffectTypesLinked = LinkCarEffectTypes();
-}  // namespace detail
-
 }  // namespace curbside
