@@ -160,16 +160,16 @@ void TrafficCar::Place() {
 CURBSIDE_DESCRIBE(TrafficLane, t) { CURBSIDE_FIELD(t, loop); }
 
 CURBSIDE_DESCRIBE(TrafficCar, t) {
-    t.Field("lane", &TrafficCar::lane);
-    t.Field("startDistance", &TrafficCar::startDistance);
-    t.Field("cruiseSpeed", &TrafficCar::cruiseSpeed);
-    t.Field("wheels", &TrafficCar::wheels);
-    t.Field("wheelRadius", &TrafficCar::wheelRadius);
-    t.Field("acceleration", &TrafficCar::acceleration);
-    t.Field("braking", &TrafficCar::braking);
-    t.Field("lookAhead", &TrafficCar::lookAhead);
-    t.Field("stopGap", &TrafficCar::stopGap);
-    t.Field("halfSize", &TrafficCar::halfSize);
+    CURBSIDE_FIELD(t, lane);
+    CURBSIDE_FIELD(t, startDistance);
+    CURBSIDE_FIELD(t, cruiseSpeed);
+    CURBSIDE_FIELD(t, wheels);
+    CURBSIDE_FIELD(t, wheelRadius);
+    CURBSIDE_FIELD(t, acceleration);
+    CURBSIDE_FIELD(t, braking);
+    CURBSIDE_FIELD(t, lookAhead);
+    CURBSIDE_FIELD(t, stopGap);
+    CURBSIDE_FIELD(t, halfSize);
 }
 
 }  // namespace curbside
