@@ -135,7 +135,7 @@ public:
         Mark("waited");
     }
 };
-CURBSIDE_DESCRIBE(FrameOrder, t) { t.Operation("Ping", &FrameOrder::Ping); }
+CURBSIDE_DESCRIBE(FrameOrder, t) { CURBSIDE_OPERATION(t, Ping); }
 
 TEST_F(RoutinesTest, RoutinesAndDelayedCallsResumeAfterUpdateAndBeforeLateUpdate) {
     auto& order = SceneObject::Create("Order").AddComponent<FrameOrder>();
