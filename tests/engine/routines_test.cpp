@@ -39,6 +39,7 @@ class RoutinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CURBSIDE_REGISTER(Host);
+        CURBSIDE_REGISTER(FrameOrder);
         object = &SceneObject::Create("Host");
         host = &object->AddComponent<Host>();
         t.Frames(1);  // frame 2; every frame below is 1/60 s
