@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/game_types.h"
+
 namespace curbside::fuzz {
 
 inline const std::filesystem::path& WorkFolder() {
@@ -32,3 +34,9 @@ inline void WriteInput(const std::filesystem::path& file, const uint8_t* data, s
 }
 
 }  // namespace curbside::fuzz
+
+// Every type of the game registered before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    curbside::testing::RegisterGameTypesAndBelow();
+    return 0;
+}
