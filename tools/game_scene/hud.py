@@ -17,21 +17,22 @@ PAD = "#ffffff40"
 
 
 def top_left():
+    # Everything along the top starts below where the ad banner stands.
     return [
-        panel("CashPanel", [330, 80], [30, -30], DARK, anchor=(0, 1), radius=20, children=[
+        panel("CashPanel", [330, 80], [30, -130], DARK, anchor=(0, 1), radius=20, children=[
             obj("Coin", comps=[rect([50, 50], [40, 0], anchor=(0, 0.5)), image(ACCENT, 25, raycast=False)]),
             obj("Cash", comps=[rect([240, 70], [-15, 0], anchor=(1, 0.5)), text("0 $", 44, "#ffffff", True, "MiddleRight")]),
         ]),
-        panel("XPPanel", [330, 70], [30, -125], DARK, anchor=(0, 1), radius=20, children=[
+        panel("XPPanel", [330, 70], [30, -225], DARK, anchor=(0, 1), radius=20, children=[
             obj("Badge", comps=[rect([70, 44], [50, 0], anchor=(0, 0.5)), image(BLUE, 12, raycast=False)],
                 children=[label("Label", "XP", 30)]),
             obj("XP", comps=[rect([200, 60], [-15, 0], anchor=(1, 0.5)), text("0", 40, "#ffffff", True, "MiddleRight")]),
         ]),
-        obj("CashAdd", active=False, comps=[rect([200, 60], [380, -30], anchor=(0, 1)), text("+0", 44, ACCENT, True, "MiddleLeft"),
+        obj("CashAdd", active=False, comps=[rect([200, 60], [380, -130], anchor=(0, 1)), text("+0", 44, ACCENT, True, "MiddleLeft"),
                                             comp("AutoHide", showTime=2.0)]),
-        obj("XPAdd", active=False, comps=[rect([200, 60], [380, -130], anchor=(0, 1)), text("+0", 40, "#8fc1ff", True, "MiddleLeft"),
+        obj("XPAdd", active=False, comps=[rect([200, 60], [380, -230], anchor=(0, 1)), text("+0", 40, "#8fc1ff", True, "MiddleLeft"),
                                           comp("AutoHide", showTime=2.0)]),
-        panel("SpeedPanel", [330, 70], [30, -210], DARK, anchor=(0, 1), radius=20, children=[
+        panel("SpeedPanel", [330, 70], [30, -310], DARK, anchor=(0, 1), radius=20, children=[
             obj("Speed", comps=[rect([300, 60], [0, 0]), text("0 km/h", 40, "#ffffff", True), comp("Speedometer")]),
         ]),
     ]
@@ -39,7 +40,7 @@ def top_left():
 
 def minimap():
     """miniMapCamera of the manager: the map shown and hidden with the mode."""
-    return obj("MiniMapView", comps=[rect([380, 380], [-30, -30], anchor=(1, 1)), image(DARK, 24, raycast=False)], children=[
+    return obj("MiniMapView", comps=[rect([380, 380], [-30, -130], anchor=(1, 1)), image(DARK, 24, raycast=False)], children=[
         obj("Map", comps=[rect([356, 356], [0, 0]), {"type": "RawImage", "fields": {"texture": "minimap", "raycastTarget": False}}]),
         obj("Player", rot=[0, 0, 45], comps=[rect([24, 24], [0, 0]), image("#ffe040", 3, raycast=False)]),
     ])
@@ -48,13 +49,14 @@ def minimap():
 def centre_top():
     return [
         # Below where a banner may stand across the top of the screen.
-        obj("MissionInfo", comps=[rect([1000, 70], [0, -130], anchor=(0.5, 1)), text("", 44, "#ffffff", True)]),
+        obj("MissionInfo", comps=[rect([1200, 70], [0, -130], anchor=(0.5, 1)), text("", 44, "#ffffff", True)]),
         obj("PlayerPos", comps=[rect([400, 60], [0, -200], anchor=(0.5, 1)), text("", 40, ACCENT, True)]),
         # Each number shows until the next; "GO!" goes after its show time.
         obj("CountDown", active=False, comps=[rect([600, 220], [0, 260]), text("3", 170, ACCENT, True),
                                               comp("AutoHide", showTime=1.4)]),
-        ui_button("PauseButton", [110, 110], [-440, -30], DARK, "II", GM, "Pause", anchor=(1, 1), caption_size=48),
-        ui_button("ResetCar", [230, 90], [-570, -40], BLUE, "RESET", "/Stunt:ImpossibleTrack", "ResetPos",
+        # Beside the minimap, below the mission line.
+        ui_button("PauseButton", [110, 110], [-440, -230], DARK, "II", GM, "Pause", anchor=(1, 1), caption_size=48),
+        ui_button("ResetCar", [230, 90], [-570, -280], BLUE, "RESET", "/Stunt:ImpossibleTrack", "ResetPos",
                   anchor=(1, 1), active=False, caption_size=36),
         obj("DiscardMission", active=False),
     ]
