@@ -196,7 +196,7 @@ struct AdHandlerSlot {
 
 bool StartAd(ScriptStep& s) {
     std::vector<std::string> words;
-    std::string_view rest = s.command.spec->words;
+    std::string_view rest = s.command.row->words;
     while (!rest.empty()) {
         size_t space = rest.find(' ');
         words.emplace_back(rest.substr(0, space));
@@ -314,8 +314,8 @@ bool StartExpectRun(ScriptStep& s) {
     return s.Fail("there is no run-state value " + section + "." + name);
 }
 
-const std::vector<ScriptCommandSpec>& Table() {
-    static const std::vector<ScriptCommandSpec> table = {
+const std::vector<ScriptCommandRow>& Table() {
+    static const std::vector<ScriptCommandRow> table = {
         {.words = "press", .arguments = {{Arg::Path}}, .usage = "press PATH", .start = StartPress,
          .resume = ResumePress},
         {.words = "pointer down",
@@ -416,7 +416,7 @@ constexpr ScriptCommandGroup kGroups[] = {
 };
 }  // namespace
 
-std::span<const ScriptCommandSpec> ScriptCommands() { return Table(); }
+std::span<const ScriptCommandRow> ScriptCommands() { return Table(); }
 
 void SetScriptAdHandler(World& world, ScriptAdHandler handler) {
     world.Local<AdHandlerSlot>().handler = std::move(handler);

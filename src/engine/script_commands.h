@@ -22,7 +22,7 @@
 namespace curbside {
 
 class World;
-struct ScriptCommandSpec;
+struct ScriptCommandRow;
 
 // The driving inputs the vehicles read by name (Input::GetNamed).
 inline constexpr std::string_view kDrivingInputs[] = {"throttle", "brake", "left", "right", "handbrake", "nitro"};
@@ -42,7 +42,7 @@ enum class ScriptArgumentKind {
 using ScriptArgument = std::variant<std::string, int, float, KeyCode>;
 
 struct ScriptCommand {
-    const ScriptCommandSpec* spec = nullptr;
+    const ScriptCommandRow* row = nullptr;
     int line = 0;
     std::vector<ScriptArgument> arguments;  // those given, in the row's order
 
@@ -89,15 +89,15 @@ using ScriptHandler = bool (*)(ScriptStep&);
 using ScriptArgumentCheck = const char* (*)(const ScriptArgument&);
 using ScriptCommandCheck = const char* (*)(const ScriptCommand&);
 
-struct ScriptArgumentSpec {
+struct ScriptArgumentRule {
     ScriptArgumentKind kind = ScriptArgumentKind::Word;
     const char* what = "";  // names it in errors: "the timeout must be a number"
     ScriptArgumentCheck check = nullptr;
 };
 
-struct ScriptCommandSpec {
+struct ScriptCommandRow {
     std::string_view words;  // the leading words: "press", "wait until active"
-    std::vector<ScriptArgumentSpec> arguments;
+    std::vector<ScriptArgumentRule> arguments;
     size_t optional = 0;     // how many of the last arguments may be left out
     std::string_view usage;  // "usage: USAGE" when the number of words is off
     ScriptHandler start = nullptr;
@@ -122,7 +122,7 @@ struct ScriptCommandGroup {
 using ScriptAdHandler = std::function<bool(const std::vector<std::string>& words, std::string& error)>;
 void SetScriptAdHandler(World& world, ScriptAdHandler handler);
 
-std::span<const ScriptCommandSpec> ScriptCommands();
+std::span<const ScriptCommandRow> ScriptCommands();
 std::span<const ScriptCommandGroup> ScriptCommandGroups();
 
 }  // namespace curbside

@@ -80,18 +80,18 @@ size_t Matches(std::string_view words, const std::vector<std::string>& t) {
 size_t WordsTaken(ScriptArgumentKind kind) { return kind == ScriptArgumentKind::SavedValue ? 2 : 1; }
 
 // Reads one argument from t[i...], by its kind.
-ScriptArgument Read(const ScriptArgumentSpec& spec, const std::vector<std::string>& t, size_t i) {
+ScriptArgument Read(const ScriptArgumentRule& rule, const std::vector<std::string>& t, size_t i) {
     const std::string& word = t[i];
-    switch (spec.kind) {
+    switch (rule.kind) {
         case ScriptArgumentKind::Word: return word;
         case ScriptArgumentKind::Path:
             if (word.empty() || word[0] != '/') throw ParseError{"an object path starts with '/', not '" + word + "'"};
             return word;
-        case ScriptArgumentKind::Int: return Int(word, spec.what);
-        case ScriptArgumentKind::Float: return Float(word, spec.what);
+        case ScriptArgumentKind::Int: return Int(word, rule.what);
+        case ScriptArgumentKind::Float: return Float(word, rule.what);
         case ScriptArgumentKind::NumberText: {
             float f = 0;
-            if (!ParseNumber(word, f)) throw ParseError{std::string(spec.what) + " must be a number, not '" + word + "'"};
+            if (!ParseNumber(word, f)) throw ParseError{std::string(rule.what) + " must be a number, not '" + word + "'"};
             return word;
         }
         case ScriptArgumentKind::Key: {
@@ -107,8 +107,8 @@ ScriptArgument Read(const ScriptArgumentSpec& spec, const std::vector<std::strin
             }
             return word;
         case ScriptArgumentKind::SavedValue:
-            if (word == "int") return Int(t[i + 1], spec.what);
-            if (word == "float") return Float(t[i + 1], spec.what);
+            if (word == "int") return Int(t[i + 1], rule.what);
+            if (word == "float") return Float(t[i + 1], rule.what);
             throw ParseError{"a saved value is 'int' or 'float', not '" + word + "'"};
     }
     return word;
@@ -117,12 +117,12 @@ ScriptArgument Read(const ScriptArgumentSpec& spec, const std::vector<std::strin
 ScriptCommand ParseLine(const std::vector<std::string>& t) {
     // The row whose words start the line, the longest such; a longer group of
     // leading words that no row completes ("wait until soon") is a usage error.
-    const ScriptCommandSpec* row = nullptr;
+    const ScriptCommandRow* row = nullptr;
     size_t rowWords = 0;
-    for (const ScriptCommandSpec& spec : ScriptCommands()) {
-        size_t n = Matches(spec.words, t);
+    for (const ScriptCommandRow& candidate : ScriptCommands()) {
+        size_t n = Matches(candidate.words, t);
         if (n > rowWords) {
-            row = &spec;
+            row = &candidate;
             rowWords = n;
         }
     }
@@ -147,13 +147,13 @@ ScriptCommand ParseLine(const std::vector<std::string>& t) {
     if (given < required || given > all) throw ParseError{"usage: " + std::string(row->usage)};
 
     ScriptCommand c;
-    c.spec = row;
-    for (size_t i = rowWords; const ScriptArgumentSpec& spec : row->arguments) {
+    c.row = row;
+    for (size_t i = rowWords; const ScriptArgumentRule& rule : row->arguments) {
         if (i >= t.size()) break;
-        c.arguments.push_back(Read(spec, t, i));
-        if (spec.check)
-            if (const char* error = spec.check(c.arguments.back())) throw ParseError{error};
-        i += WordsTaken(spec.kind);
+        c.arguments.push_back(Read(rule, t, i));
+        if (rule.check)
+            if (const char* error = rule.check(c.arguments.back())) throw ParseError{error};
+        i += WordsTaken(rule.kind);
     }
     if (row->check)
         if (const char* error = row->check(c)) throw ParseError{error};
@@ -244,7 +244,7 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(World& world) {
 ScriptRunner::Status ScriptRunner::WhileHeld(World& world) {
     while (status_ == Status::Running && next_ < script_.commands.size()) {
         const ScriptCommand& c = script_.commands[next_];
-        if (!c.spec->whileHeld) return status_;
+        if (!c.row->whileHeld) return status_;
         if (!waiting_) progress_ = {};
         bool done = Step(world, c);
         if (status_ != Status::Running) break;
@@ -263,9 +263,9 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
     ScriptStep step{world, c, progress_};
     bool done = true;
     if (!waiting_)
-        done = c.spec->start(step);
-    else if (c.spec->resume)
-        done = c.spec->resume(step);
+        done = c.row->start(step);
+    else if (c.row->resume)
+        done = c.row->resume(step);
     for (std::string& line : step.printed) Print(std::move(line));
     if (step.error) {
         status_ = Status::Failed;
