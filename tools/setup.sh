@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
   libbenchmark-dev libbullet-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 mesa-utils
-  clang libclang-rt-14-dev util-linux)
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14 util-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

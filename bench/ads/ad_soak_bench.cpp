@@ -8,11 +8,11 @@
 // and the cash paid against the earned-reward events (they must match, 700 each).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "ads/admob_manager.h"
 #include "ads/ads_manager.h"
@@ -52,7 +52,8 @@ void BM_AdsSoak(benchmark::State& state) {
     std::string error;
     auto config = SimulatedAdConfig::Parse(R"({"seed": 5, "initSeconds": 0.2, "displaySeconds": 5,
         "rewardSeconds": 3, "default": {"fill": 0.5, "latency": [0.1, 3], "neverAnswers": 0.02,
-        "failToShow": 0.05}})", error);
+        "failToShow": 0.05}})",
+                                           error);
     SimulatedAdNetwork network(*config);
     AdmobManager::ResetProcessState();
 
@@ -123,7 +124,8 @@ void BM_AdsSoak(benchmark::State& state) {
         state.counters["rewards_paid"] = paid;
         state.counters["rss_start_kb"] = static_cast<double>(rssStart);
         state.counters["rss_end_kb"] = static_cast<double>(rssEnd);
-        if (paid != network.EarnedEvents()) state.SkipWithError("rewards paid differ from earned events");
+        if (paid != network.EarnedEvents())
+            state.SkipWithError("rewards paid differ from earned events");
         world.RemoveSystem(&audio);
         InstallAudioBackend(nullptr);
         AdNetworkClient::Install(nullptr);

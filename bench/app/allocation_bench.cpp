@@ -76,7 +76,10 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     state.counters["per_frame"] = static_cast<double>(twoN - n) / kFrames;
     state.counters["laps"] = game.Laps();
 }
-BENCHMARK(BM_SteadyFrameAllocations)->DenseRange(-1, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameAllocations)
+    ->DenseRange(-1, 3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace curbside

@@ -20,13 +20,18 @@ void BM_GameplayFrameWindowed(benchmark::State& state) {
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         game.Frame();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count());
     }
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["draw_calls"] = game.TheRenderer()->LastFrame().drawCalls;
 }
-BENCHMARK(BM_GameplayFrameWindowed)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_GameplayFrameWindowed)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 }  // namespace
 }  // namespace curbside

@@ -53,7 +53,10 @@ void BM_GameplayFrameHeadless(benchmark::State& state) {
     state.counters["x_realtime"] = gameplay > 0 ? n * (1e6 / 60) / gameplay : 0;
     state.counters["laps"] = game.Laps();
 }
-BENCHMARK(BM_GameplayFrameHeadless)->Unit(benchmark::kMicrosecond)->Iterations(6000)->Repetitions(3);
+BENCHMARK(BM_GameplayFrameHeadless)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(6000)
+    ->Repetitions(3);
 
 }  // namespace
 }  // namespace curbside

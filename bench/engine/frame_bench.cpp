@@ -30,7 +30,8 @@ public:
 void BM_FrameOf10000UpdatingBehaviours(benchmark::State& state) {
     SetLogToStderr(false);
     World world;
-    for (int i = 0; i < 10000; ++i) SceneObject::Create("S" + std::to_string(i)).AddComponent<Spinner>();
+    for (int i = 0; i < 10000; ++i)
+        SceneObject::Create("S" + std::to_string(i)).AddComponent<Spinner>();
     world.RunFrame(0);
     for (auto _ : state) world.RunFrame(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * 10000);

@@ -50,7 +50,8 @@ void BM_ParkingGameplayFrame(benchmark::State& state) {
 
     GameConstants::gameMode = GameMode::Parking;
     GameConstants::currentParkingLevel = 0;
-    if (!world.LoadAdditive(std::string(kPlay) + "/scenes/MissionPersistent.json") || !world.LoadSceneNow("Game")) {
+    if (!world.LoadAdditive(std::string(kPlay) + "/scenes/MissionPersistent.json") ||
+        !world.LoadSceneNow("Game")) {
         state.SkipWithError("the parking fixture does not load");
         return;
     }

@@ -61,7 +61,8 @@ struct City {
                 for (int px = 0; px < 4; ++px)
                     for (int pz = 0; pz < 3; ++pz) {
                         float h = 6 + next() * 30;
-                        Vector3 c{-210 + bx * 84.0f + 15 + px * 18.0f, h / 2, -210 + bz * 84.0f + 18 + pz * 24.0f};
+                        Vector3 c{-210 + bx * 84.0f + 15 + px * 18.0f, h / 2,
+                                  -210 + bz * 84.0f + 18 + pz * 24.0f};
                         buildings.push_back({c, {14, h, 20}});
                     }
         lanes.push_back({{-126, 0, -126}, {-126, 0, 126}, {126, 0, 126}, {126, 0, -126}});
@@ -71,7 +72,8 @@ struct City {
         for (int v = 0; v < kVolumes; ++v) {
             const auto& loop = *loops[v % 3];
             int side = (v / 3) % 4;
-            Vector3 a = loop[static_cast<size_t>(side)], b = loop[static_cast<size_t>(side + 1) % 4];
+            Vector3 a = loop[static_cast<size_t>(side)],
+                    b = loop[static_cast<size_t>(side + 1) % 4];
             Vector3 c = a + (b - a) * (0.3f + 0.4f * static_cast<float>((v / 12) % 2));
             volumes.push_back({c + Vector3{0, 1.5f, 0}, {10, 3, 10}});
         }
@@ -125,7 +127,8 @@ public:
             shape.size = {1.8f, 1.2f, 4.2f};
             auto& tc = car.AddComponent<TrafficCar>();
             tc.lane = Ref<TrafficLane>(lanes[i % 2]);
-            tc.startDistance = static_cast<float>(i / 2) * lanes[i % 2]->Length() / (kTrafficCars / 2);
+            tc.startDistance =
+                static_cast<float>(i / 2) * lanes[i % 2]->Length() / (kTrafficCars / 2);
             tc.cruiseSpeed = 40;
         }
 
@@ -163,8 +166,7 @@ private:
 
 class PlainCity {
 public:
-    PlainCity()
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    PlainCity() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         const City& city = TheCity();
         for (auto& b : city.ground) AddStatic(b);
@@ -173,29 +175,34 @@ public:
             auto ghost = std::make_unique<btGhostObject>();
             ghost->setCollisionShape(Shape(b.size));
             ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(b.center)));
-            ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            ghost->setCollisionFlags(ghost->getCollisionFlags() |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
             ghost->setActivationState(DISABLE_DEACTIVATION);
-            world_.addCollisionObject(ghost.get(), btBroadphaseProxy::SensorTrigger,
-                                      btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);
+            world_.addCollisionObject(
+                ghost.get(), btBroadphaseProxy::SensorTrigger,
+                btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);
             ghosts_.insert(ghost.get());
             objects_.push_back(std::move(ghost));
         }
         for (auto& lane : city.lanes) lanes_.push_back({lane, LoopLength(lane)});
         carShape_ = std::make_unique<btCompoundShape>(false);
         carBox_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.6f, 2.1f));
-        carShape_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.8f, 0)), carBox_.get());
+        carShape_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.8f, 0)),
+                                 carBox_.get());
         for (int i = 0; i < kTrafficCars; ++i) {
             Traffic t;
             t.lane = i % 2;
             t.distance = static_cast<float>(i / 2) * lanes_[t.lane].length / (kTrafficCars / 2);
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, carShape_.get());
             t.body = std::make_unique<btRigidBody>(info);
-            t.body->setCollisionFlags(t.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            t.body->setCollisionFlags(t.body->getCollisionFlags() |
+                                      btCollisionObject::CF_KINEMATIC_OBJECT);
             t.body->setActivationState(DISABLE_DEACTIVATION);
             t.body->setWorldTransform(Along(t));
-            world_.addRigidBody(t.body.get(), btBroadphaseProxy::KinematicFilter,
-                                btBroadphaseProxy::AllFilter & ~(btBroadphaseProxy::StaticFilter |
-                                                                 btBroadphaseProxy::KinematicFilter));
+            world_.addRigidBody(
+                t.body.get(), btBroadphaseProxy::KinematicFilter,
+                btBroadphaseProxy::AllFilter &
+                    ~(btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
             traffic_.push_back(std::move(t));
         }
         BuildPlayer();
@@ -232,14 +239,16 @@ private:
         const btCollisionObject* self = nullptr;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return o != self && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+            return o != self &&
+                   !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
                    ClosestRayResultCallback::needsCollision(proxy);
         }
     };
     struct Raycaster : btVehicleRaycaster {
         btCollisionWorld* world;
         const btCollisionObject* chassis;
-        void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& r) override {
+        void* castRay(const btVector3& from, const btVector3& to,
+                      btVehicleRaycasterResult& r) override {
             Filtered cb(from, to);
             cb.self = chassis;
             world->rayTest(from, to, cb);
@@ -260,10 +269,11 @@ private:
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(Shape(b.size));
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(b.center)));
-        world_.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                  btBroadphaseProxy::AllFilter & ~(btBroadphaseProxy::StaticFilter |
-                                                                   btBroadphaseProxy::KinematicFilter |
-                                                                   btBroadphaseProxy::SensorTrigger));
+        world_.addCollisionObject(
+            o.get(), btBroadphaseProxy::StaticFilter,
+            btBroadphaseProxy::AllFilter &
+                ~(btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter |
+                  btBroadphaseProxy::SensorTrigger));
         objects_.push_back(std::move(o));
     }
     Vector3 PointAt(const Lane& l, float d) const {
@@ -297,17 +307,20 @@ private:
                 using ClosestConvexResultCallback::ClosestConvexResultCallback;
                 const btCollisionObject* self = nullptr;
                 bool needsCollision(btBroadphaseProxy* proxy) const override {
-                    return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+                    return proxy->m_clientObject != self &&
+                           ClosestConvexResultCallback::needsCollision(proxy);
                 }
             } cb(Bt(a), Bt(b));
             cb.self = t.body.get();
-            cb.m_collisionFilterMask = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter;
+            cb.m_collisionFilterMask =
+                btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter;
             world_.convexSweepTest(&probe, btTransform(bq, Bt(a)), btTransform(bq, Bt(b)), cb);
             if (cb.hasHit()) gap = 5.0f * k + cb.m_closestHitFraction * 5;
             a = b;
         }
         float cruise = 40 / 3.6f;
-        float target = gap < 0 ? cruise : std::min(cruise, std::sqrt(2 * 8 * std::max(gap - 2.5f, 0.0f)));
+        float target =
+            gap < 0 ? cruise : std::min(cruise, std::sqrt(2 * 8 * std::max(gap - 2.5f, 0.0f)));
         t.speed = t.speed < target ? std::min(target, t.speed + 3 * kTick) : target;
         t.distance = std::fmod(t.distance + t.speed * kTick, l.length);
         t.body->setWorldTransform(Along(t));
@@ -315,13 +328,14 @@ private:
     void BuildPlayer() {
         chassisBox_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.4f, 2.1f));
         chassisShape_ = std::make_unique<btCompoundShape>(false);
-        chassisShape_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.45f, 0)),
-                                     chassisBox_.get());
+        chassisShape_->addChildShape(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, 0.45f, 0)), chassisBox_.get());
         btVector3 inertia;
         chassisShape_->calculateLocalInertia(1200, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(1200, nullptr, chassisShape_.get(), inertia);
         chassis_ = std::make_unique<btRigidBody>(info);
-        chassis_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-210, 0.55f, -200)));
+        chassis_->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(-210, 0.55f, -200)));
         chassis_->setActivationState(DISABLE_DEACTIVATION);
         world_.addRigidBody(chassis_.get());
         raycaster_.world = &world_;
@@ -337,7 +351,9 @@ private:
         vehicle_->setCoordinateSystem(0, 1, 2);
         for (int i = 0; i < 4; ++i) {
             btVector3 mount(i % 2 == 0 ? -0.8f : 0.8f, 0.1f, i < 2 ? 1.3f : -1.25f);
-            vehicle_->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.36f, tuning, i < 2)
+            vehicle_
+                ->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.36f, tuning,
+                           i < 2)
                 .m_rollInfluence = 0.1f;
         }
         world_.addAction(vehicle_.get());
@@ -346,7 +362,8 @@ private:
         const auto& path = TheCity().drive;
         btTransform t = chassis_->getWorldTransform();
         Vector3 pos{t.getOrigin().x(), 0, t.getOrigin().z()};
-        if (Distance(pos, path[next_]) < 12) next_ = (next_ + 1) % path.size();  // as the driver does
+        if (Distance(pos, path[next_]) < 12)
+            next_ = (next_ + 1) % path.size();  // as the driver does
         btVector3 local = t.getBasis().transpose() * Bt(path[next_] - pos);
         float reach2 = std::max(local.x() * local.x() + local.z() * local.z(), 1.0f);
         float angle = std::atan2(2 * 2.55f * local.x(), reach2);
@@ -402,7 +419,8 @@ void Run(benchmark::State& state, C& city) {
         city.Tick();
         overlaps += static_cast<double>(city.Overlaps());
     }
-    state.counters["overlaps"] = overlaps / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["overlaps"] =
+        overlaps / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["kmh"] = city.PlayerSpeed();
 }
 

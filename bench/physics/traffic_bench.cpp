@@ -40,7 +40,8 @@ public:
             SceneObject::Create("Point", &laneObject).SetPosition(p);
         auto& lane = laneObject.AddComponent<TrafficLane>();
         auto& traffic = SceneObject::Create("Traffic");
-        for (int i = 0; i < cars; ++i) BuildCar(traffic, lane, static_cast<float>(i) * lane.Length() / cars);
+        for (int i = 0; i < cars; ++i)
+            BuildCar(traffic, lane, static_cast<float>(i) * lane.Length() / cars);
         for (int i = 0; i < 50; ++i) Tick();  // everything built and moving
     }
     ~TrafficWorld() {
@@ -62,7 +63,8 @@ private:
         auto& tc = car.AddComponent<TrafficCar>();
         tc.lane = Ref<TrafficLane>(&lane);
         tc.startDistance = at;
-        for (const char* part : {"Body", "Cabin", "Windows", "Bumper", "HeadlightL", "HeadlightR", "TailLights"})
+        for (const char* part :
+             {"Body", "Cabin", "Windows", "Bumper", "HeadlightL", "HeadlightR", "TailLights"})
             Mesh(car, part);
         for (const char* wheel : {"FL", "FR", "RL", "RR"}) {
             auto& w = SceneObject::Create(wheel, &car);
@@ -78,7 +80,9 @@ private:
 double MicrosPerTick(TrafficWorld& w, int ticks) {
     auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < ticks; ++i) w.Tick();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count() / ticks;
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+               .count() /
+           ticks;
 }
 
 void BM_TrafficTick(benchmark::State& state) {
@@ -94,7 +98,8 @@ void BM_TrafficTick(benchmark::State& state) {
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         world.Tick();
-        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                     .count();
         ++ticks;
     }
     const double perTick = total / static_cast<double>(std::max<int64_t>(ticks, 1));

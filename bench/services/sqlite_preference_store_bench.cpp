@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // A store in a folder of its own holding the game's usual keys.
 class BenchStore {
-  public:
+public:
     BenchStore() {
         std::string pattern = (fs::temp_directory_path() / "curbside-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -39,7 +39,7 @@ class BenchStore {
     }
     const fs::path& File() const { return file_; }
 
-  private:
+private:
     fs::path folder_, file_;
     std::optional<SqlitePreferenceBackend> store_;
 };

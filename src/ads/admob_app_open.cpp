@@ -12,11 +12,12 @@ using namespace admob;
 void AdmobManager::LoadAd() {
     if (!IsInitiaized) return;
     AdLoadRequest appOpenRequest = AdNetworkClient::BuildRequest();
-    AdNetworkClient::LoadAppOpen(AppOpenID, ScreenOrientation::LandscapeLeft, appOpenRequest,
-                                 [self = Ref<AdmobManager>(this)](AppOpenHandle loaded, std::optional<AdError> error) {
-                                     if (AdmobManager* m = self.TryGet())
-                                         m->HandleAppOpenLoaded(std::move(loaded), std::move(error));
-                                 });
+    AdNetworkClient::LoadAppOpen(
+        AppOpenID, ScreenOrientation::LandscapeLeft, appOpenRequest,
+        [self = Ref<AdmobManager>(this)](AppOpenHandle loaded, std::optional<AdError> error) {
+            if (AdmobManager* m = self.TryGet())
+                m->HandleAppOpenLoaded(std::move(loaded), std::move(error));
+        });
 }
 
 void AdmobManager::HandleAppOpenLoaded(AppOpenHandle loaded, std::optional<AdError> error) {
@@ -69,7 +70,9 @@ void AdmobManager::HandleAdDidPresentFullScreenContent(AdObject&, const AdEventA
     isShowingAd = true;
 }
 
-void AdmobManager::HandleAdDidRecordImpression(AdObject&, const AdEventArgs&) { DebugLog("Recorded ad impression"); }
+void AdmobManager::HandleAdDidRecordImpression(AdObject&, const AdEventArgs&) {
+    DebugLog("Recorded ad impression");
+}
 
 void AdmobManager::HandlePaidEvent(AdObject&, const AdValue& value) {
     DebugLog(FormatPlaceholders("Received paid event. (currency: {0}, value: {1}",

@@ -5,12 +5,14 @@ namespace curbside {
 
 using namespace admob;
 
-void AdmobManager::RequestBannerVariant(BannerHandle& view, const std::string& adUnitId, AdSize size,
-                                        AdPosition position, std::optional<AdLoadRequest>& requestMember,
+void AdmobManager::RequestBannerVariant(BannerHandle& view, const std::string& adUnitId,
+                                        AdSize size, AdPosition position,
+                                        std::optional<AdLoadRequest>& requestMember,
                                         void (AdmobManager::*loaded)(AdObject&, const AdEventArgs&),
                                         void (AdmobManager::*failed)(AdObject&, const AdError&),
                                         void (AdmobManager::*opened)(AdObject&, const AdEventArgs&),
-                                        void (AdmobManager::*closed)(AdObject&, const AdEventArgs&)) {
+                                        void (AdmobManager::*closed)(AdObject&,
+                                                                     const AdEventArgs&)) {
     // The earlier view of the variant is replaced, not hidden or destroyed.
     view = BannerHandle(adUnitId, size, position);
     view->onLoaded.push_back(Bind(loaded));
@@ -24,16 +26,18 @@ void AdmobManager::RequestBannerVariant(BannerHandle& view, const std::string& a
 
 namespace {
 AdSize TopBannerSize() {
-    return AdNetworkClient::AnchoredAdaptiveBannerSize(AdNetworkClient::CurrentOrientation(), AdSize::kFullWidth);
+    return AdNetworkClient::AnchoredAdaptiveBannerSize(AdNetworkClient::CurrentOrientation(),
+                                                       AdSize::kFullWidth);
 }
 }  // namespace
 
 void AdmobManager::RequestBannerHigh() {
     if (!Gates()) return;
     GuardFull("RequestBannerHigh", [&] {
-        RequestBannerVariant(bannerViewHigh, BannerIdHigh, TopBannerSize(), AdPosition::Top, request_Banner_High,
-                             &AdmobManager::HandleOnAdLoaded_Banner_High, &AdmobManager::HandleOnAdFailedToLoadHigh,
-                             &AdmobManager::HandleOnAdOpenedHigh, &AdmobManager::HandleOnAdClosedHigh);
+        RequestBannerVariant(
+            bannerViewHigh, BannerIdHigh, TopBannerSize(), AdPosition::Top, request_Banner_High,
+            &AdmobManager::HandleOnAdLoaded_Banner_High, &AdmobManager::HandleOnAdFailedToLoadHigh,
+            &AdmobManager::HandleOnAdOpenedHigh, &AdmobManager::HandleOnAdClosedHigh);
     });
 }
 
@@ -42,7 +46,8 @@ void AdmobManager::RequestBannerMedium() {
     GuardFull("RequestBannerMedium", [&] {
         RequestBannerVariant(bannerViewMedium, BannerIdMedium, TopBannerSize(), AdPosition::Top,
                              request_Banner_Medium, &AdmobManager::HandleOnAdLoaded_Banner_Medium,
-                             &AdmobManager::HandleOnAdFailedToLoadMedium, &AdmobManager::HandleOnAdOpenedMedium,
+                             &AdmobManager::HandleOnAdFailedToLoadMedium,
+                             &AdmobManager::HandleOnAdOpenedMedium,
                              &AdmobManager::HandleOnAdClosedMedium);
     });
 }
@@ -50,19 +55,21 @@ void AdmobManager::RequestBannerMedium() {
 void AdmobManager::RequestBanner() {
     if (!Gates()) return;
     GuardFull("RequestBanner", [&] {
-        RequestBannerVariant(bannerView, BannerId, TopBannerSize(), AdPosition::Top, request_Banner_Default,
-                             &AdmobManager::HandleOnAdLoaded_Banner_Default, &AdmobManager::HandleOnAdFailedToLoad,
-                             &AdmobManager::HandleOnAdOpened, &AdmobManager::HandleOnAdClosed);
+        RequestBannerVariant(bannerView, BannerId, TopBannerSize(), AdPosition::Top,
+                             request_Banner_Default, &AdmobManager::HandleOnAdLoaded_Banner_Default,
+                             &AdmobManager::HandleOnAdFailedToLoad, &AdmobManager::HandleOnAdOpened,
+                             &AdmobManager::HandleOnAdClosed);
     });
 }
 
 void AdmobManager::RequestBannerBig() {
     if (!Gates()) return;
     GuardFull("RequestBannerBig", [&] {
-        RequestBannerVariant(bannerViewBig, BannerIdBig, AdSize::MediumRectangle(), AdPosition::BottomLeft,
-                             request_Banner_Big, &AdmobManager::HandleOnAdLoaded_Banner_Big,
-                             &AdmobManager::HandleOnAdFailedToLoadBig, &AdmobManager::HandleOnAdOpenedBig,
-                             &AdmobManager::HandleOnAdClosedBig);
+        RequestBannerVariant(
+            bannerViewBig, BannerIdBig, AdSize::MediumRectangle(), AdPosition::BottomLeft,
+            request_Banner_Big, &AdmobManager::HandleOnAdLoaded_Banner_Big,
+            &AdmobManager::HandleOnAdFailedToLoadBig, &AdmobManager::HandleOnAdOpenedBig,
+            &AdmobManager::HandleOnAdClosedBig);
     });
 }
 
@@ -163,7 +170,9 @@ void LogBannerOpened() {
 void LogBannerClosed() { DebugLog("HandleAdClosed event received"); }
 }  // namespace
 
-void AdmobManager::HandleOnAdLoaded_Banner_High(AdObject&, const AdEventArgs&) { LogBannerLoaded(); }
+void AdmobManager::HandleOnAdLoaded_Banner_High(AdObject&, const AdEventArgs&) {
+    LogBannerLoaded();
+}
 void AdmobManager::HandleOnAdFailedToLoadHigh(AdObject&, const AdError&) {
     LogBannerFailed();
     RequestBannerMedium();
@@ -171,7 +180,9 @@ void AdmobManager::HandleOnAdFailedToLoadHigh(AdObject&, const AdError&) {
 void AdmobManager::HandleOnAdOpenedHigh(AdObject&, const AdEventArgs&) { LogBannerOpened(); }
 void AdmobManager::HandleOnAdClosedHigh(AdObject&, const AdEventArgs&) { LogBannerClosed(); }
 
-void AdmobManager::HandleOnAdLoaded_Banner_Medium(AdObject&, const AdEventArgs&) { LogBannerLoaded(); }
+void AdmobManager::HandleOnAdLoaded_Banner_Medium(AdObject&, const AdEventArgs&) {
+    LogBannerLoaded();
+}
 void AdmobManager::HandleOnAdFailedToLoadMedium(AdObject&, const AdError&) {
     LogBannerFailed();
     RequestBanner();
@@ -179,7 +190,9 @@ void AdmobManager::HandleOnAdFailedToLoadMedium(AdObject&, const AdError&) {
 void AdmobManager::HandleOnAdOpenedMedium(AdObject&, const AdEventArgs&) { LogBannerOpened(); }
 void AdmobManager::HandleOnAdClosedMedium(AdObject&, const AdEventArgs&) { LogBannerClosed(); }
 
-void AdmobManager::HandleOnAdLoaded_Banner_Default(AdObject&, const AdEventArgs&) { LogBannerLoaded(); }
+void AdmobManager::HandleOnAdLoaded_Banner_Default(AdObject&, const AdEventArgs&) {
+    LogBannerLoaded();
+}
 void AdmobManager::HandleOnAdFailedToLoad(AdObject&, const AdError&) { LogBannerFailed(); }
 void AdmobManager::HandleOnAdOpened(AdObject&, const AdEventArgs&) { LogBannerOpened(); }
 void AdmobManager::HandleOnAdClosed(AdObject&, const AdEventArgs&) { LogBannerClosed(); }

@@ -5,12 +5,13 @@ namespace curbside {
 
 using namespace admob;
 
-void AdmobManager::RequestInterstitialTier(InterstitialHandle& handle, const std::string& adUnitId,
-                                           std::optional<AdLoadRequest>& requestMember,
-                                           void (AdmobManager::*loaded)(AdObject&, const AdEventArgs&),
-                                           void (AdmobManager::*failed)(AdObject&, const AdError&),
-                                           void (AdmobManager::*opened)(AdObject&, const AdEventArgs&),
-                                           void (AdmobManager::*closed)(AdObject&, const AdEventArgs&)) {
+void AdmobManager::RequestInterstitialTier(
+    InterstitialHandle& handle, const std::string& adUnitId,
+    std::optional<AdLoadRequest>& requestMember,
+    void (AdmobManager::*loaded)(AdObject&, const AdEventArgs&),
+    void (AdmobManager::*failed)(AdObject&, const AdError&),
+    void (AdmobManager::*opened)(AdObject&, const AdEventArgs&),
+    void (AdmobManager::*closed)(AdObject&, const AdEventArgs&)) {
     if (!IsInitiaized) return;
     GuardMessage([&] {
         if (!AdsManager::IsValidSDK()) return;
@@ -30,10 +31,10 @@ void AdmobManager::RequestInterstitialTier(InterstitialHandle& handle, const std
 }
 
 void AdmobManager::RequestInterstitialHigh() {
-    RequestInterstitialTier(interstitialHigh, InterstitialIdHigh, requestIntHigh,
-                            &AdmobManager::HandleOnAdLoaded_Inter_High,
-                            &AdmobManager::HandleOnAdFailedToLoad_InterHigh,
-                            &AdmobManager::HandleOnAdOpened_InterHigh, &AdmobManager::HandleOnAdClosed_InterHigh);
+    RequestInterstitialTier(
+        interstitialHigh, InterstitialIdHigh, requestIntHigh,
+        &AdmobManager::HandleOnAdLoaded_Inter_High, &AdmobManager::HandleOnAdFailedToLoad_InterHigh,
+        &AdmobManager::HandleOnAdOpened_InterHigh, &AdmobManager::HandleOnAdClosed_InterHigh);
 }
 
 void AdmobManager::RequestInterstitialMedium() {
@@ -45,9 +46,10 @@ void AdmobManager::RequestInterstitialMedium() {
 }
 
 void AdmobManager::RequestInterstitial() {
-    RequestInterstitialTier(interstitial, InterstitialId, requestInt, &AdmobManager::HandleOnAdLoaded_Inter_Default,
-                            &AdmobManager::HandleOnAdFailedToLoad_Inter, &AdmobManager::HandleOnAdOpened_Inter,
-                            &AdmobManager::HandleOnAdClosed_Inter);
+    RequestInterstitialTier(
+        interstitial, InterstitialId, requestInt, &AdmobManager::HandleOnAdLoaded_Inter_Default,
+        &AdmobManager::HandleOnAdFailedToLoad_Inter, &AdmobManager::HandleOnAdOpened_Inter,
+        &AdmobManager::HandleOnAdClosed_Inter);
 }
 
 void AdmobManager::ShowInterstitial() {
@@ -84,8 +86,12 @@ void LogInterstitialLoaded() {
 }
 }  // namespace
 
-void AdmobManager::HandleOnAdLoaded_Inter_High(AdObject&, const AdEventArgs&) { LogInterstitialLoaded(); }
-void AdmobManager::HandleOnAdFailedToLoad_InterHigh(AdObject&, const AdError&) { RequestInterstitialMedium(); }
+void AdmobManager::HandleOnAdLoaded_Inter_High(AdObject&, const AdEventArgs&) {
+    LogInterstitialLoaded();
+}
+void AdmobManager::HandleOnAdFailedToLoad_InterHigh(AdObject&, const AdError&) {
+    RequestInterstitialMedium();
+}
 void AdmobManager::HandleOnAdOpened_InterHigh(AdObject&, const AdEventArgs&) {
     DebugLog("HandleAdOpened event received");
 }
@@ -95,8 +101,12 @@ void AdmobManager::HandleOnAdClosed_InterHigh(AdObject&, const AdEventArgs&) {
     ResetAppopen();
 }
 
-void AdmobManager::HandleOnAdLoaded_Inter_Medium(AdObject&, const AdEventArgs&) { LogInterstitialLoaded(); }
-void AdmobManager::HandleOnAdFailedToLoad_InterMedium(AdObject&, const AdError&) { RequestInterstitial(); }
+void AdmobManager::HandleOnAdLoaded_Inter_Medium(AdObject&, const AdEventArgs&) {
+    LogInterstitialLoaded();
+}
+void AdmobManager::HandleOnAdFailedToLoad_InterMedium(AdObject&, const AdError&) {
+    RequestInterstitial();
+}
 void AdmobManager::HandleOnAdOpened_InterMedium(AdObject&, const AdEventArgs&) {
     DebugLog("HandleAdOpened event received");
 }
@@ -106,9 +116,13 @@ void AdmobManager::HandleOnAdClosed_InterMedium(AdObject&, const AdEventArgs&) {
     ResetAppopen();
 }
 
-void AdmobManager::HandleOnAdLoaded_Inter_Default(AdObject&, const AdEventArgs&) { LogInterstitialLoaded(); }
+void AdmobManager::HandleOnAdLoaded_Inter_Default(AdObject&, const AdEventArgs&) {
+    LogInterstitialLoaded();
+}
 void AdmobManager::HandleOnAdFailedToLoad_Inter(AdObject&, const AdError&) {}
-void AdmobManager::HandleOnAdOpened_Inter(AdObject&, const AdEventArgs&) { DebugLog("HandleAdOpened event received"); }
+void AdmobManager::HandleOnAdOpened_Inter(AdObject&, const AdEventArgs&) {
+    DebugLog("HandleAdOpened event received");
+}
 void AdmobManager::HandleOnAdClosed_Inter(AdObject&, const AdEventArgs&) {
     DebugLog("HandleAdClosed event received");
     RequestInterstitialHigh();

@@ -94,9 +94,12 @@ void ReportRunState() {
 }  // namespace
 
 std::vector<std::pair<std::string, bool>> AdmobManager::LoadedTiers() const {
-    return {{"interstitialHigh", HasLoaded(interstitialHigh)}, {"interstitialMedium", HasLoaded(interstitialMedium)},
-            {"interstitial", HasLoaded(interstitial)},         {"rewardedAdHigh", HasLoaded(rewardedAdHigh)},
-            {"rewardedAdMedium", HasLoaded(rewardedAdMedium)}, {"rewardedAd", HasLoaded(rewardedAd)},
+    return {{"interstitialHigh", HasLoaded(interstitialHigh)},
+            {"interstitialMedium", HasLoaded(interstitialMedium)},
+            {"interstitial", HasLoaded(interstitial)},
+            {"rewardedAdHigh", HasLoaded(rewardedAdHigh)},
+            {"rewardedAdMedium", HasLoaded(rewardedAdMedium)},
+            {"rewardedAd", HasLoaded(rewardedAd)},
             {"ad", static_cast<bool>(ad)}};
 }
 

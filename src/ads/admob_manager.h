@@ -246,8 +246,8 @@ private:
     TimedRoutine ResetAfterRealSeconds(float seconds);
 
     // Shared by the tiers of a kind.
-    void RequestBannerVariant(BannerHandle& view, const std::string& adUnitId, AdSize size, AdPosition position,
-                              std::optional<AdLoadRequest>& requestMember,
+    void RequestBannerVariant(BannerHandle& view, const std::string& adUnitId, AdSize size,
+                              AdPosition position, std::optional<AdLoadRequest>& requestMember,
                               void (AdmobManager::*loaded)(AdObject&, const AdEventArgs&),
                               void (AdmobManager::*failed)(AdObject&, const AdError&),
                               void (AdmobManager::*opened)(AdObject&, const AdEventArgs&),

@@ -11,9 +11,11 @@ void AdmobManager::RequestRewardedTier(RewardedHandle& handle, const std::string
                                        void (AdmobManager::*loaded)(AdObject&, const AdEventArgs&),
                                        void (AdmobManager::*failed)(AdObject&, const AdError&),
                                        void (AdmobManager::*opening)(AdObject&, const AdEventArgs&),
-                                       void (AdmobManager::*failedToShow)(AdObject&, const AdError&),
+                                       void (AdmobManager::*failedToShow)(AdObject&,
+                                                                          const AdError&),
                                        void (AdmobManager::*earned)(AdObject&, const AdReward&),
-                                       void (AdmobManager::*closed)(AdObject&, const AdEventArgs&)) {
+                                       void (AdmobManager::*closed)(AdObject&,
+                                                                    const AdEventArgs&)) {
     if (!IsInitiaized) return;
     GuardMessage([&] {
         if (!AdsManager::IsValidSDK()) return;
@@ -32,25 +34,29 @@ void AdmobManager::RequestRewardedTier(RewardedHandle& handle, const std::string
 }
 
 void AdmobManager::RequestRewardedVideoHigh() {
-    RequestRewardedTier(rewardedAdHigh, RewardedIdHigh, requestHigh, &AdmobManager::HandleRewardedAdLoadedHigh,
-                        &AdmobManager::HandleRewardedAdFailedToLoadHigh,
-                        &AdmobManager::HandleRewardedAdOpeningHigh, &AdmobManager::HandleRewardedAdFailedToShowHigh,
-                        &AdmobManager::HandleUserEarnedRewardHigh, &AdmobManager::HandleRewardedAdClosedHigh);
+    RequestRewardedTier(
+        rewardedAdHigh, RewardedIdHigh, requestHigh, &AdmobManager::HandleRewardedAdLoadedHigh,
+        &AdmobManager::HandleRewardedAdFailedToLoadHigh, &AdmobManager::HandleRewardedAdOpeningHigh,
+        &AdmobManager::HandleRewardedAdFailedToShowHigh, &AdmobManager::HandleUserEarnedRewardHigh,
+        &AdmobManager::HandleRewardedAdClosedHigh);
 }
 
 void AdmobManager::RequestRewardedVideoMedium() {
     RequestRewardedTier(rewardedAdMedium, RewardedIdMedium, requestMedium,
-                        &AdmobManager::HandleRewardedAdLoadedMedium, &AdmobManager::HandleRewardedAdFailedToLoadMedium,
+                        &AdmobManager::HandleRewardedAdLoadedMedium,
+                        &AdmobManager::HandleRewardedAdFailedToLoadMedium,
                         &AdmobManager::HandleRewardedAdOpeningMedium,
-                        &AdmobManager::HandleRewardedAdFailedToShowMedium, &AdmobManager::HandleUserEarnedRewardMedium,
+                        &AdmobManager::HandleRewardedAdFailedToShowMedium,
+                        &AdmobManager::HandleUserEarnedRewardMedium,
                         &AdmobManager::HandleRewardedAdClosedMedium);
 }
 
 void AdmobManager::RequestRewardedVideo() {
-    RequestRewardedTier(rewardedAd, RewardedId, request, &AdmobManager::HandleRewardedAdLoaded,
-                        &AdmobManager::HandleRewardedAdFailedToLoad, &AdmobManager::HandleRewardedAdOpening,
-                        &AdmobManager::HandleRewardedAdFailedToShow, &AdmobManager::HandleUserEarnedReward,
-                        &AdmobManager::HandleRewardedAdClosed);
+    RequestRewardedTier(
+        rewardedAd, RewardedId, request, &AdmobManager::HandleRewardedAdLoaded,
+        &AdmobManager::HandleRewardedAdFailedToLoad, &AdmobManager::HandleRewardedAdOpening,
+        &AdmobManager::HandleRewardedAdFailedToShow, &AdmobManager::HandleUserEarnedReward,
+        &AdmobManager::HandleRewardedAdClosed);
 }
 
 void AdmobManager::ShowRewardedVideo() {
@@ -111,7 +117,9 @@ void AdmobManager::HandleRewardedAdFailedToLoadHigh(AdObject&, const AdError&) {
 void AdmobManager::HandleRewardedAdOpeningHigh(AdObject&, const AdEventArgs&) {
     DebugLog("HandleRewardedAdOpening event received");
 }
-void AdmobManager::HandleRewardedAdFailedToShowHigh(AdObject&, const AdError& e) { LogRewardedFailedToShow(e); }
+void AdmobManager::HandleRewardedAdFailedToShowHigh(AdObject&, const AdError& e) {
+    LogRewardedFailedToShow(e);
+}
 void AdmobManager::HandleUserEarnedRewardHigh(AdObject&, const AdReward&) { RewardonComplete(); }
 void AdmobManager::HandleRewardedAdClosedHigh(AdObject&, const AdEventArgs&) {
     DebugLog("HandleRewardedAdClosed event received");
@@ -129,7 +137,9 @@ void AdmobManager::HandleRewardedAdFailedToLoadMedium(AdObject&, const AdError&)
 void AdmobManager::HandleRewardedAdOpeningMedium(AdObject&, const AdEventArgs&) {
     DebugLog("HandleRewardedAdOpening event received");
 }
-void AdmobManager::HandleRewardedAdFailedToShowMedium(AdObject&, const AdError& e) { LogRewardedFailedToShow(e); }
+void AdmobManager::HandleRewardedAdFailedToShowMedium(AdObject&, const AdError& e) {
+    LogRewardedFailedToShow(e);
+}
 void AdmobManager::HandleUserEarnedRewardMedium(AdObject&, const AdReward&) { RewardonComplete(); }
 void AdmobManager::HandleRewardedAdClosedMedium(AdObject&, const AdEventArgs&) {
     DebugLog("HandleRewardedAdClosed event received");
@@ -144,7 +154,9 @@ void AdmobManager::HandleRewardedAdFailedToLoad(AdObject&, const AdError&) { Log
 void AdmobManager::HandleRewardedAdOpening(AdObject&, const AdEventArgs&) {
     DebugLog("HandleRewardedAdOpening event received");
 }
-void AdmobManager::HandleRewardedAdFailedToShow(AdObject&, const AdError& e) { LogRewardedFailedToShow(e); }
+void AdmobManager::HandleRewardedAdFailedToShow(AdObject&, const AdError& e) {
+    LogRewardedFailedToShow(e);
+}
 void AdmobManager::HandleUserEarnedReward(AdObject&, const AdReward&) { RewardonComplete(); }
 void AdmobManager::HandleRewardedAdClosed(AdObject&, const AdEventArgs&) {
     DebugLog("HandleRewardedAdClosed event received");

@@ -43,7 +43,8 @@ bool AdsManager::IsValidDevice() { return Application::SystemMemoryMB() > kMemor
 
 bool AdsManager::IsValidSDK() {
     // Only the first characters name the release; a shorter description never matches.
-    bool refusedRelease = Application::OperatingSystem().substr(0, kRefusedSystem.size()) == kRefusedSystem;
+    bool refusedRelease =
+        Application::OperatingSystem().substr(0, kRefusedSystem.size()) == kRefusedSystem;
     return !(refusedRelease && Application::SystemMemoryMB() < kMemoryThresholdMB);
 }
 

@@ -30,7 +30,9 @@ bool Run(const std::vector<std::string>& w, std::string& error) {
     const std::string& verb = w[1];
     double n = 0;
     if (verb == "init") return net.CompleteInitialization(error);
-    if (verb == "answer") return net.AnswerLoad(w[2] == "*" ? "" : w[2], w[3] == "loaded", w.size() > 4 ? w[4] : "No fill.", error);
+    if (verb == "answer")
+        return net.AnswerLoad(w[2] == "*" ? "" : w[2], w[3] == "loaded",
+                              w.size() > 4 ? w[4] : "No fill.", error);
     if (verb == "present") return net.Present(error);
     if (verb == "impression") return net.RecordImpression(error);
     if (verb == "earn") return net.Earn({"cash", 1}, error);
@@ -70,7 +72,8 @@ bool Run(const std::vector<std::string>& w, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<AdNetworkSetup> AdNetworkSetup::Open(const std::string& choice, const std::filesystem::path& assets,
+std::unique_ptr<AdNetworkSetup> AdNetworkSetup::Open(const std::string& choice,
+                                                     const std::filesystem::path& assets,
                                                      World& world, std::string& error) {
     std::optional<SimulatedAdConfig> config;
     if (choice == "off") {
@@ -118,7 +121,8 @@ std::vector<AdPicture> AdNetworkSetup::Pictures() const {
     int variant = 0;
     for (const AdObject* b : network_->VisibleBanners()) {
         AdPicture p;
-        p.kind = b->Position() == AdPosition::Top ? AdPicture::Kind::TopBanner : AdPicture::Kind::BigBanner;
+        p.kind = b->Position() == AdPosition::Top ? AdPicture::Kind::TopBanner
+                                                  : AdPicture::Kind::BigBanner;
         p.width = b->Size().width;
         p.height = b->Size().height;
         p.variant = variant++;

@@ -32,8 +32,9 @@ public:
     // `choice` is --ads: a file, "off", or empty for assets/ads/network.json.
     // nullptr with `error` when an asked-for file cannot be used; a broken
     // default file is one log line and the ads are off.
-    static std::unique_ptr<AdNetworkSetup> Open(const std::string& choice, const std::filesystem::path& assets,
-                                                World& world, std::string& error);
+    static std::unique_ptr<AdNetworkSetup> Open(const std::string& choice,
+                                                const std::filesystem::path& assets, World& world,
+                                                std::string& error);
     ~AdNetworkSetup();
 
     SimulatedAdNetwork& Network() { return *network_; }

@@ -93,8 +93,9 @@ RunLimits Limits(const AppOptions& o) { return {o.frames, o.seconds}; }
 
 // The windowed game: the sound device (the silent backend stays when there is
 // none), the window and renderer, the same frame loop.
-int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets, ScriptedRun& scripted,
-                SilentAudio& silentAudio, SqlitePreferenceBackend& store, AdNetworkSetup& ads) {
+int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets,
+                ScriptedRun& scripted, SilentAudio& silentAudio, SqlitePreferenceBackend& store,
+                AdNetworkSetup& ads) {
     std::unique_ptr<MixerAudio> device;
     WindowedRunOptions w;
     w.onOpen = [&] {
@@ -151,8 +152,8 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty()) {
         if (std::string problem = DataDirProblem(options.dataDir); !problem.empty()) {
-            std::fprintf(stderr, "curbside: cannot use the data folder %s: %s\n", options.dataDir.c_str(),
-                         problem.c_str());
+            std::fprintf(stderr, "curbside: cannot use the data folder %s: %s\n",
+                         options.dataDir.c_str(), problem.c_str());
             return 2;
         }
         SetUserDataFolder(options.dataDir);
@@ -160,12 +161,13 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir = UserDataFolder();
     if (!options.logFile.empty()) {
         if (std::string problem = LogFileProblem(options.logFile); !problem.empty()) {
-            std::fprintf(stderr, "curbside: cannot write the log to %s: %s\n", options.logFile.c_str(),
-                         problem.c_str());
+            std::fprintf(stderr, "curbside: cannot write the log to %s: %s\n",
+                         options.logFile.c_str(), problem.c_str());
             return 2;
         }
     }
-    SetLogFile(options.logFile.empty() ? dataDir / "curbside.log" : std::filesystem::path(options.logFile));
+    SetLogFile(options.logFile.empty() ? dataDir / "curbside.log"
+                                       : std::filesystem::path(options.logFile));
 
     SqlitePreferenceBackend store(dataDir / "prefs.db");
     // Analytics: progression events as JSON lines in the user data folder.
@@ -220,8 +222,9 @@ int main(int argc, char** argv) {
     }
     if (options.width > 0) Screen::SetSize(options.width, options.height);
     if (!options.screenshot.empty()) {
-        std::fprintf(stderr, "curbside: --screenshot needs the window; leave out --headless "
-                             "(SDL_VIDEODRIVER=offscreen draws without a display)\n");
+        std::fprintf(stderr,
+                     "curbside: --screenshot needs the window; leave out --headless "
+                     "(SDL_VIDEODRIVER=offscreen draws without a display)\n");
         return 2;
     }
 

@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
     return "Usage: curbside [options]\n"
-           "  --headless          run without a window or sound, 1/60 s a frame, as fast as possible\n"
+           "  --headless          run without a window or sound, 1/60 s a frame, as fast as "
+           "possible\n"
            "  --seconds S         stop after S seconds of play time\n"
            "  --frames N          stop after N frames\n"
            "  --scene NAME        start on the scene NAME instead of the splash screen\n"
@@ -26,12 +27,14 @@ std::string UsageText() {
            "  --log FILE          write the debug log to FILE\n"
            "  --assets DIR        read scenes, prefabs and sounds from DIR\n"
            "  --script FILE       play the scenario in FILE; the run ends when it does\n"
-           "  --dump-state FILE   write saved keys, run state, UI texts and the log to FILE at exit\n"
+           "  --dump-state FILE   write saved keys, run state, UI texts and the log to FILE at "
+           "exit\n"
            "  --screenshot FILE   write the last frame as a PNG (frames advance 1/60 s each);\n"
            "                      with SDL_VIDEODRIVER=offscreen no display is needed\n"
            "  --window WxH        open the window W by H pixels (headless: the screen's size)\n"
            "  --fullscreen        start full screen (F11 or Alt+Enter switches)\n"
-           "  --ads FILE|off      the simulated ad network's inventories (default assets/ads/network.json);\n"
+           "  --ads FILE|off      the simulated ad network's inventories (default "
+           "assets/ads/network.json);\n"
            "                      off refuses every ad\n"
            "  --help              show this text\n";
 }
@@ -76,10 +79,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width < kSmallestWindow || o.height < kSmallestWindow ||
-                o.width > kLargestWindow || o.height > kLargestWindow) {
-                error = "--window needs a size such as 1600x900 (" + std::to_string(kSmallestWindow) + " to " +
-                        std::to_string(kLargestWindow) + " pixels each way), not '" + v + "'";
+                !ParseNumber(v.substr(x + 1), o.height) || o.width < kSmallestWindow ||
+                o.height < kSmallestWindow || o.width > kLargestWindow ||
+                o.height > kLargestWindow) {
+                error = "--window needs a size such as 1600x900 (" +
+                        std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
+                        " pixels each way), not '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--fullscreen") {

@@ -15,12 +15,13 @@ struct AppOptions {
     std::string scene = "Splash";
     std::string logFile;
     std::string assetDir;
-    std::string script;     // a scenario to play (the run ends with it)
-    std::string dumpState;  // where to write the state dump at exit
-    std::string screenshot; // windowed: the last frame as a PNG, frames advancing 1/60 s each
-    int width = 0, height = 0;  // --window WxH: the window's (or headless screen's) size; 0 the default
+    std::string script;      // a scenario to play (the run ends with it)
+    std::string dumpState;   // where to write the state dump at exit
+    std::string screenshot;  // windowed: the last frame as a PNG, frames advancing 1/60 s each
+    int width = 0,
+        height = 0;  // --window WxH: the window's (or headless screen's) size; 0 the default
     bool fullScreen = false;
-    std::string ads;        // the ad network's file, "off", or empty for the default file
+    std::string ads;  // the ad network's file, "off", or empty for the default file
     bool help = false;
 };
 

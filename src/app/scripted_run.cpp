@@ -24,11 +24,13 @@ bool ScriptedRun::Load(const AppOptions& options, std::string& error) {
             return false;
         }
         if (!std::filesystem::is_directory(folder, ec)) {
-            error = "--dump-state cannot write into " + folder.string() + ": there is no such folder";
+            error =
+                "--dump-state cannot write into " + folder.string() + ": there is no such folder";
             return false;
         }
         if (access(folder.c_str(), W_OK | X_OK) != 0) {
-            error = "--dump-state cannot write into " + folder.string() + ": " + std::strerror(errno);
+            error =
+                "--dump-state cannot write into " + folder.string() + ": " + std::strerror(errno);
             return false;
         }
     }

@@ -6,7 +6,6 @@
 
 #include "engine/input_state.h"
 #include "engine/script_runner.h"
-#include "platform/screen.h"
 #include "engine/world.h"
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
@@ -99,7 +98,8 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
             InputState::Instance().Reset();
             int x = 0, y = 0;
             bool down = (SDL_GetMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
-            if (down && !pressed && options.heldPress) options.heldPress(x, Screen::Height() - 1 - y);
+            if (down && !pressed && options.heldPress)
+                options.heldPress(x, Screen::Height() - 1 - y);
             pressed = down;
             renderer->Render();
             window->Present();

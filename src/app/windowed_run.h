@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "render/ad_pass.h"
 #include "app/run_limits.h"
+#include "render/ad_pass.h"
 #include "render/window.h"
 
 namespace curbside {

@@ -22,7 +22,7 @@ int ToMixer(float volume) {
 // a sound card; the one line the game logs says what matters. Holds stderr
 // shut while it lives (the program is single-threaded at this point).
 class QuietStderr {
-  public:
+public:
     QuietStderr() {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
@@ -38,7 +38,7 @@ class QuietStderr {
         }
     }
 
-  private:
+private:
     int saved_ = -1;
 };
 }  // namespace
@@ -64,9 +64,11 @@ struct MixerAudio::Voice {
             size_t b = (a + 1) % frames;
             double f = v.position - static_cast<double>(a);
             for (int c = 0; c < ch; ++c)
-                out[i * ch + c] = static_cast<Sint16>(in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f);
+                out[i * ch + c] =
+                    static_cast<Sint16>(in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f);
             v.position += step;
-            while (v.position >= static_cast<double>(frames)) v.position -= static_cast<double>(frames);
+            while (v.position >= static_cast<double>(frames))
+                v.position -= static_cast<double>(frames);
         }
     }
 };
@@ -195,9 +197,7 @@ void MixerAudio::SetVolume(int channel, float volume) {
     if (mixer >= 0) Mix_Volume(mixer, ToMixer(volume));
 }
 
-void MixerAudio::SetListenerVolume(float volume) {
-    Mix_MasterVolume(ToMixer(volume));
-}
+void MixerAudio::SetListenerVolume(float volume) { Mix_MasterVolume(ToMixer(volume)); }
 
 bool MixerAudio::IsPlaying(int channel) const {
     auto it = mixerChannels_.find(channel);
@@ -224,8 +224,6 @@ int MixerAudio::DeviceVolume(int channel) const {
     return it == mixerChannels_.end() ? 0 : Mix_Volume(it->second, -1);
 }
 
-int MixerAudio::MasterVolume() const {
-    return Mix_MasterVolume(-1);
-}
+int MixerAudio::MasterVolume() const { return Mix_MasterVolume(-1); }
 
 }  // namespace curbside

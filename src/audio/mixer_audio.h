@@ -21,7 +21,7 @@ struct Mix_Chunk;
 namespace curbside {
 
 class MixerAudio : public AudioBackend {
-  public:
+public:
     static constexpr int kMaxChannels = 256;
 
     static std::unique_ptr<MixerAudio> Open(const std::filesystem::path& audioFolder);
@@ -42,7 +42,7 @@ class MixerAudio : public AudioBackend {
     int DeviceVolume(int channel) const;
     int MasterVolume() const;
 
-  private:
+private:
     struct Voice;
     explicit MixerAudio(std::filesystem::path folder);
     Mix_Chunk* Load(const AudioClip& clip);
@@ -52,7 +52,8 @@ class MixerAudio : public AudioBackend {
     std::filesystem::path folder_;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: the clip could not be loaded
     std::map<int, int> mixerChannels_;
-    std::map<int, std::unique_ptr<Voice>> voices_;  // by mixer channel: the rate of its looping clip
+    std::map<int, std::unique_ptr<Voice>>
+        voices_;  // by mixer channel: the rate of its looping clip
     std::vector<int> freeChannels_;
     int allocated_ = 0;
     int frequency_ = 0, deviceChannels_ = 0, bytesPerSample_ = 0;

@@ -4,7 +4,9 @@
 
 namespace curbside {
 
-void SilentAudio::SetClipLength(const std::string& clipName, float seconds) { lengths_[clipName] = seconds; }
+void SilentAudio::SetClipLength(const std::string& clipName, float seconds) {
+    lengths_[clipName] = seconds;
+}
 
 const SilentAudio::Channel* SilentAudio::Find(int channel) const {
     auto it = channels_.find(channel);

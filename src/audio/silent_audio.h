@@ -20,11 +20,11 @@ public:
         AudioClip clip;
         bool playing = false;
         bool loop = false;
-        float volume = 1;         // the source's own volume
-        float pitch = 1;          // playback rate
-        double startedAt = 0;     // play time when the clip started
-        double sounded = 0;       // real seconds since it started
-        int starts = 0;           // clips started on this channel
+        float volume = 1;      // the source's own volume
+        float pitch = 1;       // playback rate
+        double startedAt = 0;  // play time when the clip started
+        double sounded = 0;    // real seconds since it started
+        int starts = 0;        // clips started on this channel
     };
 
     void SetClipLength(const std::string& clipName, float seconds);

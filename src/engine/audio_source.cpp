@@ -91,7 +91,8 @@ void AudioSource::SetVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
     if (volume != appliedVolume_) {
         appliedVolume_ = volume;
-        if (AudioBackend* backend = Backend()) backend->SetVolume(AudioDeviceAccess::Channel(*this), volume);
+        if (AudioBackend* backend = Backend())
+            backend->SetVolume(AudioDeviceAccess::Channel(*this), volume);
     }
 }
 
@@ -99,7 +100,8 @@ void AudioSource::SetPitch(float p) {
     pitch = std::clamp(p, kLowestPitch, kHighestPitch);
     if (pitch != appliedPitch_) {
         appliedPitch_ = pitch;
-        if (AudioBackend* backend = Backend()) backend->SetPitch(AudioDeviceAccess::Channel(*this), pitch);
+        if (AudioBackend* backend = Backend())
+            backend->SetPitch(AudioDeviceAccess::Channel(*this), pitch);
     }
 }
 

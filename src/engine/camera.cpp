@@ -40,7 +40,8 @@ void Camera::OnEnable() {
 }
 
 void Camera::OnDisable() {
-    std::erase_if(EnabledCameras(OwnWorld()), [this](const Ref<Camera>& c) { return c.TryGet() == this || !c; });
+    std::erase_if(EnabledCameras(OwnWorld()),
+                  [this](const Ref<Camera>& c) { return c.TryGet() == this || !c; });
 }
 
 Camera* Camera::Main() {
@@ -54,15 +55,17 @@ Camera* Camera::Main() {
 
 std::vector<Camera*> Camera::AllEnabled() {
     auto cameras = LiveCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return cameras;
 }
 
 Rect Camera::PixelRect() const {
-    Vector2 full = targetTexture.empty()
-                       ? Vector2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}
-                       : targetTextureSize;
-    return {viewport.x * full.x, viewport.y * full.y, viewport.width * full.x, viewport.height * full.y};
+    Vector2 full = targetTexture.empty() ? Vector2{static_cast<float>(Screen::Width()),
+                                                   static_cast<float>(Screen::Height())}
+                                         : targetTextureSize;
+    return {viewport.x * full.x, viewport.y * full.y, viewport.width * full.x,
+            viewport.height * full.y};
 }
 
 Vector2 Camera::TargetSize() const {
@@ -80,7 +83,8 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     Vector3 p = o.Rotation().Inverse() * (world - o.Position());
     float aspect = Aspect();
     if (orthographic) {
-        return {0.5f + p.x / (2 * orthographicSize * aspect), 0.5f + p.y / (2 * orthographicSize), p.z};
+        return {0.5f + p.x / (2 * orthographicSize * aspect), 0.5f + p.y / (2 * orthographicSize),
+                p.z};
     }
     float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     float d = std::fabs(p.z) < kMinDepth ? std::copysign(kMinDepth, p.z) : p.z;
@@ -94,22 +98,27 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
     Rect r = PixelRect();
-    return {r.width != 0 ? (s.x - r.x) / r.width : 0.0f, r.height != 0 ? (s.y - r.y) / r.height : 0.0f, s.z};
+    return {r.width != 0 ? (s.x - r.x) / r.width : 0.0f,
+            r.height != 0 ? (s.y - r.y) / r.height : 0.0f, s.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     const SceneObject& o = Owner();
     float aspect = Aspect();
-    float halfHeight = orthographic ? orthographicSize : v.z * std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    float halfHeight =
+        orthographic ? orthographicSize : v.z * std::tan(fieldOfView * 0.5f * kDeg2Rad);
     Vector3 p{(v.x - 0.5f) * 2 * halfHeight * aspect, (v.y - 0.5f) * 2 * halfHeight, v.z};
     return o.Position() + o.Rotation() * p;
 }
 
 Ray Camera::ViewportPointToRay(Vector2 v) const {
     Vector3 origin = ViewportToWorldPoint({v.x, v.y, nearClipPlane});
-    Vector3 direction = orthographic ? Owner().Forward() : (origin - Owner().Position()).Normalized();
+    Vector3 direction =
+        orthographic ? Owner().Forward() : (origin - Owner().Position()).Normalized();
     return {origin, direction};
 }
 

@@ -42,7 +42,8 @@ void DebugLog(std::string_view text) {
     AppendCapturedLine(line);
 }
 
-std::string FormatPlaceholders(std::string_view format, std::initializer_list<std::string_view> args) {
+std::string FormatPlaceholders(std::string_view format,
+                               std::initializer_list<std::string_view> args) {
     std::string out;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '{') {

@@ -136,7 +136,8 @@ void DrivingControls::SetLayout(int number) {
 
 void DrivingControls::ShowLayout() {
     for (size_t i = 0; i < layouts.size(); ++i)
-        if (SceneObject* root = layouts[i].root.TryGet()) root->SetActive(static_cast<int>(i) == layout);
+        if (SceneObject* root = layouts[i].root.TryGet())
+            root->SetActive(static_cast<int>(i) == layout);
 }
 
 void DrivingControls::OnEnable() { ShowLayout(); }
@@ -165,7 +166,8 @@ void DrivingControls::LateUpdate() {
             float live = std::max(std::fabs(tilt) - tiltDeadZone, 0.0f);
             steer += std::copysign(live / std::max(tiltAngle - tiltDeadZone, 1.0f), tilt);
         }
-        if (const SteeringWheel* w = l.wheel.TryGet(); w && w->IsActiveAndEnabled()) steer += w->Steer();
+        if (const SteeringWheel* w = l.wheel.TryGet(); w && w->IsActiveAndEnabled())
+            steer += w->Steer();
         if (const TouchJoystick* j = l.joystick.TryGet(); j && j->IsActiveAndEnabled()) {
             Vector2 v = j->Value();
             steer += v.x;
@@ -183,7 +185,8 @@ void DrivingControls::LateUpdate() {
                          Input::GetGamepadAxis(GamepadAxis::TriggerRight)});
     brake = std::max({brake, Key(KeyCode::DownArrow, KeyCode::S), Input::GetNamed("brake"),
                       Input::GetGamepadAxis(GamepadAxis::TriggerLeft)});
-    handbrake = std::max({handbrake, Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f, Input::GetNamed("handbrake"),
+    handbrake = std::max({handbrake, Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f,
+                          Input::GetNamed("handbrake"),
                           Input::GetGamepadButton(GamepadButton::South) ? 1.0f : 0.0f});
     nitro = std::max({nitro, Key(KeyCode::LeftShift, KeyCode::RightShift), Input::GetNamed("nitro"),
                       Input::GetGamepadButton(GamepadButton::RightShoulder) ? 1.0f : 0.0f});

@@ -31,7 +31,9 @@ bool InputState::Due(const World* fedWorld, long long fedIn, const World* world,
     return fedWorld != world || fedIn < frame;
 }
 
-void InputState::Feed(PointerEvent e) { pendingPointer_.push_back({e, World::CurrentOrNull(), FrameNow()}); }
+void InputState::Feed(PointerEvent e) {
+    pendingPointer_.push_back({e, World::CurrentOrNull(), FrameNow()});
+}
 void InputState::PointerDown(int id, Vector2 p) { Feed({PointerEvent::Type::Down, id, p}); }
 void InputState::PointerMove(int id, Vector2 p) { Feed({PointerEvent::Type::Move, id, p}); }
 void InputState::PointerUp(int id, Vector2 p) { Feed({PointerEvent::Type::Up, id, p}); }
@@ -69,7 +71,8 @@ void InputState::SetAcceleration(Vector3 g) { devices_.acceleration = g; }
 
 void InputState::SetNamed(std::string_view name, float value) {
     if (value == 0) {
-        if (auto it = devices_.named.find(name); it != devices_.named.end()) devices_.named.erase(it);
+        if (auto it = devices_.named.find(name); it != devices_.named.end())
+            devices_.named.erase(it);
         return;
     }
     devices_.named.insert_or_assign(std::string(name), value);
@@ -113,16 +116,21 @@ void InputState::Latch(long long frame) {
     f.pointerEvents.clear();
     size_t due = 0;
     const World* world = World::CurrentOrNull();
-    auto isDue = [&](const World* fedWorld, long long fedIn) { return !world || Due(fedWorld, fedIn, world, frame); };
-    while (due < pendingPointer_.size() && isDue(pendingPointer_[due].fedWorld, pendingPointer_[due].fedIn)) {
+    auto isDue = [&](const World* fedWorld, long long fedIn) {
+        return !world || Due(fedWorld, fedIn, world, frame);
+    };
+    while (due < pendingPointer_.size() &&
+           isDue(pendingPointer_[due].fedWorld, pendingPointer_[due].fedIn)) {
         f.pointerEvents.push_back(pendingPointer_[due].event);
         ApplyPointer(pendingPointer_[due].event);
         ++due;
     }
-    pendingPointer_.erase(pendingPointer_.begin(), pendingPointer_.begin() + static_cast<long>(due));
+    pendingPointer_.erase(pendingPointer_.begin(),
+                          pendingPointer_.begin() + static_cast<long>(due));
 
     due = 0;
-    while (due < pendingKeys_.size() && isDue(pendingKeys_[due].fedWorld, pendingKeys_[due].fedIn)) {
+    while (due < pendingKeys_.size() &&
+           isDue(pendingKeys_[due].fedWorld, pendingKeys_[due].fedIn)) {
         const KeyEvent& k = pendingKeys_[due++];
         size_t i = Index(k.key);
         if (k.down && !f.keys[i]) f.keysDown[i] = true;
@@ -143,7 +151,8 @@ void InputState::ApplyPointer(const PointerEvent& e) {
     using Type = PointerEvent::Type;
     if (e.pointerId >= 0) {
         auto it = std::find_if(f.touches.begin(), f.touches.end(), [&](const Touch& t) {
-            return t.fingerId == e.pointerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+            return t.fingerId == e.pointerId && t.phase != TouchPhase::Ended &&
+                   t.phase != TouchPhase::Canceled;
         });
         switch (e.type) {
             case Type::Down:
@@ -187,7 +196,9 @@ Vector2 Input::MousePosition() { return InputState::Instance().Current().primary
 bool Input::GetMouseButton() { return InputState::Instance().Current().primaryHeld; }
 bool Input::GetMouseButtonDown() { return InputState::Instance().Current().primaryDown; }
 bool Input::GetMouseButtonUp() { return InputState::Instance().Current().primaryUp; }
-int Input::TouchCount() { return static_cast<int>(InputState::Instance().Current().touches.size()); }
+int Input::TouchCount() {
+    return static_cast<int>(InputState::Instance().Current().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     auto& touches = InputState::Instance().Current().touches;
@@ -197,9 +208,15 @@ Touch Input::GetTouch(int index) {
 
 std::span<const Touch> Input::Touches() { return InputState::Instance().Current().touches; }
 
-bool Input::GetKey(KeyCode key) { return Valid(key) && InputState::Instance().Current().keys[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return Valid(key) && InputState::Instance().Current().keysDown[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return Valid(key) && InputState::Instance().Current().keysUp[Index(key)]; }
+bool Input::GetKey(KeyCode key) {
+    return Valid(key) && InputState::Instance().Current().keys[Index(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return Valid(key) && InputState::Instance().Current().keysDown[Index(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Valid(key) && InputState::Instance().Current().keysUp[Index(key)];
+}
 
 float Input::GetGamepadAxis(GamepadAxis axis) {
     return Valid(axis) ? InputState::Instance().Current().axes[Index(axis)] : 0.0f;
@@ -217,6 +234,8 @@ float Input::GetNamed(std::string_view name) {
     return it == named.end() ? 0.0f : it->second;
 }
 
-std::span<const PointerEvent> Input::PointerEvents() { return InputState::Instance().Current().pointerEvents; }
+std::span<const PointerEvent> Input::PointerEvents() {
+    return InputState::Instance().Current().pointerEvents;
+}
 
 }  // namespace curbside

@@ -14,7 +14,9 @@ namespace {
 struct EnabledMarkerList {
     std::vector<MapMarker*> markers;
 };
-std::vector<MapMarker*>& EnabledMarkers(World& world) { return world.Local<EnabledMarkerList>().markers; }
+std::vector<MapMarker*>& EnabledMarkers(World& world) {
+    return world.Local<EnabledMarkerList>().markers;
+}
 
 // Straight down, with the map's up along `yaw` degrees.
 Quaternion LookingDown(float yaw) { return Quaternion::Euler(90, yaw, 0); }

@@ -70,64 +70,36 @@ void MeshRenderer::OnDisable() {
 }
 
 // A world torn down without hooks destroys enabled meshes directly.
-MeshRenderer::~MeshRenderer() {
-    OnDisable();
-}
+MeshRenderer::~MeshRenderer() { OnDisable(); }
 
 const std::vector<ShadowCaster*>& ShadowCaster::AllEnabled() {
     return EnabledOf<ShadowCaster>(World::Current());
 }
-void ShadowCaster::OnEnable() {
-    AddEnabled(OwnWorld(), this);
-}
-void ShadowCaster::OnDisable() {
-    RemoveEnabled(OwnWorld(), this);
-}
-ShadowCaster::~ShadowCaster() {
-    RemoveEnabled(OwnWorld(), this);
-}
+void ShadowCaster::OnEnable() { AddEnabled(OwnWorld(), this); }
+void ShadowCaster::OnDisable() { RemoveEnabled(OwnWorld(), this); }
+ShadowCaster::~ShadowCaster() { RemoveEnabled(OwnWorld(), this); }
 
-DirectionalLight* DirectionalLight::Active() {
-    return FirstEnabled<DirectionalLight>();
-}
-void DirectionalLight::OnEnable() {
-    AddEnabled(OwnWorld(), this);
-}
-void DirectionalLight::OnDisable() {
-    RemoveEnabled(OwnWorld(), this);
-}
-DirectionalLight::~DirectionalLight() {
-    RemoveEnabled(OwnWorld(), this);
-}
+DirectionalLight* DirectionalLight::Active() { return FirstEnabled<DirectionalLight>(); }
+void DirectionalLight::OnEnable() { AddEnabled(OwnWorld(), this); }
+void DirectionalLight::OnDisable() { RemoveEnabled(OwnWorld(), this); }
+DirectionalLight::~DirectionalLight() { RemoveEnabled(OwnWorld(), this); }
 
-EnvironmentSettings* EnvironmentSettings::Active() {
-    return FirstEnabled<EnvironmentSettings>();
-}
-void EnvironmentSettings::OnEnable() {
-    AddEnabled(OwnWorld(), this);
-}
-void EnvironmentSettings::OnDisable() {
-    RemoveEnabled(OwnWorld(), this);
-}
-EnvironmentSettings::~EnvironmentSettings() {
-    RemoveEnabled(OwnWorld(), this);
-}
+EnvironmentSettings* EnvironmentSettings::Active() { return FirstEnabled<EnvironmentSettings>(); }
+void EnvironmentSettings::OnEnable() { AddEnabled(OwnWorld(), this); }
+void EnvironmentSettings::OnDisable() { RemoveEnabled(OwnWorld(), this); }
+EnvironmentSettings::~EnvironmentSettings() { RemoveEnabled(OwnWorld(), this); }
 
 const std::vector<ParticleEmitter*>& ParticleEmitter::AllEnabled() {
     return EnabledOf<ParticleEmitter>(World::Current());
 }
-void ParticleEmitter::OnEnable() {
-    AddEnabled(OwnWorld(), this);
-}
+void ParticleEmitter::OnEnable() { AddEnabled(OwnWorld(), this); }
 void ParticleEmitter::OnDisable() {
     RemoveEnabled(OwnWorld(), this);
     particles_.clear();
     oldest_ = 0;
     placed_ = false;
 }
-ParticleEmitter::~ParticleEmitter() {
-    RemoveEnabled(OwnWorld(), this);
-}
+ParticleEmitter::~ParticleEmitter() { RemoveEnabled(OwnWorld(), this); }
 
 void ParticleEmitter::Emit() {
     auto random = [this] {  // -1..1, the same sequence every run
@@ -151,7 +123,8 @@ void ParticleEmitter::Emit() {
 void ParticleEmitter::Update() {
     float dt = Time::DeltaTime();
     if (dt <= 0) return;
-    if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::max(maxParticles, 1)));
+    if (particles_.capacity() == 0)
+        particles_.reserve(static_cast<size_t>(std::max(maxParticles, 1)));
     Vector3 here = Owner().Position();
     motion_ = placed_ ? (here - lastPosition_) / dt : Vector3{};
     lastPosition_ = here;
@@ -195,18 +168,10 @@ void SkidMarks::Clear() {
     next_ = 0;
     ++version_;
 }
-SkidMarks* SkidMarks::Active() {
-    return FirstEnabled<SkidMarks>();
-}
-void SkidMarks::OnEnable() {
-    AddEnabled(OwnWorld(), this);
-}
-void SkidMarks::OnDisable() {
-    RemoveEnabled(OwnWorld(), this);
-}
-SkidMarks::~SkidMarks() {
-    RemoveEnabled(OwnWorld(), this);
-}
+SkidMarks* SkidMarks::Active() { return FirstEnabled<SkidMarks>(); }
+void SkidMarks::OnEnable() { AddEnabled(OwnWorld(), this); }
+void SkidMarks::OnDisable() { RemoveEnabled(OwnWorld(), this); }
+SkidMarks::~SkidMarks() { RemoveEnabled(OwnWorld(), this); }
 
 CURBSIDE_DESCRIBE_RECORD(Material, t) {
     CURBSIDE_FIELD(t, color);
@@ -229,9 +194,7 @@ CURBSIDE_DESCRIBE(MeshRenderer, t) {
     CURBSIDE_FIELD(t, mapOnly);
 }
 
-CURBSIDE_DESCRIBE(ShadowCaster, t) {
-    CURBSIDE_FIELD(t, groundOffset);
-}
+CURBSIDE_DESCRIBE(ShadowCaster, t) { CURBSIDE_FIELD(t, groundOffset); }
 
 CURBSIDE_DESCRIBE(DirectionalLight, t) {
     CURBSIDE_FIELD(t, color);

@@ -49,26 +49,39 @@ Json ParseFile(const std::filesystem::path& file) {
     try {
         j = Json::parse(text, callback);
     } catch (const Json::parse_error& e) {
-        if (tooDeep) throw LoadError{"nesting deeper than " + std::to_string(SceneLoader::kMaxNesting) + " levels"};
+        if (tooDeep)
+            throw LoadError{"nesting deeper than " + std::to_string(SceneLoader::kMaxNesting) +
+                            " levels"};
         std::string what = e.what();
         auto pos = what.find("] ");
-        throw LoadError{"malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2))};
+        throw LoadError{"malformed JSON: " +
+                        (pos == std::string::npos ? what : what.substr(pos + 2))};
     }
-    if (tooDeep) throw LoadError{"nesting deeper than " + std::to_string(SceneLoader::kMaxNesting) + " levels"};
+    if (tooDeep)
+        throw LoadError{"nesting deeper than " + std::to_string(SceneLoader::kMaxNesting) +
+                        " levels"};
     return j;
 }
 
 std::string KindOf(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a bool";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a bool";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        default: return "an unknown value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -120,7 +133,8 @@ struct Fixup {
 
 class Builder {
 public:
-    Builder(const World& world, std::filesystem::path file) : world_(world), file_(std::move(file)) {}
+    Builder(const World& world, std::filesystem::path file)
+        : world_(world), file_(std::move(file)) {}
 
     SceneLoader::Built Scene(const Json& root) {
         if (!root.is_object()) throw Error("", "the file must hold a JSON object");
@@ -151,9 +165,10 @@ private:
     }
 
     SceneObject& Object(const Json& j, SceneObject* parent, SceneObject* base, int prefabDepth) {
-        std::string where = PathOf(parent, j.is_object() && j.contains("name") && j["name"].is_string()
-                                               ? j["name"].get<std::string>()
-                                               : std::string("?"));
+        std::string where =
+            PathOf(parent, j.is_object() && j.contains("name") && j["name"].is_string()
+                               ? j["name"].get<std::string>()
+                               : std::string("?"));
         if (!j.is_object()) throw Error(where, "an object must be a JSON object, not " + KindOf(j));
         for (auto& [key, value] : j.items())
             if (key != "name" && key != "active" && key != "transform" && key != "components" &&
@@ -178,7 +193,8 @@ private:
         }
         where = object->Path();
         if (auto a = j.find("active"); a != j.end()) {
-            if (!a->is_boolean()) throw Error(where, "\"active\" must be a bool, not " + KindOf(*a));
+            if (!a->is_boolean())
+                throw Error(where, "\"active\" must be a bool, not " + KindOf(*a));
             SetActiveQuietly(*object, a->get<bool>());
         }
         if (auto s = j.find("surviveLoads"); s != j.end()) {
@@ -199,11 +215,14 @@ private:
         return *object;
     }
 
-    SceneObject& Prefab(const std::string& name, SceneObject* parent, const std::string& where, int depth) {
+    SceneObject& Prefab(const std::string& name, SceneObject* parent, const std::string& where,
+                        int depth) {
         if (depth >= SceneLoader::kMaxPrefabDepth)
-            throw Error(where, "prefabs nested deeper than " + std::to_string(SceneLoader::kMaxPrefabDepth));
+            throw Error(where, "prefabs nested deeper than " +
+                                   std::to_string(SceneLoader::kMaxPrefabDepth));
         std::filesystem::path file;
-        bool safeName = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+        bool safeName = !name.empty() && name.find('/') == std::string::npos &&
+                        name.find("..") == std::string::npos;
         if (safeName)
             for (auto& folder : world_.prefabFolders) {
                 auto f = folder / (name + ".json");
@@ -216,7 +235,8 @@ private:
         if (file.empty()) throw Error(where, "unknown prefab \"" + name + "\"");
         if (++prefabCount_ > SceneLoader::kMaxPrefabInstances)
             throw Error(where, "more than " + std::to_string(SceneLoader::kMaxPrefabInstances) +
-                                   " prefab instances in one load (at prefab " + file.string() + ")");
+                                   " prefab instances in one load (at prefab " + file.string() +
+                                   ")");
         auto cached = prefabs_.find(file);
         if (cached == prefabs_.end()) {
             try {
@@ -233,7 +253,8 @@ private:
 
     // Names the prefab being expanded, for errors that arise inside one.
     std::string InPrefab() const {
-        return prefabFiles_.empty() ? std::string() : " (in prefab " + prefabFiles_.back().string() + ")";
+        return prefabFiles_.empty() ? std::string()
+                                    : " (in prefab " + prefabFiles_.back().string() + ")";
     }
 
     // Paths inside a prefab start at the prefab's own root: "/" is the root itself.
@@ -263,8 +284,11 @@ private:
             const Json& value = item.value();
             auto vec = [&](const Json& v) {
                 std::optional<float> x, y, z;
-                if (v.is_array() && v.size() == 3) x = AsFloat(v[0]), y = AsFloat(v[1]), z = AsFloat(v[2]);
-                if (!x || !y || !z) throw Error(where, "transform." + key + " must be an array of three numbers, each finite");
+                if (v.is_array() && v.size() == 3)
+                    x = AsFloat(v[0]), y = AsFloat(v[1]), z = AsFloat(v[2]);
+                if (!x || !y || !z)
+                    throw Error(where, "transform." + key +
+                                           " must be an array of three numbers, each finite");
                 return Vector3{*x, *y, *z};
             };
             if (key == "position")
@@ -285,7 +309,8 @@ private:
 
     SceneObject& New(const std::string& name, SceneObject* parent) {
         if (++objectCount_ > SceneLoader::kMaxObjects)
-            throw Error(PathOf(parent, name), "more than " + std::to_string(SceneLoader::kMaxObjects) +
+            throw Error(PathOf(parent, name), "more than " +
+                                                  std::to_string(SceneLoader::kMaxObjects) +
                                                   " objects in one load" + InPrefab());
         auto object = World::NewDetachedObject(name);
         SceneObject& o = *object;
@@ -299,7 +324,9 @@ private:
     // Object internals are the world's business; the loader reaches them through
     // SetParent-free helpers, since nothing here is in a world yet.
     static void Adopt(SceneObject& parent, SceneObject& child);
-    static void SetActiveQuietly(SceneObject& o, bool active) { SceneLoaderAccess::SetActiveQuietly(o, active); }
+    static void SetActiveQuietly(SceneObject& o, bool active) {
+        SceneLoaderAccess::SetActiveQuietly(o, active);
+    }
     static void MarkSurvives(SceneObject& o) { SceneLoaderAccess::MarkSurvives(o); }
 
     const World& world_;
@@ -383,7 +410,8 @@ public:
             Bad("unknown value \"" + s + "\"");
         }
         int v = ReadInt();
-        if (v < 0 || static_cast<size_t>(v) >= names.size()) Bad("value " + std::to_string(v) + " out of range");
+        if (v < 0 || static_cast<size_t>(v) >= names.size())
+            Bad("value " + std::to_string(v) + " out of range");
         return v;
     }
     void ReadObjectRef(Ref<SceneObject>& out) override {
@@ -395,7 +423,8 @@ public:
         f.where = where_;
         b_.AddFixup(std::move(f));
     }
-    void ReadComponentRef(std::function<bool(Behaviour*)> accept, std::string_view typeName) override {
+    void ReadComponentRef(std::function<bool(Behaviour*)> accept,
+                          std::string_view typeName) override {
         if (j_.is_null()) return;
         Fixup f;
         f.path = Path();
@@ -410,7 +439,8 @@ public:
         return j_.size();
     }
     std::unique_ptr<FieldReader> Element(size_t i) override {
-        return std::make_unique<JsonReader>(b_, j_.at(i), where_ + "[" + std::to_string(i) + "]", base_);
+        return std::make_unique<JsonReader>(b_, j_.at(i), where_ + "[" + std::to_string(i) + "]",
+                                            base_);
     }
     std::vector<std::string> MemberNames() override {
         if (!j_.is_object()) Bad("expected an object, got " + KindOf(j_));
@@ -422,12 +452,14 @@ public:
         if (!j_.is_object()) Bad("expected an object, got " + KindOf(j_));
         auto it = j_.find(std::string(name));
         static const Json null;
-        return std::make_unique<JsonReader>(b_, it == j_.end() ? null : *it, where_ + "." + std::string(name), base_);
+        return std::make_unique<JsonReader>(b_, it == j_.end() ? null : *it,
+                                            where_ + "." + std::string(name), base_);
     }
     void ReadBinding(OperationBinding& out) override {
         if (!j_.is_object()) Bad("a binding must be {\"target\": ..., \"operation\": ...}");
         for (auto& [k, v] : j_.items())
-            if (k != "target" && k != "operation" && k != "argument") Bad("unknown binding key \"" + k + "\"");
+            if (k != "target" && k != "operation" && k != "argument")
+                Bad("unknown binding key \"" + k + "\"");
         auto t = j_.find("target");
         auto op = j_.find("operation");
         if (t == j_.end() || !t->is_string()) Bad("a binding needs a \"target\" component path");
@@ -443,8 +475,7 @@ public:
                 std::optional<float> v = AsFloat(*a);
                 if (!v) Bad("the binding argument is a number out of range");
                 out.argument = *v;
-            }
-            else if (a->is_string())
+            } else if (a->is_string())
                 out.argument = a->get<std::string>();
             else if (a->is_object() && a->contains("object") && (*a)["object"].is_string()) {
                 out.argument = Ref<SceneObject>();
@@ -455,7 +486,8 @@ public:
                 f.where = where_ + ".argument";
                 b_.AddFixup(std::move(f));
             } else
-                Bad("a binding argument must be an int, a number, a bool, a string or {\"object\": path}");
+                Bad("a binding argument must be an int, a number, a bool, a string or {\"object\": "
+                    "path}");
         }
         Fixup f;
         f.path = t->get<std::string>();
@@ -470,7 +502,9 @@ public:
         b_.AddFixup(std::move(f));
     }
     [[noreturn]] void Fail(std::string_view message) override { Bad(message); }
-    [[noreturn]] void Bad(std::string_view message) { throw b_.Error(where_, std::string(message)); }
+    [[noreturn]] void Bad(std::string_view message) {
+        throw b_.Error(where_, std::string(message));
+    }
 
 private:
     std::string Path() {
@@ -478,7 +512,8 @@ private:
         return j_.get<std::string>();
     }
     std::vector<float> Numbers(size_t min, size_t max, const char* what) {
-        if (!j_.is_array() || j_.size() < min || j_.size() > max) Bad(std::string("expected ") + what);
+        if (!j_.is_array() || j_.size() < min || j_.size() > max)
+            Bad(std::string("expected ") + what);
         std::vector<float> v;
         for (auto& e : j_) {
             std::optional<float> f = AsFloat(e);
@@ -525,7 +560,8 @@ void Builder::Component(const Json& c, SceneObject& o, SceneObject* base, const 
         if (!field) throw Error(where + ":" + typeName, "unknown field \"" + name + "\"");
         // A field restated by a prefab instance replaces the prefab's value, and
         // with it the references read into the old value.
-        std::erase_if(fixups, [&](const Fixup& x) { return x.component == target && x.field == name; });
+        std::erase_if(fixups,
+                      [&](const Fixup& x) { return x.component == target && x.field == name; });
         currentComponent_ = target;
         currentField_ = name;
         JsonReader reader(*this, value, fieldWhere, base);
@@ -539,7 +575,9 @@ void Builder::Adopt(SceneObject& parent, SceneObject& child) { child.SetParent(&
 void Builder::Resolve() {
     auto find = [&](const Fixup& f) -> SceneObject* {
         std::string_view p = f.path;
-        if (p.empty() || p[0] != '/') throw Error(f.where, "a reference must be a path starting with '/', not \"" + f.path + "\"");
+        if (p.empty() || p[0] != '/')
+            throw Error(f.where,
+                        "a reference must be a path starting with '/', not \"" + f.path + "\"");
         if (f.base) {
             if (p == "/") return f.base;
             return f.base->Find(p.substr(1));
@@ -579,30 +617,40 @@ void Builder::Resolve() {
             }
         }
         if (!chosen) {
-            std::string wanted = !typePart.empty() ? typePart : (f.typeName.empty() ? std::string("component") : f.typeName);
-            throw Error(f.where, "reference to nothing: \"" + f.path + "\" has no " + wanted +
-                                     (f.typeName.empty() || typePart.empty() || typePart == f.typeName
-                                          ? std::string()
-                                          : " that is a " + f.typeName));
+            std::string wanted = !typePart.empty()
+                                     ? typePart
+                                     : (f.typeName.empty() ? std::string("component") : f.typeName);
+            throw Error(f.where,
+                        "reference to nothing: \"" + f.path + "\" has no " + wanted +
+                            (f.typeName.empty() || typePart.empty() || typePart == f.typeName
+                                 ? std::string()
+                                 : " that is a " + f.typeName));
         }
         if (f.binding) {
             const TypeDescription* d = chosen->Description();
             ArgumentKind kind = std::visit(
                 [](auto&& a) {
                     using A = std::decay_t<decltype(a)>;
-                    if constexpr (std::is_same_v<A, int>) return ArgumentKind::Int;
-                    else if constexpr (std::is_same_v<A, float>) return ArgumentKind::Float;
-                    else if constexpr (std::is_same_v<A, bool>) return ArgumentKind::Bool;
-                    else if constexpr (std::is_same_v<A, std::string>) return ArgumentKind::String;
-                    else if constexpr (std::is_same_v<A, Ref<SceneObject>>) return ArgumentKind::Object;
-                    else return ArgumentKind::None;
+                    if constexpr (std::is_same_v<A, int>)
+                        return ArgumentKind::Int;
+                    else if constexpr (std::is_same_v<A, float>)
+                        return ArgumentKind::Float;
+                    else if constexpr (std::is_same_v<A, bool>)
+                        return ArgumentKind::Bool;
+                    else if constexpr (std::is_same_v<A, std::string>)
+                        return ArgumentKind::String;
+                    else if constexpr (std::is_same_v<A, Ref<SceneObject>>)
+                        return ArgumentKind::Object;
+                    else
+                        return ArgumentKind::None;
                 },
                 f.binding->argument);
             const OperationDescription* op = d ? d->FindOperation(f.operation, kind) : nullptr;
             if (!op) {
                 std::string typeName = chosen->TypeName();
                 if (d && d->HasOperationNamed(f.operation))
-                    throw Error(f.where, "operation \"" + f.operation + "\" of " + typeName + " does not take " +
+                    throw Error(f.where, "operation \"" + f.operation + "\" of " + typeName +
+                                             " does not take " +
                                              std::string(ArgumentKindName(kind)));
                 throw Error(f.where, "unknown operation \"" + f.operation + "\" on " + typeName);
             }
@@ -613,7 +661,6 @@ void Builder::Resolve() {
 
 }  // namespace
 
-
 std::optional<SceneLoader::Built> SceneLoader::Build(const std::filesystem::path& file) {
     error_.clear();
     try {
@@ -621,12 +668,12 @@ std::optional<SceneLoader::Built> SceneLoader::Build(const std::filesystem::path
         Builder builder(world_, file);
         return builder.Scene(j);
     } catch (const LoadError& e) {
-        error_ = e.message.rfind(file.string(), 0) == 0 ? e.message : file.string() + ": " + e.message;
+        error_ =
+            e.message.rfind(file.string(), 0) == 0 ? e.message : file.string() + ": " + e.message;
     } catch (const std::exception& e) {
         error_ = file.string() + ": " + e.what();
     }
     return std::nullopt;
 }
-
 
 }  // namespace curbside

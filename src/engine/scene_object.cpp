@@ -120,7 +120,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (parent == parent_ || destroyed_ || (parent && parent->destroyed_)) return;
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) {
-            DebugLog("SetParent refused: " + Path() + " cannot become a child of its own descendant");
+            DebugLog("SetParent refused: " + Path() +
+                     " cannot become a child of its own descendant");
             return;
         }
     Vector3 worldPos = Position();
@@ -130,7 +131,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (parent_)
         std::erase(parent_->children_, this);
     else if (world)
-        world->roots_.erase(std::remove(world->roots_.begin(), world->roots_.end(), this), world->roots_.end());
+        world->roots_.erase(std::remove(world->roots_.begin(), world->roots_.end(), this),
+                            world->roots_.end());
     parent_ = parent;
     if (parent_)
         parent_->children_.push_back(this);
@@ -154,7 +156,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 
 SceneObject& SceneObject::Child(size_t index) const {
     if (index >= children_.size())
-        throw std::out_of_range("child " + std::to_string(index) + " of " + Path() + " does not exist");
+        throw std::out_of_range("child " + std::to_string(index) + " of " + Path() +
+                                " does not exist");
     return *children_[index];
 }
 
@@ -311,7 +314,8 @@ void Behaviour::Invoke(std::string_view operation, float seconds) {
     const TypeDescription* d = Description();
     const OperationDescription* op = d ? d->FindOperation(operation, ArgumentKind::None) : nullptr;
     if (!op) {
-        DebugLog("Invoke: " + TypeName() + " has no operation named '" + std::string(operation) + "'");
+        DebugLog("Invoke: " + TypeName() + " has no operation named '" + std::string(operation) +
+                 "'");
         return;
     }
     Ref<Behaviour> self(this);

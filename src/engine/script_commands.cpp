@@ -22,7 +22,8 @@ constexpr int kPressPointer = 0;
 constexpr std::string_view kPointerUsage = "pointer down|move|up ID X Y";
 constexpr std::string_view kKeyUsage = "key down|up KEY";
 constexpr std::string_view kWaitUntilUsage = "wait until active|inactive PATH [TIMEOUT]";
-constexpr std::string_view kSetKeyUsage = "set key KEY int|float VALUE  or  set run SECTION NAME VALUE";
+constexpr std::string_view kSetKeyUsage =
+    "set key KEY int|float VALUE  or  set run SECTION NAME VALUE";
 constexpr std::string_view kExpectUsage =
     "expect active|inactive PATH  or  expect text PATH TEXT  or  expect key KEY VALUE  or  "
     "expect run SECTION NAME VALUE";
@@ -46,7 +47,8 @@ constexpr int kMaxFrames = 3600 * 60;
 
 const char* PositiveTimeout(const ScriptArgument& a) {
     if (std::get<float>(a) <= 0) return "the timeout must be above 0 seconds";
-    return std::get<float>(a) > kMaxWaitSeconds ? "the timeout must be at most 3600 seconds" : nullptr;
+    return std::get<float>(a) > kMaxWaitSeconds ? "the timeout must be at most 3600 seconds"
+                                                : nullptr;
 }
 const char* NonNegativeSeconds(const ScriptArgument& a) {
     if (std::get<float>(a) < 0) return "the seconds must not be negative";
@@ -58,7 +60,8 @@ const char* NonNegativeFrames(const ScriptArgument& a) {
 }
 const char* ScreenSize(const ScriptCommand& c) {
     auto fits = [](int n) { return n >= 1 && n <= 16384; };
-    return fits(c.Int(0)) && fits(c.Int(1)) ? nullptr : "the screen size must be 1 to 16384 pixels each way";
+    return fits(c.Int(0)) && fits(c.Int(1)) ? nullptr
+                                            : "the screen size must be 1 to 16384 pixels each way";
 }
 
 // ---------------------------------------------------------------- handlers
@@ -73,7 +76,8 @@ bool StartPress(ScriptStep& s) {
     Graphic* hit = UiSystem::HitTest(s.world, s.progress.pressAt);
     SceneObject* lands = hit ? UiSystem::PressReceiver(hit->Owner()) : nullptr;
     if (lands != UiSystem::PressReceiver(*o))
-        s.Print("press " + path + ": the press lands on " + (hit ? hit->Owner().Path() : std::string("nothing")));
+        s.Print("press " + path + ": the press lands on " +
+                (hit ? hit->Owner().Path() : std::string("nothing")));
     InputState::Instance().PointerDown(kPressPointer, s.progress.pressAt);
     s.progress.phase = 1;
     return false;
@@ -103,7 +107,8 @@ bool ResumeWait(ScriptStep& s) {
     if (time.timeScale == 0) {
         s.progress.frozenFor += time.unscaledDeltaTime;
         if (s.progress.frozenFor >= ScriptRunner::kFrozenLimit)
-            return s.Fail("play time is frozen (time scale 0): wait with 'frames N' or 'wait until'");
+            return s.Fail(
+                "play time is frozen (time scale 0): wait with 'frames N' or 'wait until'");
     }
     return false;
 }
@@ -149,7 +154,8 @@ bool StartLoad(ScriptStep& s) {
 bool ResumeLoad(ScriptStep& s) {
     if (s.progress.phase == 0) {
         const std::string& scene = s.command.Text(0);
-        if (s.world.ActiveScene().name != scene) return s.Fail("the scene '" + scene + "' did not load (see the log)");
+        if (s.world.ActiveScene().name != scene)
+            return s.Fail("the scene '" + scene + "' did not load (see the log)");
         s.progress.phase = 1;
         return false;
     }
@@ -167,7 +173,8 @@ bool StartSetKey(ScriptStep& s) {
 
 bool StartSetRun(ScriptStep& s) {
     std::string error;
-    if (!SetRunState(s.command.Text(0), s.command.Text(1), s.command.Text(2), error)) return s.Fail(error);
+    if (!SetRunState(s.command.Text(0), s.command.Text(1), s.command.Text(2), error))
+        return s.Fail(error);
     return true;
 }
 
@@ -248,9 +255,12 @@ const char* NonNegativeHours(const ScriptArgument& a) {
 }
 
 constexpr const char* kAdUsage =
-    "ad init | ad answer UNIT loaded|failed [MESSAGE] | ad present | ad impression | ad earn | ad close | "
-    "ad press-close | ad paid CURRENCY AMOUNT | ad fail MESSAGE | ad clock HOURS | ad pause | ad resume | "
-    "ad expect showing Interstitial|Rewarded|AppOpen|none | ad wait showing Interstitial|Rewarded|AppOpen|none [TIMEOUT]";
+    "ad init | ad answer UNIT loaded|failed [MESSAGE] | ad present | ad impression | ad earn | ad "
+    "close | "
+    "ad press-close | ad paid CURRENCY AMOUNT | ad fail MESSAGE | ad clock HOURS | ad pause | ad "
+    "resume | "
+    "ad expect showing Interstitial|Rewarded|AppOpen|none | ad wait showing "
+    "Interstitial|Rewarded|AppOpen|none [TIMEOUT]";
 
 template <bool kActive>
 bool StartExpectActive(ScriptStep& s) {
@@ -268,7 +278,8 @@ bool StartExpectText(ScriptStep& s) {
     SceneObject* o = s.world.FindByPath(path);
     Text* text = o ? o->GetComponent<Text>() : nullptr;
     if (!text) return s.Fail(path + (o ? " has no text" : " does not exist"));
-    if (text->text != want) return s.Fail(path + " reads \"" + text->text + "\", not \"" + want + "\"");
+    if (text->text != want)
+        return s.Fail(path + " reads \"" + text->text + "\", not \"" + want + "\"");
     return true;
 }
 
@@ -307,7 +318,8 @@ bool StartExpectRun(ScriptStep& s) {
         for (auto& entry : entries) {
             if (entry.name != name) continue;
             std::string have = RunStateText(entry.value);
-            if (have != want) return s.Fail("run " + section + " " + name + " = " + have + ", not " + want);
+            if (have != want)
+                return s.Fail("run " + section + " " + name + " = " + have + ", not " + want);
             return true;
         }
     }
@@ -316,103 +328,206 @@ bool StartExpectRun(ScriptStep& s) {
 
 const std::vector<ScriptCommandRow>& Table() {
     static const std::vector<ScriptCommandRow> table = {
-        {.words = "press", .arguments = {{Arg::Path}}, .usage = "press PATH", .start = StartPress,
+        {.words = "press",
+         .arguments = {{Arg::Path}},
+         .usage = "press PATH",
+         .start = StartPress,
          .resume = ResumePress},
         {.words = "pointer down",
-         .arguments = {{Arg::Int, "the pointer id", PointerId}, {Arg::Float, "x"}, {Arg::Float, "y"}},
+         .arguments = {{Arg::Int, "the pointer id", PointerId},
+                       {Arg::Float, "x"},
+                       {Arg::Float, "y"}},
          .usage = kPointerUsage,
-         .start = [](ScriptStep& s) { InputState::Instance().PointerDown(s.command.Int(0), PointerAt(s.command)); return true; }},
+         .start =
+             [](ScriptStep& s) {
+                 InputState::Instance().PointerDown(s.command.Int(0), PointerAt(s.command));
+                 return true;
+             }},
         {.words = "pointer move",
-         .arguments = {{Arg::Int, "the pointer id", PointerId}, {Arg::Float, "x"}, {Arg::Float, "y"}},
+         .arguments = {{Arg::Int, "the pointer id", PointerId},
+                       {Arg::Float, "x"},
+                       {Arg::Float, "y"}},
          .usage = kPointerUsage,
-         .start = [](ScriptStep& s) { InputState::Instance().PointerMove(s.command.Int(0), PointerAt(s.command)); return true; }},
+         .start =
+             [](ScriptStep& s) {
+                 InputState::Instance().PointerMove(s.command.Int(0), PointerAt(s.command));
+                 return true;
+             }},
         {.words = "pointer up",
-         .arguments = {{Arg::Int, "the pointer id", PointerId}, {Arg::Float, "x"}, {Arg::Float, "y"}},
+         .arguments = {{Arg::Int, "the pointer id", PointerId},
+                       {Arg::Float, "x"},
+                       {Arg::Float, "y"}},
          .usage = kPointerUsage,
-         .start = [](ScriptStep& s) { InputState::Instance().PointerUp(s.command.Int(0), PointerAt(s.command)); return true; }},
-        {.words = "hold", .arguments = {{Arg::DrivingInput}, {Arg::Float, "the value"}}, .optional = 1,
+         .start =
+             [](ScriptStep& s) {
+                 InputState::Instance().PointerUp(s.command.Int(0), PointerAt(s.command));
+                 return true;
+             }},
+        {.words = "hold",
+         .arguments = {{Arg::DrivingInput}, {Arg::Float, "the value"}},
+         .optional = 1,
          .usage = "hold NAME [VALUE]",
-         .start = [](ScriptStep& s) { InputState::Instance().SetNamed(s.command.Text(0), s.command.Number(1, 1)); return true; }},
-        {.words = "release", .arguments = {{Arg::DrivingInput}}, .usage = "release NAME",
-         .start = [](ScriptStep& s) { InputState::Instance().SetNamed(s.command.Text(0), 0); return true; }},
-        {.words = "key down", .arguments = {{Arg::Key}}, .usage = kKeyUsage,
-         .start = [](ScriptStep& s) { InputState::Instance().KeyDown(s.command.Key(0)); return true; }},
-        {.words = "key up", .arguments = {{Arg::Key}}, .usage = kKeyUsage,
-         .start = [](ScriptStep& s) { InputState::Instance().KeyUp(s.command.Key(0)); return true; }},
-        {.words = "accelerometer", .arguments = {{Arg::Float, "x"}, {Arg::Float, "y"}, {Arg::Float, "z"}},
+         .start =
+             [](ScriptStep& s) {
+                 InputState::Instance().SetNamed(s.command.Text(0), s.command.Number(1, 1));
+                 return true;
+             }},
+        {.words = "release",
+         .arguments = {{Arg::DrivingInput}},
+         .usage = "release NAME",
+         .start =
+             [](ScriptStep& s) {
+                 InputState::Instance().SetNamed(s.command.Text(0), 0);
+                 return true;
+             }},
+        {.words = "key down",
+         .arguments = {{Arg::Key}},
+         .usage = kKeyUsage,
+         .start =
+             [](ScriptStep& s) {
+                 InputState::Instance().KeyDown(s.command.Key(0));
+                 return true;
+             }},
+        {.words = "key up",
+         .arguments = {{Arg::Key}},
+         .usage = kKeyUsage,
+         .start =
+             [](ScriptStep& s) {
+                 InputState::Instance().KeyUp(s.command.Key(0));
+                 return true;
+             }},
+        {.words = "accelerometer",
+         .arguments = {{Arg::Float, "x"}, {Arg::Float, "y"}, {Arg::Float, "z"}},
          .usage = "accelerometer X Y Z",
-         .start = [](ScriptStep& s) {
-             const ScriptCommand& c = s.command;
-             InputState::Instance().SetAcceleration({c.Number(0), c.Number(1), c.Number(2)});
-             return true;
-         }},
-        {.words = "wait", .arguments = {{Arg::Float, "the seconds", NonNegativeSeconds}},
-         .usage = "wait SECONDS  or  wait until active|inactive PATH [TIMEOUT]", .start = StartWait,
+         .start =
+             [](ScriptStep& s) {
+                 const ScriptCommand& c = s.command;
+                 InputState::Instance().SetAcceleration({c.Number(0), c.Number(1), c.Number(2)});
+                 return true;
+             }},
+        {.words = "wait",
+         .arguments = {{Arg::Float, "the seconds", NonNegativeSeconds}},
+         .usage = "wait SECONDS  or  wait until active|inactive PATH [TIMEOUT]",
+         .start = StartWait,
          .resume = ResumeWait},
-        {.words = "wait until active", .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
-         .optional = 1, .usage = kWaitUntilUsage, .start = StartWaitUntil<true>, .resume = ResumeWaitUntil<true>},
-        {.words = "wait until inactive", .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
-         .optional = 1, .usage = kWaitUntilUsage, .start = StartWaitUntil<false>, .resume = ResumeWaitUntil<false>},
-        {.words = "frames", .arguments = {{Arg::Int, "the number of frames", NonNegativeFrames}},
-         .usage = "frames N", .start = StartFrames, .resume = ResumeFrames},
-        {.words = "load", .arguments = {{Arg::Word}}, .usage = "load SCENE", .start = StartLoad,
+        {.words = "wait until active",
+         .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
+         .optional = 1,
+         .usage = kWaitUntilUsage,
+         .start = StartWaitUntil<true>,
+         .resume = ResumeWaitUntil<true>},
+        {.words = "wait until inactive",
+         .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
+         .optional = 1,
+         .usage = kWaitUntilUsage,
+         .start = StartWaitUntil<false>,
+         .resume = ResumeWaitUntil<false>},
+        {.words = "frames",
+         .arguments = {{Arg::Int, "the number of frames", NonNegativeFrames}},
+         .usage = "frames N",
+         .start = StartFrames,
+         .resume = ResumeFrames},
+        {.words = "load",
+         .arguments = {{Arg::Word}},
+         .usage = "load SCENE",
+         .start = StartLoad,
          .resume = ResumeLoad},
-        {.words = "set key", .arguments = {{Arg::Word}, {Arg::SavedValue, "the value"}}, .usage = kSetKeyUsage,
+        {.words = "set key",
+         .arguments = {{Arg::Word}, {Arg::SavedValue, "the value"}},
+         .usage = kSetKeyUsage,
          .start = StartSetKey},
-        {.words = "set run", .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}},
-         .usage = "set run SECTION NAME VALUE", .start = StartSetRun},
-        {.words = "print key", .arguments = {{Arg::Word}}, .usage = "print key KEY", .start = StartPrintKey,
+        {.words = "set run",
+         .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}},
+         .usage = "set run SECTION NAME VALUE",
+         .start = StartSetRun},
+        {.words = "print key",
+         .arguments = {{Arg::Word}},
+         .usage = "print key KEY",
+         .start = StartPrintKey,
          .whileHeld = true},
-        {.words = "screenshot", .arguments = {{Arg::Word}}, .usage = "screenshot FILE", .start = StartScreenshot,
+        {.words = "screenshot",
+         .arguments = {{Arg::Word}},
+         .usage = "screenshot FILE",
+         .start = StartScreenshot,
          .whileHeld = true},
         {.words = "ad init", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
-        {.words = "ad answer", .arguments = {{Arg::Word}, {Arg::Word, "", AnswerOutcome}, {Arg::Word}},
-         .optional = 1, .usage = kAdUsage, .start = StartAd, .whileHeld = true},
+        {.words = "ad answer",
+         .arguments = {{Arg::Word}, {Arg::Word, "", AnswerOutcome}, {Arg::Word}},
+         .optional = 1,
+         .usage = kAdUsage,
+         .start = StartAd,
+         .whileHeld = true},
         {.words = "ad present", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
         {.words = "ad impression", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
         {.words = "ad earn", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
         {.words = "ad close", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
         {.words = "ad press-close", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
-        {.words = "ad paid", .arguments = {{Arg::Word}, {Arg::Int, "the amount"}}, .usage = kAdUsage,
-         .start = StartAd, .whileHeld = true},
-        {.words = "ad fail", .arguments = {{Arg::Word}}, .usage = kAdUsage, .start = StartAd, .whileHeld = true},
-        {.words = "ad clock", .arguments = {{Arg::Float, "the hours", NonNegativeHours}}, .usage = kAdUsage,
-         .start = StartAd, .whileHeld = true},
+        {.words = "ad paid",
+         .arguments = {{Arg::Word}, {Arg::Int, "the amount"}},
+         .usage = kAdUsage,
+         .start = StartAd,
+         .whileHeld = true},
+        {.words = "ad fail",
+         .arguments = {{Arg::Word}},
+         .usage = kAdUsage,
+         .start = StartAd,
+         .whileHeld = true},
+        {.words = "ad clock",
+         .arguments = {{Arg::Float, "the hours", NonNegativeHours}},
+         .usage = kAdUsage,
+         .start = StartAd,
+         .whileHeld = true},
         {.words = "ad pause", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
         {.words = "ad resume", .usage = kAdUsage, .start = StartAd, .whileHeld = true},
-        {.words = "ad expect showing", .arguments = {{Arg::Word, "", AdFormatWord}}, .usage = kAdUsage,
-         .start = StartAd, .whileHeld = true},
+        {.words = "ad expect showing",
+         .arguments = {{Arg::Word, "", AdFormatWord}},
+         .usage = kAdUsage,
+         .start = StartAd,
+         .whileHeld = true},
         {.words = "ad wait showing",
-         .arguments = {{Arg::Word, "", AdFormatWord}, {Arg::Float, "the timeout", PositiveTimeout}}, .optional = 1,
-         .usage = kAdUsage, .start = AdWaitPasses, .resume = AdWaitPasses, .whileHeld = true},
-        {.words = "screen", .arguments = {{Arg::Int, "the width"}, {Arg::Int, "the height"}},
+         .arguments = {{Arg::Word, "", AdFormatWord}, {Arg::Float, "the timeout", PositiveTimeout}},
+         .optional = 1,
+         .usage = kAdUsage,
+         .start = AdWaitPasses,
+         .resume = AdWaitPasses,
+         .whileHeld = true},
+        {.words = "screen",
+         .arguments = {{Arg::Int, "the width"}, {Arg::Int, "the height"}},
          .usage = "screen WIDTH HEIGHT",
-         .start = [](ScriptStep& s) { Screen::RequestSize(s.command.Int(0), s.command.Int(1)); return true; },
+         .start =
+             [](ScriptStep& s) {
+                 Screen::RequestSize(s.command.Int(0), s.command.Int(1));
+                 return true;
+             },
          .check = ScreenSize},
-        {.words = "expect active", .arguments = {{Arg::Path}}, .usage = kExpectUsage,
+        {.words = "expect active",
+         .arguments = {{Arg::Path}},
+         .usage = kExpectUsage,
          .start = StartExpectActive<true>},
-        {.words = "expect inactive", .arguments = {{Arg::Path}}, .usage = kExpectUsage,
+        {.words = "expect inactive",
+         .arguments = {{Arg::Path}},
+         .usage = kExpectUsage,
          .start = StartExpectActive<false>},
-        {.words = "expect text", .arguments = {{Arg::Path}, {Arg::Word}}, .usage = kExpectUsage,
+        {.words = "expect text",
+         .arguments = {{Arg::Path}, {Arg::Word}},
+         .usage = kExpectUsage,
          .start = StartExpectText},
-        {.words = "expect key", .arguments = {{Arg::Word}, {Arg::NumberText, "the expected value"}},
-         .usage = kExpectUsage, .start = StartExpectKey},
-        {.words = "expect run", .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}}, .usage = kExpectUsage,
+        {.words = "expect key",
+         .arguments = {{Arg::Word}, {Arg::NumberText, "the expected value"}},
+         .usage = kExpectUsage,
+         .start = StartExpectKey},
+        {.words = "expect run",
+         .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}},
+         .usage = kExpectUsage,
          .start = StartExpectRun},
     };
     return table;
 }
 
 constexpr ScriptCommandGroup kGroups[] = {
-    {"pointer", kPointerUsage},
-    {"key", kKeyUsage},
-    {"wait until", kWaitUntilUsage},
-    {"set", kSetKeyUsage},
-    {"print", "print key KEY"},
-    {"expect", kExpectUsage},
-    {"ad", kAdUsage},
-    {"ad expect", kAdUsage},
-    {"ad wait", kAdUsage},
+    {"pointer", kPointerUsage}, {"key", kKeyUsage},         {"wait until", kWaitUntilUsage},
+    {"set", kSetKeyUsage},      {"print", "print key KEY"}, {"expect", kExpectUsage},
+    {"ad", kAdUsage},           {"ad expect", kAdUsage},    {"ad wait", kAdUsage},
 };
 }  // namespace
 

@@ -25,7 +25,8 @@ class World;
 struct ScriptCommandRow;
 
 // The driving inputs the vehicles read by name (Input::GetNamed).
-inline constexpr std::string_view kDrivingInputs[] = {"throttle", "brake", "left", "right", "handbrake", "nitro"};
+inline constexpr std::string_view kDrivingInputs[] = {"throttle", "brake",     "left",
+                                                      "right",    "handbrake", "nitro"};
 
 enum class ScriptArgumentKind {
     Word,          // any word, kept as written
@@ -50,7 +51,9 @@ struct ScriptCommand {
     const std::string& Text(size_t i) const { return std::get<std::string>(arguments[i]); }
     int Int(size_t i) const { return std::get<int>(arguments[i]); }
     // An optional argument that was left out reads as `fallback`.
-    float Number(size_t i, float fallback = 0) const { return Has(i) ? std::get<float>(arguments[i]) : fallback; }
+    float Number(size_t i, float fallback = 0) const {
+        return Has(i) ? std::get<float>(arguments[i]) : fallback;
+    }
     KeyCode Key(size_t i) const { return std::get<KeyCode>(arguments[i]); }
 };
 
@@ -119,7 +122,8 @@ struct ScriptCommandGroup {
 
 // The "ad ..." commands go to the ad network the program runs in this world,
 // as words ("ad", "answer", UNIT, "loaded"); without one they fail the run.
-using ScriptAdHandler = std::function<bool(const std::vector<std::string>& words, std::string& error)>;
+using ScriptAdHandler =
+    std::function<bool(const std::vector<std::string>& words, std::string& error)>;
 void SetScriptAdHandler(World& world, ScriptAdHandler handler);
 
 std::span<const ScriptCommandRow> ScriptCommands();

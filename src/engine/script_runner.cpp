@@ -39,7 +39,8 @@ std::vector<std::string> Tokens(std::string_view line) {
                     closed = true;
                     break;
                 }
-                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    c = line[i++];
                 token += c;
             }
             if (!closed) throw ParseError{"a quoted word is not closed"};
@@ -53,13 +54,15 @@ std::vector<std::string> Tokens(std::string_view line) {
 
 float Float(const std::string& s, const char* what) {
     float v = 0;
-    if (!ParseNumber(s, v) || !std::isfinite(v)) throw ParseError{std::string(what) + " must be a number, not '" + s + "'"};
+    if (!ParseNumber(s, v) || !std::isfinite(v))
+        throw ParseError{std::string(what) + " must be a number, not '" + s + "'"};
     return v;
 }
 
 int Int(const std::string& s, const char* what) {
     int v = 0;
-    if (!ParseNumber(s, v)) throw ParseError{std::string(what) + " must be a whole number, not '" + s + "'"};
+    if (!ParseNumber(s, v))
+        throw ParseError{std::string(what) + " must be a whole number, not '" + s + "'"};
     return v;
 }
 
@@ -77,21 +80,28 @@ size_t Matches(std::string_view words, const std::vector<std::string>& t) {
     return n;
 }
 
-size_t WordsTaken(ScriptArgumentKind kind) { return kind == ScriptArgumentKind::SavedValue ? 2 : 1; }
+size_t WordsTaken(ScriptArgumentKind kind) {
+    return kind == ScriptArgumentKind::SavedValue ? 2 : 1;
+}
 
 // Reads one argument from t[i...], by its kind.
 ScriptArgument Read(const ScriptArgumentRule& rule, const std::vector<std::string>& t, size_t i) {
     const std::string& word = t[i];
     switch (rule.kind) {
-        case ScriptArgumentKind::Word: return word;
-        case ScriptArgumentKind::Path:
-            if (word.empty() || word[0] != '/') throw ParseError{"an object path starts with '/', not '" + word + "'"};
+        case ScriptArgumentKind::Word:
             return word;
-        case ScriptArgumentKind::Int: return Int(word, rule.what);
-        case ScriptArgumentKind::Float: return Float(word, rule.what);
+        case ScriptArgumentKind::Path:
+            if (word.empty() || word[0] != '/')
+                throw ParseError{"an object path starts with '/', not '" + word + "'"};
+            return word;
+        case ScriptArgumentKind::Int:
+            return Int(word, rule.what);
+        case ScriptArgumentKind::Float:
+            return Float(word, rule.what);
         case ScriptArgumentKind::NumberText: {
             float f = 0;
-            if (!ParseNumber(word, f)) throw ParseError{std::string(rule.what) + " must be a number, not '" + word + "'"};
+            if (!ParseNumber(word, f))
+                throw ParseError{std::string(rule.what) + " must be a number, not '" + word + "'"};
             return word;
         }
         case ScriptArgumentKind::Key: {
@@ -100,7 +110,8 @@ ScriptArgument Read(const ScriptArgumentRule& rule, const std::vector<std::strin
             return key;
         }
         case ScriptArgumentKind::DrivingInput:
-            if (std::find(std::begin(kDrivingInputs), std::end(kDrivingInputs), word) == std::end(kDrivingInputs)) {
+            if (std::find(std::begin(kDrivingInputs), std::end(kDrivingInputs), word) ==
+                std::end(kDrivingInputs)) {
                 std::string known;
                 for (auto n : kDrivingInputs) known += (known.empty() ? "" : ", ") + std::string(n);
                 throw ParseError{"unknown driving input '" + word + "' (known: " + known + ")"};
@@ -163,7 +174,8 @@ ScriptCommand ParseLine(const std::vector<std::string>& t) {
 
 // ---------------------------------------------------------------- parsing
 
-std::optional<Script> ScriptRunner::Parse(std::string_view text, std::string source, std::string& error) {
+std::optional<Script> ScriptRunner::Parse(std::string_view text, std::string source,
+                                          std::string& error) {
     Script script;
     script.source = std::move(source);
     int lineNumber = 0;
@@ -176,7 +188,8 @@ std::optional<Script> ScriptRunner::Parse(std::string_view text, std::string sou
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         try {
-            if (line.find('\0') != std::string_view::npos) throw ParseError{"the line holds a NUL byte"};
+            if (line.find('\0') != std::string_view::npos)
+                throw ParseError{"the line holds a NUL byte"};
             auto tokens = Tokens(line);
             if (tokens.empty() || tokens[0].starts_with('#')) continue;
             ScriptCommand c = ParseLine(tokens);
@@ -191,7 +204,8 @@ std::optional<Script> ScriptRunner::Parse(std::string_view text, std::string sou
     return script;
 }
 
-std::optional<Script> ScriptRunner::ParseFile(const std::filesystem::path& file, std::string& error) {
+std::optional<Script> ScriptRunner::ParseFile(const std::filesystem::path& file,
+                                              std::string& error) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec) {
@@ -199,8 +213,8 @@ std::optional<Script> ScriptRunner::ParseFile(const std::filesystem::path& file,
         return std::nullopt;
     }
     if (size > kMaxScriptBytes) {
-        error = file.string() + ": the script is " + std::to_string(size) + " bytes, over the limit of " +
-                std::to_string(kMaxScriptBytes);
+        error = file.string() + ": the script is " + std::to_string(size) +
+                " bytes, over the limit of " + std::to_string(kMaxScriptBytes);
         return std::nullopt;
     }
     std::ifstream in(file, std::ios::binary);
@@ -275,7 +289,8 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
     return done;
 }
 
-bool RunScript(ScriptRunner& runner, World& world, float frameSeconds, const std::function<void()>& frame) {
+bool RunScript(ScriptRunner& runner, World& world, float frameSeconds,
+               const std::function<void()>& frame) {
     while (runner.BeforeFrame(world) == ScriptRunner::Status::Running) {
         if (frame)
             frame();

@@ -39,12 +39,14 @@ public:
     static constexpr size_t kMaxScriptBytes = 1 << 20;
 
     // "SOURCE:LINE: message" in `error` on the first malformed line.
-    static std::optional<Script> Parse(std::string_view text, std::string source, std::string& error);
+    static std::optional<Script> Parse(std::string_view text, std::string source,
+                                       std::string& error);
     static std::optional<Script> ParseFile(const std::filesystem::path& file, std::string& error);
 
     // Takes the screenshot of the last frame drawn; false with `error` when it
     // cannot. Without a hook (headless) a screenshot is skipped with a note.
-    using ScreenshotHook = std::function<bool(const std::filesystem::path& file, std::string& error)>;
+    using ScreenshotHook =
+        std::function<bool(const std::filesystem::path& file, std::string& error)>;
     static void SetScreenshotHook(ScreenshotHook hook);
     static const ScreenshotHook& ScreenshotHookInUse();
 

@@ -56,11 +56,13 @@ std::map<std::string, Setter, std::less<>>& Setters() {
 }
 }  // namespace
 
-void RegisterRunStateSetter(std::string section, std::string name, std::function<bool(std::string_view value)> set) {
+void RegisterRunStateSetter(std::string section, std::string name,
+                            std::function<bool(std::string_view value)> set) {
     Setters()[section + "." + name] = std::move(set);
 }
 
-bool SetRunState(std::string_view section, std::string_view name, std::string_view value, std::string& error) {
+bool SetRunState(std::string_view section, std::string_view name, std::string_view value,
+                 std::string& error) {
     std::string key = std::string(section) + "." + std::string(name);
     auto it = Setters().find(key);
     if (it == Setters().end()) {

@@ -23,8 +23,12 @@ void Time::SetTimeScale(float scale) {
 int64_t Time::FixedTicks() { return World::Current().Time().fixedTicks; }
 int64_t Time::FrameCount() { return World::Current().Time().frameCount; }
 
-bool SceneManager::LoadScene(std::string_view name) { return World::Current().RequestSceneLoad(name); }
-bool SceneManager::LoadSceneAsync(std::string_view name) { return World::Current().RequestSceneLoad(name); }
+bool SceneManager::LoadScene(std::string_view name) {
+    return World::Current().RequestSceneLoad(name);
+}
+bool SceneManager::LoadSceneAsync(std::string_view name) {
+    return World::Current().RequestSceneLoad(name);
+}
 const Scene& SceneManager::ActiveScene() { return World::Current().ActiveScene(); }
 int SceneManager::SubscribeSceneLoaded(LoadedHandler handler) {
     return World::Current().SubscribeSceneLoaded(std::move(handler));

@@ -40,12 +40,18 @@ const TypeDescription* Build(Entry& e) {
 
 std::string_view ArgumentKindName(ArgumentKind kind) {
     switch (kind) {
-        case ArgumentKind::None: return "no argument";
-        case ArgumentKind::Int: return "an int";
-        case ArgumentKind::Float: return "a float";
-        case ArgumentKind::Bool: return "a bool";
-        case ArgumentKind::String: return "a string";
-        case ArgumentKind::Object: return "an object";
+        case ArgumentKind::None:
+            return "no argument";
+        case ArgumentKind::Int:
+            return "an int";
+        case ArgumentKind::Float:
+            return "a float";
+        case ArgumentKind::Bool:
+            return "a bool";
+        case ArgumentKind::String:
+            return "a string";
+        case ArgumentKind::Object:
+            return "an object";
     }
     return "?";
 }
@@ -54,7 +60,8 @@ bool TypeRegistry::Register(std::string name, std::type_index type, Describer de
     auto& r = Reg();
     // Registering a type again keeps the first description: loaded scenes hold
     // pointers into it.
-    if (auto same = r.byName.find(name); same != r.byName.end() && same->second->type == type) return true;
+    if (auto same = r.byName.find(name); same != r.byName.end() && same->second->type == type)
+        return true;
     auto entry = std::make_unique<Entry>(Entry{name, type, std::move(describe), nullptr});
     // A name described twice keeps the later description; the earlier type must
     // not keep pointing at the entry that replacing it frees.
@@ -95,7 +102,8 @@ const FieldDescription* TypeDescription::FindField(std::string_view field) const
     return nullptr;
 }
 
-const OperationDescription* TypeDescription::FindOperation(std::string_view op, ArgumentKind kind) const {
+const OperationDescription* TypeDescription::FindOperation(std::string_view op,
+                                                           ArgumentKind kind) const {
     for (auto& o : operations)
         if (o.name == op && o.argument == kind) return &o;
     if (kind == ArgumentKind::Int)

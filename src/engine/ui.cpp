@@ -15,7 +15,9 @@ namespace curbside {
 namespace {
 float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
 
-Vector2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+Vector2 ScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
 
 Canvas* CanvasOn(const SceneObject& o) { return o.GetComponent<Canvas>(); }
 
@@ -65,7 +67,9 @@ Rect LocalRectOf(const SceneObject& o) {
     return pr;
 }
 
-Vector2 AnchoredLocalPosition(const RectTransform& rt) { return AnchorReference(rt) + rt.anchoredPosition; }
+Vector2 AnchoredLocalPosition(const RectTransform& rt) {
+    return AnchorReference(rt) + rt.anchoredPosition;
+}
 
 Matrix4x4 LocalToScreen(const SceneObject& o) {
     if (auto* c = CanvasOn(o)) {
@@ -82,7 +86,8 @@ Vector2 ScreenToLocal(const SceneObject& o, Vector2 screen) {
         return {SafeDiv(screen.x, s), SafeDiv(screen.y, s)};
     }
     Vector2 inParent = o.Parent() ? ScreenToLocal(*o.Parent(), screen) : screen;
-    Vector3 p = o.LocalRotation().Inverse() * (Vector3{inParent.x, inParent.y, 0} - LaidOutLocalPosition(o));
+    Vector3 p = o.LocalRotation().Inverse() *
+                (Vector3{inParent.x, inParent.y, 0} - LaidOutLocalPosition(o));
     Vector3 sc = o.LocalScale();
     return {SafeDiv(p.x, sc.x), SafeDiv(p.y, sc.y)};
 }
@@ -91,8 +96,9 @@ Rect ScreenBounds(const SceneObject& o) {
     Rect r = LocalRectOf(o);
     Matrix4x4 m = LocalToScreen(o);
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (Vector3 corner : {Vector3{r.x, r.y, 0}, Vector3{r.x + r.width, r.y, 0}, Vector3{r.x, r.y + r.height, 0},
-                           Vector3{r.x + r.width, r.y + r.height, 0}}) {
+    for (Vector3 corner :
+         {Vector3{r.x, r.y, 0}, Vector3{r.x + r.width, r.y, 0}, Vector3{r.x, r.y + r.height, 0},
+          Vector3{r.x + r.width, r.y + r.height, 0}}) {
         Vector3 p = m.MultiplyPoint(corner);
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
@@ -131,7 +137,8 @@ void Canvas::OnEnable() { ui::PlaceCanvas(*this); }
 Vector2 RectTransform::Size() const {
     const SceneObject* parent = Owner().Parent();
     Rect pr = parent ? ui::LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
-    return {pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x, pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
 Rect RectTransform::LocalRect() const { return ui::LocalRectOf(Owner()); }
@@ -143,7 +150,8 @@ void RectTransform::ApplyLayout() {
     knownLocal_ = place;
     laidOut_ = true;
     Vector3 local = Owner().LocalPosition();
-    if (local.x != place.x || local.y != place.y) Owner().SetLocalPosition({place.x, place.y, local.z});
+    if (local.x != place.x || local.y != place.y)
+        Owner().SetLocalPosition({place.x, place.y, local.z});
 }
 
 void RectTransform::Awake() { ApplyLayout(); }
@@ -151,7 +159,8 @@ void RectTransform::Awake() { ApplyLayout(); }
 void RectTransform::OnTransformChanged() {
     if (!laidOut_) return;
     Vector3 local = Owner().LocalPosition();
-    if (local.x == knownLocal_.x && local.y == knownLocal_.y) return;  // a parent moved, or layout itself
+    if (local.x == knownLocal_.x && local.y == knownLocal_.y)
+        return;  // a parent moved, or layout itself
     // Code moved the object: the anchored position follows.
     Vector2 moved{local.x, local.y};
     anchoredPosition = moved - AnchorReference(*this);
@@ -169,7 +178,9 @@ bool Graphic::Contains(Vector2 screenPoint) const {
     return ui::LocalRectOf(Owner()).Contains(ui::ScreenToLocal(Owner(), screenPoint));
 }
 
-void Image::SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
 
 Color Button::CurrentTint() const {
     if (!interactable) return disabledColor;

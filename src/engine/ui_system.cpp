@@ -35,12 +35,13 @@ void CollectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
 std::vector<Ref<Behaviour>> PointerHandlers(SceneObject& o) {
     std::vector<Ref<Behaviour>> out;
     for (auto& c : o.Components())
-        if (c->Alive() && c->IsActiveAndEnabled() && c->HandlesPointerEvents()) out.emplace_back(c.get());
+        if (c->Alive() && c->IsActiveAndEnabled() && c->HandlesPointerEvents())
+            out.emplace_back(c.get());
     return out;
 }
 
-void Send(World& world, SceneObject& receiver, const char* hook, void (Behaviour::*fn)(const PointerEventData&),
-          const PointerEventData& data) {
+void Send(World& world, SceneObject& receiver, const char* hook,
+          void (Behaviour::*fn)(const PointerEventData&), const PointerEventData& data) {
     for (auto& ref : PointerHandlers(receiver)) {
         Behaviour* b = ref.TryGet();
         if (!b || !b->IsActiveAndEnabled()) continue;
@@ -77,7 +78,8 @@ SceneObject* UiSystem::PressReceiver(SceneObject& element) {
 namespace {
 void LayOut(SceneObject& o) {
     for (auto& c : o.Components())
-        if (auto* canvas = detail::ComponentCast<Canvas>(c.get()); canvas && canvas->Alive() && canvas->IsActiveAndEnabled())
+        if (auto* canvas = detail::ComponentCast<Canvas>(c.get());
+            canvas && canvas->Alive() && canvas->IsActiveAndEnabled())
             ui::PlaceCanvas(*canvas);
     if (auto* rt = o.GetComponent<RectTransform>()) rt->ApplyLayout();
 }
@@ -164,7 +166,8 @@ void UiSystem::ProcessInput() {
         if (e.type == Type::Down) {
             // A press that never saw its release ends before the new one begins.
             if (auto old = presses_.find(e.pointerId); old != presses_.end()) {
-                if (SceneObject* r = old->second.TryGet()) Send(world, *r, "OnPointerUp", &Behaviour::OnPointerUp, data);
+                if (SceneObject* r = old->second.TryGet())
+                    Send(world, *r, "OnPointerUp", &Behaviour::OnPointerUp, data);
                 presses_.erase(old);
             }
             Graphic* hit = HitTest(world, e.position);

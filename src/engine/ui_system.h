@@ -1,12 +1,11 @@
 // The UI system: each frame it lays out the canvases and rect transforms when
 // something about them changed (the screen size, the tree, a rect's values or
-// an object moved by code), then turns the frame's pointer events into presses on UI elements. A press goes to
-// the topmost raycast target under the pointer (in draw order), and from there
-// to the nearest object, the element and then its parents up to the canvas,
-// with a behaviour that handles pointer events. A release goes to the object
-// that took the press; if the pointer is still over that object, buttons on it
-// are clicked. Whatever the topmost target is, nothing behind it is pressed, so
-// a covered or non-interactable button never fires.
+// an object moved by code), then turns the frame's pointer events into presses on UI elements. A
+// press goes to the topmost raycast target under the pointer (in draw order), and from there to the
+// nearest object, the element and then its parents up to the canvas, with a behaviour that handles
+// pointer events. A release goes to the object that took the press; if the pointer is still over
+// that object, buttons on it are clicked. Whatever the topmost target is, nothing behind it is
+// pressed, so a covered or non-interactable button never fires.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,9 @@ namespace {
 struct ActivePlayerVehicle {
     Ref<VehicleController> vehicle;
 };
-Ref<VehicleController>& ActiveSlot() { return World::Current().Local<ActivePlayerVehicle>().vehicle; }
+Ref<VehicleController>& ActiveSlot() {
+    return World::Current().Local<ActivePlayerVehicle>().vehicle;
+}
 }  // namespace
 
 void VehicleRegistry::SetActivePlayerVehicle(VehicleController* vehicle) {

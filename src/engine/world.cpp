@@ -104,7 +104,8 @@ void World::RunFrame(float realDeltaSeconds) {
     //  8. a requested scene load
     TimeState& t = time_;
     ++t.frameCount;
-    t.unscaledDeltaTime = t.frameCount == 1 ? 0.0f : std::clamp(realDeltaSeconds, 0.0f, Time::kMaxFrameTime);
+    t.unscaledDeltaTime =
+        t.frameCount == 1 ? 0.0f : std::clamp(realDeltaSeconds, 0.0f, Time::kMaxFrameTime);
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
     t.playTime += t.deltaTime;
 
@@ -121,7 +122,8 @@ void World::RunFrame(float realDeltaSeconds) {
     }
     Flush();
 
-    while (static_cast<double>(t.fixedTicks + 1) * Time::kFixedDeltaTime <= t.playTime + kWaitEpsilon) {
+    while (static_cast<double>(t.fixedTicks + 1) * Time::kFixedDeltaTime <=
+           t.playTime + kWaitEpsilon) {
         ++t.fixedTicks;
         t.inFixedStep = true;
         ForEachStarted("FixedUpdate", &Behaviour::FixedUpdate, Behaviour::kUnusedFixedUpdate);
@@ -488,9 +490,11 @@ void World::Step(RoutineEntry& e) {
     e.running = false;
     auto& promise = e.handle.promise();
     if (promise.error) {
-        CatchAndReport([&] { std::rethrow_exception(promise.error); }, [&](const char* what) {
-            DebugLog("Routine of " + e.starterName + " on " + e.owner->Path() + ": " + what);
-        });
+        CatchAndReport(
+            [&] { std::rethrow_exception(promise.error); },
+            [&](const char* what) {
+                DebugLog("Routine of " + e.starterName + " on " + e.owner->Path() + ": " + what);
+            });
         FinishRoutine(e);
         return;
     }
@@ -562,8 +566,8 @@ size_t World::RunningRoutineCount() const {
 // ---------------------------------------------------------------- scenes
 
 std::filesystem::path World::FindSceneFile(std::string_view name) const {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name.find("..") != std::string_view::npos)
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos)
         return {};
     for (auto& folder : sceneFolders) {
         auto file = folder / (std::string(name) + ".json");
@@ -576,7 +580,8 @@ std::filesystem::path World::FindSceneFile(std::string_view name) const {
 bool World::RequestSceneLoad(std::string_view name) {
     auto file = FindSceneFile(name);
     if (file.empty()) {
-        DebugLog("Scene '" + std::string(name) + "' couldn't be loaded: there is no scene of that name");
+        DebugLog("Scene '" + std::string(name) +
+                 "' couldn't be loaded: there is no scene of that name");
         return false;
     }
     pendingLoad_ = std::make_unique<PendingLoad>(PendingLoad{std::string(name), file});
@@ -625,9 +630,10 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
                                            [&](auto& p) { return p.first == id; });
         if (!stillSubscribed) continue;
         HoldFrees hold(*this);
-        CatchAndReport([&] { handler(activeScene_, LoadSceneMode::Single); }, [](const char* what) {
-            DebugLog(std::string("scene-loaded handler failed: ") + what);
-        });
+        CatchAndReport([&] { handler(activeScene_, LoadSceneMode::Single); },
+                       [](const char* what) {
+                           DebugLog(std::string("scene-loaded handler failed: ") + what);
+                       });
     }
     Flush();
     return true;
@@ -645,7 +651,8 @@ bool World::LoadAdditive(const std::filesystem::path& file) {
     return true;
 }
 
-void World::Commit(std::vector<std::unique_ptr<SceneObject>> owned, const std::vector<SceneObject*>& roots) {
+void World::Commit(std::vector<std::unique_ptr<SceneObject>> owned,
+                   const std::vector<SceneObject*>& roots) {
     StructureChanged();
     for (auto& o : owned) Adopt(std::move(o));
     for (auto* r : roots) roots_.push_back(r);

@@ -32,6 +32,7 @@ struct TimeState {
 
 class World {
     friend class SceneObject;
+
 public:
     World();
     ~World();
@@ -180,7 +181,8 @@ private:
     }
     void ApplyPendingLoad();
     bool ApplyLoad(const std::string& name, const std::filesystem::path& file);
-    void Commit(std::vector<std::unique_ptr<SceneObject>> owned, const std::vector<SceneObject*>& roots);
+    void Commit(std::vector<std::unique_ptr<SceneObject>> owned,
+                const std::vector<SceneObject*>& roots);
     void AwakeAndEnable(SceneObject& object);
     void DisableTree(SceneObject& object);
     void EnableBehaviour(Behaviour& b);

@@ -53,7 +53,8 @@ void CarSelection::OnEnable() {
     // A damaged save may name a car the garage does not have: show the first one
     // rather than fault, and leave the saved value for the player's next choice.
     if (currentCar < 0 || currentCar >= static_cast<int>(vehicle.size())) {
-        DebugLog("The saved current car " + IntegerText(currentCar) + " is not in the garage; showing car 0");
+        DebugLog("The saved current car " + IntegerText(currentCar) +
+                 " is not in the garage; showing car 0");
         currentCar = 0;
     }
     if (!vehicle.empty()) ShowCar(currentCar);

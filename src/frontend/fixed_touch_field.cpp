@@ -29,8 +29,9 @@ void FixedTouchField::Update() {
         TouchDist = {0, 0};
         return;
     }
-    Vector2 p = PointerId >= 0 && PointerId < Input::TouchCount() ? Input::GetTouch(PointerId).position
-                                                                   : Input::MousePosition();
+    Vector2 p = PointerId >= 0 && PointerId < Input::TouchCount()
+                    ? Input::GetTouch(PointerId).position
+                    : Input::MousePosition();
     TouchDist = p - PointerOld;
     PointerOld = p;
 }

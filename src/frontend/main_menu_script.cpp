@@ -74,7 +74,8 @@ namespace {
 constexpr const char* kGameScene = "Game";
 
 void Click() {
-    if (SoundManager* player = SoundManager::instance.TryGet()) player->PlayAudioClip(AudioClp::ButtonClick);
+    if (SoundManager* player = SoundManager::instance.TryGet())
+        player->PlayAudioClip(AudioClp::ButtonClick);
 }
 
 void SetActive(const Ref<SceneObject>& object, bool on) { object->SetActive(on); }
@@ -315,7 +316,8 @@ void MainMenuScript::ShowLevelButtons(int total, std::string_view unlockKey) {
             button.Child(1).SetActive(true);
         } else {
             Text* number = button.Child(0).GetComponent<Text>();
-            if (!number) throw std::runtime_error("level button " + button.Path() + " has no number text");
+            if (!number)
+                throw std::runtime_error("level button " + button.Path() + " has no number text");
             number->text = IntegerText(a + 1);
             button.Child(1).SetActive(false);
         }
@@ -324,10 +326,17 @@ void MainMenuScript::ShowLevelButtons(int total, std::string_view unlockKey) {
 
 void MainMenuScript::OpenLevel() {
     switch (GameConstants::gameMode) {
-        case GameMode::Parking: ShowLevelButtons(totalParkingLevels, keys::ParkingLevelUnlocked); break;
-        case GameMode::MegaRamp: ShowLevelButtons(totalstuntLevels, keys::RampLevel); break;
-        case GameMode::DragRace: Garage(); break;
-        default: break;
+        case GameMode::Parking:
+            ShowLevelButtons(totalParkingLevels, keys::ParkingLevelUnlocked);
+            break;
+        case GameMode::MegaRamp:
+            ShowLevelButtons(totalstuntLevels, keys::RampLevel);
+            break;
+        case GameMode::DragRace:
+            Garage();
+            break;
+        default:
+            break;
     }
     SetActive(modeselection, false);
     SetActive(levelselection, true);

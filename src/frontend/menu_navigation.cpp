@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "frontend/main_menu_script.h"
@@ -66,7 +66,8 @@ std::vector<Button*> MenuNavigation::Candidates(SceneObject& scope) const {
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (!o.ActiveInHierarchy()) return;
         for (Button* b : o.GetComponents<Button>())
-            if (b->Enabled() && b->interactable && !b->onClick.empty() && !Covered(*b)) out.push_back(b);
+            if (b->Enabled() && b->interactable && !b->onClick.empty() && !Covered(*b))
+                out.push_back(b);
         for (size_t i = 0; i < o.ChildCount(); ++i) walk(o.Child(i));
     };
     walk(scope);
@@ -121,7 +122,8 @@ bool MenuNavigation::Edge(bool now, bool& held) {
 
 Vector2 MenuNavigation::Direction() {
     // Right, left, up, down: a key, a d-pad button or the stick pushed past half way.
-    Vector2 stick{Input::GetGamepadAxis(GamepadAxis::LeftX), -Input::GetGamepadAxis(GamepadAxis::LeftY)};
+    Vector2 stick{Input::GetGamepadAxis(GamepadAxis::LeftX),
+                  -Input::GetGamepadAxis(GamepadAxis::LeftY)};
     const struct {
         KeyCode key;
         GamepadButton pad;
@@ -148,13 +150,15 @@ void MenuNavigation::Update() {
     std::vector<Button*> candidates = Candidates(scope);
 
     Vector2 dir = Direction();
-    bool press = Input::GetKeyDown(KeyCode::Return) || Edge(Input::GetGamepadButton(GamepadButton::South), southHeld_);
+    bool press = Input::GetKeyDown(KeyCode::Return) ||
+                 Edge(Input::GetGamepadButton(GamepadButton::South), southHeld_);
     bool backPressed = back_.Pressed();
 
     if (Input::GetMouseButtonDown()) showing_ = false;
     bool used = dir.x != 0 || dir.y != 0 || press;
     Button* current = focused_.TryGet();
-    bool reachable = current && std::find(candidates.begin(), candidates.end(), current) != candidates.end();
+    bool reachable =
+        current && std::find(candidates.begin(), candidates.end(), current) != candidates.end();
     if (!reachable) focused_ = candidates.empty() ? Ref<Button>() : Ref<Button>(candidates.front());
     if (used && !showing_) {
         showing_ = true;  // the first key shows where the focus is; the next ones act

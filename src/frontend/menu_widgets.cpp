@@ -37,14 +37,16 @@ void PanelCamera::Update() {
 
 void QualityIndicators::OnEnable() {
     int level = GameConstants::qualityIndex();
-    for (size_t i = 0; i < indicators.size(); ++i) indicators[i]->SetActive(static_cast<int>(i) + 1 == level);
+    for (size_t i = 0; i < indicators.size(); ++i)
+        indicators[i]->SetActive(static_cast<int>(i) + 1 == level);
 }
 
 void CarNameLabel::Update() {
     Text* label = Owner().GetComponent<Text>();
     if (!label) return;
     int car = selection->ShownCar();
-    label->text = car >= 0 && car < static_cast<int>(names.size()) ? names[static_cast<size_t>(car)] : std::string();
+    label->text = car >= 0 && car < static_cast<int>(names.size()) ? names[static_cast<size_t>(car)]
+                                                                   : std::string();
 }
 
 }  // namespace curbside

@@ -12,7 +12,8 @@ class BackAction {
 public:
     // True on the frame the back action is pressed; call once a frame.
     bool Pressed() {
-        bool pad = Input::GetGamepadButton(GamepadButton::East) || Input::GetGamepadButton(GamepadButton::Back);
+        bool pad = Input::GetGamepadButton(GamepadButton::East) ||
+                   Input::GetGamepadButton(GamepadButton::Back);
         bool padPressed = pad && !padHeld_;
         padHeld_ = pad;
         return Input::GetKeyDown(KeyCode::Escape) || padPressed;

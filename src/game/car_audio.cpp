@@ -15,11 +15,12 @@ namespace curbside {
 namespace {
 
 constexpr float kGravityStep = 9.81f * Time::kFixedDeltaTime;  // what falling adds in a step
-constexpr double kKnockGap = 0.15;                               // seconds between knocks
+constexpr double kKnockGap = 0.15;                             // seconds between knocks
 constexpr float kPlacedJump = 1.0f;  // metres off where its speed would take it: put there
 
 float Ramp(float v, float from, float full) {
-    return full > from ? std::clamp((v - from) / (full - from), 0.0f, 1.0f) : (v >= from ? 1.0f : 0.0f);
+    return full > from ? std::clamp((v - from) / (full - from), 0.0f, 1.0f)
+                       : (v >= from ? 1.0f : 0.0f);
 }
 
 void Sound(AudioSource* s, float volume, float pitch) {
@@ -59,7 +60,8 @@ float CarAudio::EnginePitch(float speed) const {
     // Through each gear the note climbs from idle to the top, then drops as the
     // next gear comes in; the last gear keeps climbing.
     float through = std::clamp(std::fabs(speed) / top, 0.0f, 1.2f) * static_cast<float>(n);
-    float inGear = through >= static_cast<float>(n) ? through - static_cast<float>(n - 1) : through - std::floor(through);
+    float inGear = through >= static_cast<float>(n) ? through - static_cast<float>(n - 1)
+                                                    : through - std::floor(through);
     float low = through < 1 ? idlePitch : idlePitch + (topPitch - idlePitch) * 0.35f;
     return low + (topPitch - low) * std::min(inGear, 1.2f);
 }
@@ -68,7 +70,9 @@ float CarAudio::EngineVolume(float throttle) const {
     return idleVolume + (1 - idleVolume) * std::clamp(throttle, 0.0f, 1.0f);
 }
 
-float CarAudio::ScreechVolume(float sideways) const { return Ramp(std::fabs(sideways), slideFrom, slideFull); }
+float CarAudio::ScreechVolume(float sideways) const {
+    return Ramp(std::fabs(sideways), slideFrom, slideFull);
+}
 
 float CarAudio::KnockVolume(float speedLost) const {
     if (speedLost < knockFrom) return 0;
@@ -83,8 +87,10 @@ void CarAudio::Update() {
     const float setting = std::clamp(GameConstants::sound(), 0.0f, 1.0f);
     if (!car || !car->IsActiveAndEnabled()) return;
     const float speed = car->Speed();
-    const float throttle = car->NeutralGear() ? 0 : std::max(car->CurrentInput().throttle, car->CurrentInput().brake);
-    Sound(engine.TryGet(), car->EngineRunning() ? setting * EngineVolume(throttle) : 0, EnginePitch(speed));
+    const float throttle =
+        car->NeutralGear() ? 0 : std::max(car->CurrentInput().throttle, car->CurrentInput().brake);
+    Sound(engine.TryGet(), car->EngineRunning() ? setting * EngineVolume(throttle) : 0,
+          EnginePitch(speed));
 
     float sideways = 0;
     if (body && car->WheelsOnGround() > 0) sideways = Dot(body->Velocity(), Owner().Right());
@@ -101,8 +107,9 @@ void CarAudio::FixedUpdate() {
     Vector3 at = Owner().Position();
     // A car put somewhere new (a mission's start, a reset) or stopped dead by a
     // mission's end (its speed set to exactly nothing) was not hit.
-    bool placed = Distance(at, lastPosition_ + lastVelocity_ * Time::kFixedDeltaTime) > kPlacedJump ||
-                  v == Vector3{};
+    bool placed =
+        Distance(at, lastPosition_ + lastVelocity_ * Time::kFixedDeltaTime) > kPlacedJump ||
+        v == Vector3{};
     if (haveVelocity_ && !placed) {
         // Speed lost in one step beyond what falling and the brakes take: an impact.
         Vector3 change = v - lastVelocity_;

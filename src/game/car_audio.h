@@ -15,17 +15,17 @@ namespace curbside {
 
 class CarAudio : public Behaviour {
 public:
-    Ref<AudioSource> engine;  // looping engine note of this car
-    Ref<AudioSource> tyres;   // looping screech
-    Ref<AudioSource> knock;   // one knock
-    float idlePitch = 0.8f;   // the engine's rate at idle ...
-    float topPitch = 2.0f;    // ... and at the top of each gear
-    int gears = 5;            // over the car's top speed
+    Ref<AudioSource> engine;   // looping engine note of this car
+    Ref<AudioSource> tyres;    // looping screech
+    Ref<AudioSource> knock;    // one knock
+    float idlePitch = 0.8f;    // the engine's rate at idle ...
+    float topPitch = 2.0f;     // ... and at the top of each gear
+    int gears = 5;             // over the car's top speed
     float idleVolume = 0.35f;  // share of full volume with the throttle off
-    float slideFrom = 1.5f;   // m/s sideways: the screech starts
-    float slideFull = 6;      // m/s sideways: full screech
-    float knockFrom = 2;      // m/s of speed lost in one step: a knock
-    float knockFull = 10;     // m/s: the loudest knock
+    float slideFrom = 1.5f;    // m/s sideways: the screech starts
+    float slideFull = 6;       // m/s sideways: full screech
+    float knockFrom = 2;       // m/s of speed lost in one step: a knock
+    float knockFull = 10;      // m/s: the loudest knock
 
     // The engine's rate and share of volume at a speed (km/h) and throttle.
     float EnginePitch(float speed) const;

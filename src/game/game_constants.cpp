@@ -27,10 +27,12 @@ void RegisterGameConstantsRunState() {
             }
         return false;
     });
-    RegisterRunStateSetter("GameConstants", "currentParkingLevel",
-                           [](std::string_view v) { return ParseNumber(v, GameConstants::currentParkingLevel); });
-    RegisterRunStateSetter("GameConstants", "currentRampMission",
-                           [](std::string_view v) { return ParseNumber(v, GameConstants::currentRampMission); });
+    RegisterRunStateSetter("GameConstants", "currentParkingLevel", [](std::string_view v) {
+        return ParseNumber(v, GameConstants::currentParkingLevel);
+    });
+    RegisterRunStateSetter("GameConstants", "currentRampMission", [](std::string_view v) {
+        return ParseNumber(v, GameConstants::currentRampMission);
+    });
 }
 
 std::string keys::CarOwnership(int carIndex) { return "Car" + std::to_string(carIndex); }

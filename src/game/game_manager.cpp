@@ -98,7 +98,8 @@ void RequestInterstitial() {
 
 SceneObject& Entry(const std::vector<Ref<SceneObject>>& list, size_t index, const char* field) {
     if (index >= list.size())
-        throw MissingReference(std::string("GameManager.") + field + " has no entry " + std::to_string(index));
+        throw MissingReference(std::string("GameManager.") + field + " has no entry " +
+                               std::to_string(index));
     return *list[index];
 }
 
@@ -160,10 +161,17 @@ void GameManager::GetGameMode() {
             miniMapCamera->SetActive(true);
             FreeRoamCar();
             break;
-        case GameMode::Parking: ParkingMission(); break;
-        case GameMode::DragRace: DragRace(); break;
-        case GameMode::MegaRamp: ImpossibleTracks(); break;
-        default: break;
+        case GameMode::Parking:
+            ParkingMission();
+            break;
+        case GameMode::DragRace:
+            DragRace();
+            break;
+        case GameMode::MegaRamp:
+            ImpossibleTracks();
+            break;
+        default:
+            break;
     }
 }
 
@@ -327,7 +335,8 @@ void GameManager::AddCash(int _Cash) {
 }
 
 void GameManager::SaveCash(int cash) {
-    PreferenceStore::SetInt(keys::Cash, SaturatingSum(PreferenceStore::GetInt(keys::Cash, 0), cash));
+    PreferenceStore::SetInt(keys::Cash,
+                            SaturatingSum(PreferenceStore::GetInt(keys::Cash, 0), cash));
 }
 
 void GameManager::Add_XPpoints(int xp) {
@@ -339,7 +348,8 @@ void GameManager::Add_XPpoints(int xp) {
 }
 
 void GameManager::SavePoints(int points) {
-    PreferenceStore::SetInt(keys::XPPoints, SaturatingSum(PreferenceStore::GetInt(keys::XPPoints, 0), points));
+    PreferenceStore::SetInt(keys::XPPoints,
+                            SaturatingSum(PreferenceStore::GetInt(keys::XPPoints, 0), points));
 }
 
 void GameManager::FreeReward_Cash() {

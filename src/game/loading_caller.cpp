@@ -6,8 +6,10 @@ namespace curbside {
 
 CURBSIDE_DESCRIBE(loadingCaller, t) {
     CURBSIDE_FIELD(t, Loading);
-    t.Operation("LoadingActive", static_cast<void (loadingCaller::*)()>(&loadingCaller::LoadingActive));
-    t.Operation("LoadingActive", static_cast<void (loadingCaller::*)(bool)>(&loadingCaller::LoadingActive));
+    t.Operation("LoadingActive",
+                static_cast<void (loadingCaller::*)()>(&loadingCaller::LoadingActive));
+    t.Operation("LoadingActive",
+                static_cast<void (loadingCaller::*)(bool)>(&loadingCaller::LoadingActive));
     CURBSIDE_OPERATION(t, Instant_DisableLoading);
 }
 

@@ -16,7 +16,8 @@ void PauseKeys::Update() {
     GameManager* manager = GameManager::instance.TryGet();
     if (!pressed || !manager) return;
     UI_Manager& ui = *manager->uI_Manager;
-    if (ui.missionCompleteScreen->ActiveInHierarchy() || ui.missionFailScreen->ActiveInHierarchy()) return;
+    if (ui.missionCompleteScreen->ActiveInHierarchy() || ui.missionFailScreen->ActiveInHierarchy())
+        return;
     if (ui.pause_UI->ActiveInHierarchy())
         manager->Resume();
     else

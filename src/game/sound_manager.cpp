@@ -26,7 +26,8 @@ CURBSIDE_DESCRIBE(SoundManager, t) {
     CURBSIDE_FIELD(t, go);
     CURBSIDE_FIELD(t, acceptMission);
     CURBSIDE_FIELD(t, selectCar);
-    t.Operation("PlayAudioClip", static_cast<void (SoundManager::*)(int)>(&SoundManager::PlayAudioClip));
+    t.Operation("PlayAudioClip",
+                static_cast<void (SoundManager::*)(int)>(&SoundManager::PlayAudioClip));
     t.Operation("Play_BG", static_cast<void (SoundManager::*)(int)>(&SoundManager::Play_BG));
     CURBSIDE_OPERATION(t, SetSound);
     CURBSIDE_OPERATION(t, SetMusic);
@@ -52,23 +53,40 @@ void SoundManager::SetMusic() { bg->SetVolume(GameConstants::music()); }
 
 const AudioClip* SoundManager::EffectClip(AudioClp clp) const {
     switch (clp) {
-        case AudioClp::LevelComplete: return &levelComplete;
-        case AudioClp::LevelFail: return &levelFail;
-        case AudioClp::ButtonClick: return &buttonClick;
-        case AudioClp::AcceptMission: return &acceptMission;
-        case AudioClp::SelectCar: return &selectCar;
-        case AudioClp::Purchased: return &purchased;
-        case AudioClp::LetsGo: return &letsGo;
-        case AudioClp::CheckPoint: return &checkPoint;
-        case AudioClp::Coin: return &coin;
-        case AudioClp::Parked: return &parked;
-        case AudioClp::NoMoney: return &noMoney;
-        case AudioClp::CarChange: return &carChange;
-        case AudioClp::Three: return &three;
-        case AudioClp::Two: return &two;
-        case AudioClp::One: return &one;
-        case AudioClp::GO: return &go;
-        default: return nullptr;  // the music cues, and numbers outside the list
+        case AudioClp::LevelComplete:
+            return &levelComplete;
+        case AudioClp::LevelFail:
+            return &levelFail;
+        case AudioClp::ButtonClick:
+            return &buttonClick;
+        case AudioClp::AcceptMission:
+            return &acceptMission;
+        case AudioClp::SelectCar:
+            return &selectCar;
+        case AudioClp::Purchased:
+            return &purchased;
+        case AudioClp::LetsGo:
+            return &letsGo;
+        case AudioClp::CheckPoint:
+            return &checkPoint;
+        case AudioClp::Coin:
+            return &coin;
+        case AudioClp::Parked:
+            return &parked;
+        case AudioClp::NoMoney:
+            return &noMoney;
+        case AudioClp::CarChange:
+            return &carChange;
+        case AudioClp::Three:
+            return &three;
+        case AudioClp::Two:
+            return &two;
+        case AudioClp::One:
+            return &one;
+        case AudioClp::GO:
+            return &go;
+        default:
+            return nullptr;  // the music cues, and numbers outside the list
     }
 }
 
@@ -96,7 +114,8 @@ void SoundManager::Play_BG(AudioClp cpl) {
             source.Play();
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

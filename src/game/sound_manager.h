@@ -37,9 +37,9 @@ enum class AudioClp : int {
 template <>
 struct EnumNames<AudioClp> {
     static constexpr std::string_view values[] = {
-        "MainMenu", "GamePlay", "LevelComplete", "LevelFail", "ButtonClick", "AcceptMission",
-        "SelectCar", "Purchased", "LetsGo", "CheckPoint", "Coin", "Parked",
-        "NoMoney", "CarChange", "Three", "Two", "One", "GO"};
+        "MainMenu",  "GamePlay",  "LevelComplete", "LevelFail",  "ButtonClick", "AcceptMission",
+        "SelectCar", "Purchased", "LetsGo",        "CheckPoint", "Coin",        "Parked",
+        "NoMoney",   "CarChange", "Three",         "Two",        "One",         "GO"};
 };
 
 class SoundManager : public Behaviour {

@@ -60,7 +60,8 @@ void ShowResultAds() {
 
 std::string UI_Manager::ProgressionName(std::string_view suffix) {
     std::string_view mode = EnumName(GameConstants::gameMode);
-    std::string name = mode.empty() ? IntegerText(static_cast<int>(GameConstants::gameMode)) : std::string(mode);
+    std::string name =
+        mode.empty() ? IntegerText(static_cast<int>(GameConstants::gameMode)) : std::string(mode);
     return name + "_Level_" + IntegerText(GameConstants::currentParkingLevel) + std::string(suffix);
 }
 

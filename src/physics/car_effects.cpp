@@ -12,9 +12,7 @@ constexpr int kWheels = 4;
 constexpr float kMarkGap = 3;
 }  // namespace
 
-void CarEffects::Awake() {
-    vehicle_ = Owner().GetComponent<VehicleController>();
-}
+void CarEffects::Awake() { vehicle_ = Owner().GetComponent<VehicleController>(); }
 
 void CarEffects::Update() {
     const VehicleController* car = vehicle_.TryGet();

@@ -49,11 +49,13 @@ void ChaseCamera::Follow(float dt, bool snap) {
     if (!t) return;
     const Vector3 up = Vector3::Up();
     Vector3 forward = Flat(t->Forward());
-    if (forward.SqrMagnitude() == 0) forward = heading_.SqrMagnitude() > 0 ? heading_ : Vector3::Forward();
+    if (forward.SqrMagnitude() == 0)
+        forward = heading_.SqrMagnitude() > 0 ? heading_ : Vector3::Forward();
     // Exponential closing: the same feel at any frame rate.
     float turn = snap ? 1 : 1 - std::exp(-turnSharpness * dt);
     float follow = snap ? 1 : 1 - std::exp(-followSharpness * dt);
-    heading_ = heading_.SqrMagnitude() == 0 ? forward : Flat(heading_ + (forward - heading_) * turn);
+    heading_ =
+        heading_.SqrMagnitude() == 0 ? forward : Flat(heading_ + (forward - heading_) * turn);
     if (heading_.SqrMagnitude() == 0) heading_ = forward;
 
     Vector3 look = t->Position() + up * lookHeight;
@@ -91,8 +93,8 @@ void ChaseCamera::Follow(float dt, bool snap) {
         pos.y = std::max(pos.y, hit.point.y + clearance);
 
     Vector3 view = look - pos;
-    Owner().SetPositionAndRotation(pos, view.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(view)
-                                                                      : Owner().Rotation());
+    Owner().SetPositionAndRotation(
+        pos, view.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(view) : Owner().Rotation());
     placed_ = true;
 }
 

@@ -34,7 +34,9 @@ void ColliderPicking::ProcessInput() {
             if (!cam) continue;
             Ray ray = cam->ScreenPointToRay(e.position);
             RaycastHit hit;
-            if (!Physics::Raycast(ray.origin, ray.direction, cam->farClipPlane, hit, true) || !hit.collider) continue;
+            if (!Physics::Raycast(ray.origin, ray.direction, cam->farClipPlane, hit, true) ||
+                !hit.collider)
+                continue;
             pressed_ = Ref<SceneObject>(&hit.collider->Owner());
             pointer_ = e.pointerId;
             pressedNow = true;

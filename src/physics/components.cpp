@@ -116,8 +116,8 @@ bool Rigidbody::IsSleeping() const {
 
 // ---------------------------------------------------------------- queries
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
-                      const Rigidbody* ignore) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                      bool hitTriggers, const Rigidbody* ignore) {
     auto* s = PhysicsScene::Current();
     return s && s->Raycast(origin, direction, maxDistance, hit, hitTriggers, ignore);
 }

@@ -43,20 +43,24 @@ bool Close(const btTransform& a, const btTransform& b) {
 // Wheel rays see solid ground and bodies, never volumes or the car itself.
 class WheelRaycaster final : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btCollisionWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    WheelRaycaster(btCollisionWorld& world, const btRigidBody& chassis)
+        : world_(world), chassis_(chassis) {}
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
         struct Callback : btCollisionWorld::ClosestRayResultCallback {
             using ClosestRayResultCallback::ClosestRayResultCallback;
             const btCollisionObject* chassis = nullptr;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != chassis && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+                return o != chassis &&
+                       !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
                        ClosestRayResultCallback::needsCollision(proxy);
             }
         } cb(from, to);
         cb.chassis = &chassis_;
         cb.m_collisionFilterGroup = -1;
-        cb.m_collisionFilterMask = detail::kGroupStatic | detail::kGroupDynamic | detail::kGroupKinematic;
+        cb.m_collisionFilterMask =
+            detail::kGroupStatic | detail::kGroupDynamic | detail::kGroupKinematic;
         CastRay(world_, from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
@@ -78,10 +82,14 @@ void EraseRecord(std::vector<std::unique_ptr<T>>& list, const T* record) {
 
 int detail::MaskOf(int group) {
     switch (group) {
-        case kGroupStatic: return kGroupDynamic | kGroupBodyTrigger;
-        case kGroupStaticTrigger: return kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
-        case kGroupKinematic: return kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger;
-        default: return -1;
+        case kGroupStatic:
+            return kGroupDynamic | kGroupBodyTrigger;
+        case kGroupStaticTrigger:
+            return kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+        case kGroupKinematic:
+            return kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger;
+        default:
+            return -1;
     }
 }
 
@@ -128,8 +136,8 @@ void PhysicsScene::CreateWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                          solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, Physics::kGravity, 0));
     // Moved static geometry updates its own bounds; the rest is left alone while it rests.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -302,7 +310,8 @@ void PhysicsScene::Moved(Collider& c) {
         return;
     }
     if (r->body && !r->isTrigger) {
-        if (!r->body->dirty && !Close(BodyPose(*r->body).inverse() * ColliderPose(c), r->localInBody)) {
+        if (!r->body->dirty &&
+            !Close(BodyPose(*r->body).inverse() * ColliderPose(c), r->localInBody)) {
             r->body->dirty = true;
             MarkDirty();
         }
@@ -365,7 +374,8 @@ void PhysicsScene::BuildCollider(ColliderRecord& c) {
     BuiltShape built = BuildShape(collider, c.builtScale, !c.isTrigger && !c.body, error);
     if (c.body) c.body->dirty = true;
     if (!built.shape) {
-        DebugLog(collider.TypeName() + " on " + collider.Owner().Path() + " left out of the physics world: " + error);
+        DebugLog(collider.TypeName() + " on " + collider.Owner().Path() +
+                 " left out of the physics world: " + error);
         return;
     }
     c.shape = std::move(built.shape);
@@ -438,8 +448,8 @@ void PhysicsScene::BuildBody(BodyRecord& b) {
 void PhysicsScene::ApplyProperties(BodyRecord& b, bool force) {
     const Rigidbody& rb = *b.rigidbody;
     float mass = std::max(rb.mass, 1e-4f);
-    if (!force && mass == b.mass && rb.isKinematic == b.kinematic && rb.freezeRotation == b.freeze &&
-        rb.useGravity == b.gravity)
+    if (!force && mass == b.mass && rb.isKinematic == b.kinematic &&
+        rb.freezeRotation == b.freeze && rb.useGravity == b.gravity)
         return;
     bool regroup = b.inWorld && rb.isKinematic != b.kinematic;
     if (regroup) RemoveFromWorld(b);
@@ -459,7 +469,8 @@ void PhysicsScene::ApplyProperties(BodyRecord& b, bool force) {
         body.setMassProps(mass, inertia);
     }
     // setMassProps marks a massless body static; a kinematic one must stay movable.
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     if (b.kinematic || b.vehicle)
@@ -561,9 +572,11 @@ void PhysicsScene::FixedStep(float dt) {
         btRigidBody& body = *b->body;
         if (b->kinematic || !body.isActive()) continue;
         const Rigidbody& rb = *b->rigidbody;
-        if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1 - rb.drag * dt));
+        if (rb.drag > 0)
+            body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1 - rb.drag * dt));
         if (rb.angularDrag > 0)
-            body.setAngularVelocity(body.getAngularVelocity() * std::max(0.0f, 1 - rb.angularDrag * dt));
+            body.setAngularVelocity(body.getAngularVelocity() *
+                                    std::max(0.0f, 1 - rb.angularDrag * dt));
     }
     for (auto& v : vehicles_)
         if (v->vehicle) detail::VehicleAccess::PreStep(*v->controller, *v->vehicle, dt);
@@ -621,8 +634,8 @@ Rigidbody* PhysicsScene::OwnerBody(const btCollisionObject* o) {
 
 // ---------------------------------------------------------------- queries
 
-bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
-                           const Rigidbody* ignore) {
+bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers, const Rigidbody* ignore) {
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     maxDistance = std::min(maxDistance, 1e6f);
@@ -658,8 +671,9 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     return true;
 }
 
-bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, Vector3 direction,
-                            float maxDistance, const Rigidbody* ignore, float& distance) {
+bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation,
+                            Vector3 direction, float maxDistance, const Rigidbody* ignore,
+                            float& distance) {
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     Sync();

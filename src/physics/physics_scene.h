@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/engine_system.h"
+#include "physics/triggers.h"
 #include "platform/physics.h"
 #include "platform/ref.h"
-#include "physics/triggers.h"
 
 namespace curbside {
 
@@ -128,11 +128,11 @@ public:
     // The body a Bullet object belongs to: itself, or the body a trigger follows.
     static Rigidbody* OwnerBody(const btCollisionObject* o);
 
-    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
-                 const Rigidbody* ignore);
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                 bool hitTriggers, const Rigidbody* ignore);
     // The nearest body (dynamic or kinematic) a box meets moving along `direction`.
-    bool SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, Vector3 direction, float maxDistance,
-                  const Rigidbody* ignore, float& distance);
+    bool SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, Vector3 direction,
+                  float maxDistance, const Rigidbody* ignore, float& distance);
 
     TriggerTracker& Triggers() { return triggers_; }
 

@@ -17,6 +17,8 @@ PhysicsSystem::~PhysicsSystem() {
     if (World::Exists(&world_)) world_.RemoveSystem(picking_.get());
 }
 
-std::unique_ptr<PhysicsSystem> InstallPhysics(World& world) { return std::make_unique<PhysicsSystem>(world); }
+std::unique_ptr<PhysicsSystem> InstallPhysics(World& world) {
+    return std::make_unique<PhysicsSystem>(world);
+}
 
 }  // namespace curbside

@@ -42,7 +42,8 @@ bool SlabTest(const btVector3& from, const btVector3& to, const btVector3& half,
 }
 
 struct RayQuery final : btBroadphaseRayCallback {
-    RayQuery(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+    RayQuery(const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result)
         : from_(from), to_(to), result_(result) {
         fromT_.setIdentity();
         fromT_.setOrigin(from);
@@ -62,7 +63,8 @@ struct RayQuery final : btBroadphaseRayCallback {
         if (!result_.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
-            btCollisionWorld::rayTestSingle(fromT_, toT_, o, shape, o->getWorldTransform(), result_);
+            btCollisionWorld::rayTestSingle(fromT_, toT_, o, shape, o->getWorldTransform(),
+                                            result_);
             return true;
         }
         const btTransform& t = o->getWorldTransform();

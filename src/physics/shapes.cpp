@@ -14,7 +14,8 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 
 BuiltShape Box(const BoxCollider& box, Vector3 scale) {
     Vector3 half = Scale(Abs(box.size), scale) * 0.5f;
-    half = {std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent)};
+    half = {std::max(half.x, kMinExtent), std::max(half.y, kMinExtent),
+            std::max(half.z, kMinExtent)};
     return {std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)), nullptr};
 }
 
@@ -49,7 +50,8 @@ BuiltShape Mesh(const MeshCollider& mesh, Vector3 scale, bool solidStatic, std::
     }
     for (int i : idx)
         if (i < 0 || static_cast<size_t>(i) >= v.size()) {
-            error = "index " + std::to_string(i) + " is outside the " + std::to_string(v.size()) + " vertices";
+            error = "index " + std::to_string(i) + " is outside the " + std::to_string(v.size()) +
+                    " vertices";
             return {};
         }
     auto at = [&](int i) {
@@ -64,19 +66,22 @@ BuiltShape Mesh(const MeshCollider& mesh, Vector3 scale, bool solidStatic, std::
         return {std::move(hull), nullptr};
     }
     auto triangles = std::make_unique<btTriangleMesh>();
-    for (size_t t = 0; t < idx.size(); t += 3) triangles->addTriangle(at(idx[t]), at(idx[t + 1]), at(idx[t + 2]));
+    for (size_t t = 0; t < idx.size(); t += 3)
+        triangles->addTriangle(at(idx[t]), at(idx[t + 1]), at(idx[t + 2]));
     auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);
     return {std::move(shape), std::move(triangles)};
 }
 
 }  // namespace
 
-BuiltShape BuildShape(const Collider& collider, Vector3 scale, bool solidStatic, std::string& error) {
+BuiltShape BuildShape(const Collider& collider, Vector3 scale, bool solidStatic,
+                      std::string& error) {
     scale = Abs(scale);
     if (auto* b = dynamic_cast<const BoxCollider*>(&collider)) return Box(*b, scale);
     if (auto* s = dynamic_cast<const SphereCollider*>(&collider)) return Sphere(*s, scale);
     if (auto* c = dynamic_cast<const CapsuleCollider*>(&collider)) return Capsule(*c, scale);
-    if (auto* m = dynamic_cast<const MeshCollider*>(&collider)) return Mesh(*m, scale, solidStatic, error);
+    if (auto* m = dynamic_cast<const MeshCollider*>(&collider))
+        return Mesh(*m, scale, solidStatic, error);
     error = "a collider of an unknown kind";
     return {};
 }

@@ -18,6 +18,7 @@ struct BuiltShape {
 // `solidStatic`: static geometry, where a mesh may stay a triangle mesh; elsewhere
 // (volumes, parts of bodies) it is taken as its convex hull. An empty shape with
 // `error` set for a collider that cannot be built (a mesh with bad indices).
-BuiltShape BuildShape(const Collider& collider, Vector3 scale, bool solidStatic, std::string& error);
+BuiltShape BuildShape(const Collider& collider, Vector3 scale, bool solidStatic,
+                      std::string& error);
 
 }  // namespace curbside

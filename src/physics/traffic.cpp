@@ -52,7 +52,8 @@ Vector3 TrafficLane::PointAt(float distance) const {
     } else {
         distance = std::clamp(distance, 0.0f, length_);
     }
-    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), distance) - starts_.begin());
+    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), distance) -
+                                   starts_.begin());
     i = i == 0 ? 0 : i - 1;
     Vector3 a = points_[i], b = points_[(i + 1) % points_.size()];
     float len = Distance(a, b);
@@ -69,7 +70,8 @@ bool TrafficLane::Straight(float from, float to) const {
     } else if (from < 0 || to > length_) {
         return false;  // past an end the lane stops
     }
-    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin());
+    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) -
+                                   starts_.begin());
     i = i == 0 ? 0 : i - 1;
     float end = i + 1 < starts_.size() ? starts_[i + 1] : length_;
     return from + span <= end;
@@ -87,7 +89,8 @@ void TrafficCar::Start() {
     if (const TrafficLane* l = lane.TryGet()) {
         Vector3 p = l->PointAt(distance_);
         Vector3 ahead = l->PointAt(distance_ + kHeadingReach) - p;
-        Owner().SetPositionAndRotation(p, ahead.SqrMagnitude() > 0 ? Quaternion::LookRotation(ahead) : Owner().Rotation());
+        Owner().SetPositionAndRotation(
+            p, ahead.SqrMagnitude() > 0 ? Quaternion::LookRotation(ahead) : Owner().Rotation());
     }
 }
 
@@ -133,8 +136,10 @@ void TrafficCar::FixedUpdate() {
     float step = speed_ * dt;
     travelled_ += step;
     distance_ += step;
-    if (l->loop) distance_ = std::fmod(distance_, l->Length());
-    else distance_ = std::min(distance_, l->Length());
+    if (l->loop)
+        distance_ = std::fmod(distance_, l->Length());
+    else
+        distance_ = std::min(distance_, l->Length());
     Place();
 }
 
@@ -142,7 +147,8 @@ void TrafficCar::Place() {
     const TrafficLane& l = *lane;
     Vector3 p = l.PointAt(distance_);
     Vector3 ahead = l.PointAt(distance_ + kHeadingReach) - p;
-    Quaternion q = ahead.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(ahead) : Owner().Rotation();
+    Quaternion q =
+        ahead.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(ahead) : Owner().Rotation();
     if (Rigidbody* rb = Owner().GetComponent<Rigidbody>())
         rb->MovePose(p, q);
     else

@@ -40,9 +40,11 @@ bool LiesWhollyInside(const btCollisionObject& volume, const btCollisionObject& 
     hi -= btVector3(margin, margin, margin);
     const btTransform toVolume = volume.getWorldTransform().inverse() * other.getWorldTransform();
     for (int corner = 0; corner < 8; ++corner) {
-        btVector3 p(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(), corner & 4 ? hi.z() : lo.z());
+        btVector3 p(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
+                    corner & 4 ? hi.z() : lo.z());
         p = toVolume * p;
-        if (std::abs(p.x()) > half.x() || std::abs(p.y()) > half.y() || std::abs(p.z()) > half.z()) return false;
+        if (std::abs(p.x()) > half.x() || std::abs(p.y()) > half.y() || std::abs(p.z()) > half.z())
+            return false;
     }
     return true;
 }
@@ -76,7 +78,8 @@ void TriggerTracker::Report(btDispatcher& dispatcher) {
             std::swap(p0, p1);
             std::swap(i0, i1);
         }
-        if (WantsWholeBodies(PhysicsScene::ColliderOf(o0, i0), *o0) && !LiesWhollyInside(*o0, *o1)) continue;
+        if (WantsWholeBodies(PhysicsScene::ColliderOf(o0, i0), *o0) && !LiesWhollyInside(*o0, *o1))
+            continue;
         Key key{p0->id, p1->id};
         auto it = pairs_.find(key);
         if (it != pairs_.end()) {
@@ -128,7 +131,8 @@ void TriggerTracker::EndWhere(Pred pred) {
 }
 
 void TriggerTracker::Ended(const detail::Party& party) {
-    EndWhere([&](const Key& k, const Pair&) { return k.first == party.id || k.second == party.id; });
+    EndWhere(
+        [&](const Key& k, const Pair&) { return k.first == party.id || k.second == party.id; });
 }
 
 void TriggerTracker::ColliderGone(const Collider& collider) {
@@ -193,9 +197,15 @@ void TriggerTracker::Tell(const Side& side, Hook hook, bool dying) {
         if (!c) return;
         if (!b || !b->IsActiveAndEnabled()) continue;
         switch (hook) {
-            case Hook::Enter: world_.Guarded(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*c); }); break;
-            case Hook::Stay: world_.Guarded(*b, "OnTriggerStay", [&] { b->OnTriggerStay(*c); }); break;
-            case Hook::Exit: world_.Guarded(*b, "OnTriggerExit", [&] { b->OnTriggerExit(*c); }); break;
+            case Hook::Enter:
+                world_.Guarded(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*c); });
+                break;
+            case Hook::Stay:
+                world_.Guarded(*b, "OnTriggerStay", [&] { b->OnTriggerStay(*c); });
+                break;
+            case Hook::Exit:
+                world_.Guarded(*b, "OnTriggerExit", [&] { b->OnTriggerExit(*c); });
+                break;
         }
     }
 }

@@ -25,7 +25,6 @@ float SampleCurve(const std::vector<float>& curve, float x) {
     return curve[i] + (curve[i + 1] - curve[i]) * f;
 }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------- controller
@@ -66,7 +65,8 @@ void VehicleController::SetSpeed(float kmh) {
         rb->SetVelocity(Owner().Forward() * (kmh / kMsToKmh));
     }
     if (record_ && record_->vehicle)
-        for (int i = 0; i < record_->vehicle->getNumWheels(); ++i) record_->vehicle->getWheelInfo(i).m_deltaRotation = 0;
+        for (int i = 0; i < record_->vehicle->getNumWheels(); ++i)
+            record_->vehicle->getWheelInfo(i).m_deltaRotation = 0;
 }
 
 float VehicleController::SteerReach() const {
@@ -90,8 +90,10 @@ int VehicleController::WheelsOnGround() const {
 
 // ---------------------------------------------------------------- physics side
 
-std::unique_ptr<btRaycastVehicle> detail::VehicleAccess::Build(VehicleController& v, btRigidBody& chassis,
-                                                               btVehicleRaycaster& raycaster, Vector3 comOffset) {
+std::unique_ptr<btRaycastVehicle> detail::VehicleAccess::Build(VehicleController& v,
+                                                               btRigidBody& chassis,
+                                                               btVehicleRaycaster& raycaster,
+                                                               Vector3 comOffset) {
     const VehicleTuning& t = v.tuning;
     const Rigidbody* rb = v.Owner().GetComponent<Rigidbody>();
     float mass = rb ? std::max(rb->mass, 1.0f) : 1000.0f;
@@ -107,9 +109,11 @@ std::unique_ptr<btRaycastVehicle> detail::VehicleAccess::Build(VehicleController
     car->setCoordinateSystem(0, 1, 2);
     for (int i = 0; i < kWheels; ++i) {
         bool front = i < 2;
-        Vector3 mount{i % 2 == 0 ? -t.halfTrack : t.halfTrack, t.wheelHeight, front ? t.frontAxle : t.rearAxle};
-        btWheelInfo& w = car->addWheel(ToBt(mount - comOffset), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                       t.suspensionRestLength, t.wheelRadius, vt, front);
+        Vector3 mount{i % 2 == 0 ? -t.halfTrack : t.halfTrack, t.wheelHeight,
+                      front ? t.frontAxle : t.rearAxle};
+        btWheelInfo& w =
+            car->addWheel(ToBt(mount - comOffset), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                          t.suspensionRestLength, t.wheelRadius, vt, front);
         w.m_rollInfluence = t.rollInfluence;
     }
     car->resetSuspension();
@@ -135,7 +139,8 @@ void detail::VehicleAccess::PreStep(VehicleController& v, btRaycastVehicle& car,
             boost = in.nitro && v.nitro_ > 0;
             float limit = topSpeed + (boost ? t.nitroTopSpeedBonus : 0);
             if (speed < limit)
-                engine = throttle * t.maxEngineForce * SampleCurve(t.torqueCurve, speed / topSpeed) *
+                engine = throttle * t.maxEngineForce *
+                         SampleCurve(t.torqueCurve, speed / topSpeed) *
                          (boost ? t.nitroForceFactor : 1);
         }
     }
@@ -160,7 +165,8 @@ void detail::VehicleAccess::PreStep(VehicleController& v, btRaycastVehicle& car,
     // Bullet brakes with an impulse limit per wheel and step.
     const bool frontDriven = t.drivetrain != Drivetrain::RearWheels;
     const bool rearDriven = t.drivetrain != Drivetrain::FrontWheels;
-    const float perWheel = engine / static_cast<float>((frontDriven ? 2 : 0) + (rearDriven ? 2 : 0));
+    const float perWheel =
+        engine / static_cast<float>((frontDriven ? 2 : 0) + (rearDriven ? 2 : 0));
     const float brakeImpulse = brakeForce * dt / kWheels;
     const float handbrakeImpulse = t.handbrakeForce * dt / 2;
     for (int i = 0; i < car.getNumWheels() && i < kWheels; ++i) {
@@ -200,7 +206,8 @@ float detail::VehicleAccess::WheelSlip(const VehicleController& v, btRaycastVehi
         slip = std::max(slip, (sideways - kHolds) / (kSlides - kHolds));
     }
     bool rear = i >= 2;
-    if (rear && v.input_.handbrake && std::abs(v.Speed()) > kLockedFrom) slip = std::max(slip, kLockedSlip);
+    if (rear && v.input_.handbrake && std::abs(v.Speed()) > kLockedFrom)
+        slip = std::max(slip, kLockedSlip);
     return std::clamp(slip, 0.0f, 1.0f);
 }
 

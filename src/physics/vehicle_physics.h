@@ -17,7 +17,8 @@ struct VehicleAccess {
     static void Detach(VehicleController& v) { v.record_ = nullptr; }
     // `comOffset`: the chassis body's origin (its centre of mass) in the car's frame.
     static std::unique_ptr<btRaycastVehicle> Build(VehicleController& v, btRigidBody& chassis,
-                                                   btVehicleRaycaster& raycaster, Vector3 comOffset);
+                                                   btVehicleRaycaster& raycaster,
+                                                   Vector3 comOffset);
     static void PreStep(VehicleController& v, btRaycastVehicle& vehicle, float dt);
     static void PostStep(VehicleController& v, btRaycastVehicle& vehicle);
     static float WheelSlip(const VehicleController& v, btRaycastVehicle& vehicle, int wheel);

@@ -64,8 +64,13 @@ using AdHandler = std::function<void(AdObject& sender, const Data& data)>;
 // and a full-screen ad's readiness are kept here so both backends agree on them.
 class AdObject {
 public:
-    AdObject(int id, AdFormat format, std::string adUnitId, AdSize size = {}, AdPosition position = AdPosition::Top)
-        : id_(id), format_(format), adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
+    AdObject(int id, AdFormat format, std::string adUnitId, AdSize size = {},
+             AdPosition position = AdPosition::Top)
+        : id_(id),
+          format_(format),
+          adUnitId_(std::move(adUnitId)),
+          size_(size),
+          position_(position) {}
     AdObject(const AdObject&) = delete;
     AdObject& operator=(const AdObject&) = delete;
 
@@ -80,7 +85,8 @@ public:
     bool Destroyed() const { return destroyed_; }
 
     // Events. Handlers attached twice run twice.
-    std::vector<AdHandler<AdEventArgs>> onLoaded, onOpening, onClosed, onPresented, onImpression, onDismissed;
+    std::vector<AdHandler<AdEventArgs>> onLoaded, onOpening, onClosed, onPresented, onImpression,
+        onDismissed;
     std::vector<AdHandler<AdError>> onFailedToLoad, onFailedToShow;
     std::vector<AdHandler<AdReward>> onEarnedReward;
     std::vector<AdHandler<AdValue>> onPaid;
@@ -125,8 +131,8 @@ public:
     virtual ~AdNetworkBackend() = default;
     virtual void Initialize(std::function<void(const AdInitializationStatus&)> onComplete) = 0;
     virtual AdSize AnchoredAdaptiveBannerSize(ScreenOrientation orientation, int width) = 0;
-    virtual std::shared_ptr<AdObject> Create(AdFormat format, const std::string& adUnitId, AdSize size,
-                                             AdPosition position) = 0;
+    virtual std::shared_ptr<AdObject> Create(AdFormat format, const std::string& adUnitId,
+                                             AdSize size, AdPosition position) = 0;
     virtual void Load(AdObject& ad, const AdLoadRequest& request) = 0;
     virtual void LoadAppOpen(const std::string& adUnitId, ScreenOrientation orientation,
                              const AdLoadRequest& request, AppOpenLoadCallback onLoaded) = 0;
@@ -146,8 +152,8 @@ public:
         return Backend().AnchoredAdaptiveBannerSize(orientation, width);
     }
     static ScreenOrientation CurrentOrientation() { return ScreenOrientation::LandscapeLeft; }
-    static void LoadAppOpen(const std::string& adUnitId, ScreenOrientation orientation, const AdLoadRequest& request,
-                            AppOpenLoadCallback onLoaded) {
+    static void LoadAppOpen(const std::string& adUnitId, ScreenOrientation orientation,
+                            const AdLoadRequest& request, AppOpenLoadCallback onLoaded) {
         Backend().LoadAppOpen(adUnitId, orientation, request, std::move(onLoaded));
     }
 
@@ -179,7 +185,9 @@ public:
     BannerHandle() = default;
     BannerHandle(const std::string& adUnitId, AdSize size, AdPosition position)
         : AdHandle(AdNetworkClient::Backend().Create(AdFormat::Banner, adUnitId, size, position)) {}
-    void LoadAd(const AdLoadRequest& request) const { AdNetworkClient::Backend().Load(Ad(), request); }
+    void LoadAd(const AdLoadRequest& request) const {
+        AdNetworkClient::Backend().Load(Ad(), request);
+    }
     void Show() const { AdNetworkClient::Backend().SetVisible(Ad(), true); }
     void Hide() const { AdNetworkClient::Backend().SetVisible(Ad(), false); }
     void Destroy() const { AdNetworkClient::Backend().Destroy(Ad()); }
@@ -189,8 +197,11 @@ class InterstitialHandle : public AdHandle {
 public:
     InterstitialHandle() = default;
     explicit InterstitialHandle(const std::string& adUnitId)
-        : AdHandle(AdNetworkClient::Backend().Create(AdFormat::Interstitial, adUnitId, {}, AdPosition::Top)) {}
-    void LoadAd(const AdLoadRequest& request) const { AdNetworkClient::Backend().Load(Ad(), request); }
+        : AdHandle(AdNetworkClient::Backend().Create(AdFormat::Interstitial, adUnitId, {},
+                                                     AdPosition::Top)) {}
+    void LoadAd(const AdLoadRequest& request) const {
+        AdNetworkClient::Backend().Load(Ad(), request);
+    }
     bool IsLoaded() const { return Ad().IsLoaded(); }
     void Show() const { AdNetworkClient::Backend().Show(Ad()); }
 };
@@ -199,8 +210,11 @@ class RewardedHandle : public AdHandle {
 public:
     RewardedHandle() = default;
     explicit RewardedHandle(const std::string& adUnitId)
-        : AdHandle(AdNetworkClient::Backend().Create(AdFormat::Rewarded, adUnitId, {}, AdPosition::Top)) {}
-    void LoadAd(const AdLoadRequest& request) const { AdNetworkClient::Backend().Load(Ad(), request); }
+        : AdHandle(AdNetworkClient::Backend().Create(AdFormat::Rewarded, adUnitId, {},
+                                                     AdPosition::Top)) {}
+    void LoadAd(const AdLoadRequest& request) const {
+        AdNetworkClient::Backend().Load(Ad(), request);
+    }
     bool IsLoaded() const { return Ad().IsLoaded(); }
     void Show() const { AdNetworkClient::Backend().Show(Ad()); }
 };

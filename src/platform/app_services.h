@@ -73,7 +73,7 @@ inline constexpr int kLowestQualityLevel = 0;
 inline constexpr int kHighestQualityLevel = 3;
 
 class ApplicationBackend {
-  public:
+public:
     virtual ~ApplicationBackend() = default;
     virtual void Quit() = 0;
     virtual bool QuitRequested() const = 0;
@@ -90,7 +90,7 @@ class ApplicationBackend {
 };
 
 class Application {
-  public:
+public:
     // Asks the program's loop to end after the current frame.
     static void Quit();
     static bool QuitRequested();

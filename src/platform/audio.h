@@ -31,7 +31,7 @@ struct FieldCodec<AudioClip> {
 class AudioSource : public Behaviour {
 public:
     AudioClip clip;
-    float volume = 1;  // 0..1; code may set it directly, it is applied every frame
+    float volume = 1;   // 0..1; code may set it directly, it is applied every frame
     bool loop = false;  // taken when the clip starts
     // Playback rate of a looping clip, 0.25..4 (an engine's note follows its
     // speed); code may set it directly, it is applied every frame.
@@ -60,7 +60,7 @@ private:
     AudioClip playing_;
     double startedAt_ = 0;
     bool isPlaying_ = false;
-    int channel_ = 0;          // the backend's handle of this source, from 1
+    int channel_ = 0;           // the backend's handle of this source, from 1
     float appliedVolume_ = -1;  // last volume told to the backend
     float appliedPitch_ = 1;    // last pitch told to the backend
     friend struct AudioDeviceAccess;

@@ -95,8 +95,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool removed_ = false;
-    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not
-    int listIndex_ = -1;           // slot in the world's list of running behaviours
+    bool onEnableCalled_ = false;    // OnEnable ran and OnDisable has not
+    int listIndex_ = -1;             // slot in the world's list of running behaviours
     unsigned char unusedHooks_ = 0;  // kUnused... bits of the hooks this type leaves out
     mutable const TypeDescription* description_ = nullptr;
 };

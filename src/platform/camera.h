@@ -17,7 +17,9 @@ namespace curbside {
 // A rect from its bottom-left corner. In scene files: {"x", "y", "width", "height"}.
 struct Rect {
     float x = 0, y = 0, width = 1, height = 1;
-    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr bool operator==(const Rect&) const = default;
 };
@@ -32,15 +34,15 @@ public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
-    Rect viewport;  // normalised screen rect
+    Rect viewport;    // normalised screen rect
     float depth = 0;  // higher draws later (on top)
     bool orthographic = false;
     float orthographicSize = 5;  // half the vertical extent, world units
     Color backgroundColor{0.45f, 0.65f, 0.9f, 1};
-    bool clearColor = true;  // false: keeps what lower-depth cameras drew, clears depth only
+    bool clearColor = true;     // false: keeps what lower-depth cameras drew, clears depth only
     std::string targetTexture;  // draws into this render texture instead of the screen
     Vector2 targetTextureSize{256, 256};  // pixels of that texture
-    bool isMain = false;  // the camera pointer rays come from
+    bool isMain = false;                  // the camera pointer rays come from
 
     // The main camera: the first enabled one marked isMain, else the first
     // enabled one that draws to the screen; nullptr when there is none.

@@ -14,10 +14,10 @@ namespace curbside {
 
 class ChaseCamera : public Behaviour {
 public:
-    Ref<SceneObject> target;  // empty: the VehicleRegistry's active player vehicle
-    float distance = 6.5f;    // behind the target, along its heading
-    float height = 2.4f;      // above the target's origin
-    float lookHeight = 1;     // the point looked at, above the target's origin
+    Ref<SceneObject> target;    // empty: the VehicleRegistry's active player vehicle
+    float distance = 6.5f;      // behind the target, along its heading
+    float height = 2.4f;        // above the target's origin
+    float lookHeight = 1;       // the point looked at, above the target's origin
     float followSharpness = 6;  // per second: how fast it closes on its place
     float turnSharpness = 4;    // per second: how fast it swings round behind a turning car
     float clearance = 0.4f;     // kept from the ground and from anything in between

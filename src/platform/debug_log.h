@@ -10,6 +10,7 @@ namespace curbside {
 
 void DebugLog(std::string_view line);
 // Replaces the placeholders {0}, {1}, ... with the arguments, then logs the line.
-std::string FormatPlaceholders(std::string_view format, std::initializer_list<std::string_view> args);
+std::string FormatPlaceholders(std::string_view format,
+                               std::initializer_list<std::string_view> args);
 
 }  // namespace curbside

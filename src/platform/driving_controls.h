@@ -79,8 +79,8 @@ public:
 
     int layout = kButtons;               // the layout at the start
     std::vector<DrivingLayout> layouts;  // by layout number
-    float tiltAngle = 25;    // degrees of tilt for full steering
-    float tiltDeadZone = 3;  // degrees of tilt that do nothing
+    float tiltAngle = 25;                // degrees of tilt for full steering
+    float tiltDeadZone = 3;              // degrees of tilt that do nothing
     float stickDeadZone = 0.15f;
 
     // Switches layout at once (0..3); another number is logged and ignored.

@@ -28,9 +28,12 @@ struct Touch {
 
 // Every key the game reads, named as scripts write it. The one list: the enum
 // and the names below both come from it.
-#define CURBSIDE_KEY_CODES(KEY)                                                                      \
-    KEY(UpArrow) KEY(DownArrow) KEY(LeftArrow) KEY(RightArrow) KEY(W) KEY(A) KEY(S) KEY(D) KEY(Space) \
-    KEY(LeftShift) KEY(RightShift) KEY(Escape) KEY(Return) KEY(Backspace) KEY(F11) KEY(P) KEY(R)
+// clang-format off
+#define CURBSIDE_KEY_CODES(KEY)                                                         \
+    KEY(UpArrow) KEY(DownArrow) KEY(LeftArrow) KEY(RightArrow)                          \
+    KEY(W) KEY(A) KEY(S) KEY(D) KEY(Space) KEY(LeftShift) KEY(RightShift)               \
+    KEY(Escape) KEY(Return) KEY(Backspace) KEY(F11) KEY(P) KEY(R)
+// clang-format on
 
 #define CURBSIDE_KEY_ENUMERATOR(name) name,
 enum class KeyCode { None, CURBSIDE_KEY_CODES(CURBSIDE_KEY_ENUMERATOR) Count };
@@ -50,7 +53,19 @@ constexpr KeyCode KeyFromName(std::string_view name) {
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 enum class GamepadButton {
-    South, East, West, North, LeftShoulder, RightShoulder, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight, Count
+    South,
+    East,
+    West,
+    North,
+    LeftShoulder,
+    RightShoulder,
+    Start,
+    Back,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
 };
 
 // One pointer event of the frame, in the order it happened. A cancelled touch
@@ -67,7 +82,7 @@ public:
     // The primary pointer: the mouse, or the first finger (touch id 0) on a touch
     // screen, whichever moved last.
     static Vector2 MousePosition();
-    static bool GetMouseButton();  // the primary pointer is held
+    static bool GetMouseButton();      // the primary pointer is held
     static bool GetMouseButtonDown();  // went down this frame
     static bool GetMouseButtonUp();
     // Touches that are down, or ended this frame, in the order they went down.

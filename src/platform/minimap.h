@@ -19,8 +19,8 @@ namespace curbside {
 class MiniMap : public Behaviour {
 public:
     Ref<SceneObject> followTarget;
-    float height = 100;     // metres above the target
-    float viewSize = 60;    // half the height of the area shown, metres
+    float height = 100;   // metres above the target
+    float viewSize = 60;  // half the height of the area shown, metres
     bool rotateWithTarget = true;
 
     void SetFollowTarget(SceneObject* target) { followTarget = Ref<SceneObject>(target); }

@@ -52,8 +52,8 @@ public:
     Ref(T* target) : ptr_(target), life_(target ? target->Life() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.ptr_), life_(other.life_) {}
 
     explicit operator bool() const { return ptr_ && life_ && life_->alive; }
     // True when the ref was given a target, alive or not.

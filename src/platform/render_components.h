@@ -46,7 +46,7 @@ struct Material {
 //  Wedge:    a ramp size.x wide and size.z long, rising along +z to size.y.
 //  Plane:    size.x by size.z, facing +y, visible from above only.
 class MeshRenderer : public Behaviour {
-  public:
+public:
     MeshShape shape = MeshShape::Box;
     Vector3 size = Vector3::One();
     Vector3 center;
@@ -69,14 +69,14 @@ class MeshRenderer : public Behaviour {
     void OnDisable() override;
     ~MeshRenderer() override;
 
-  private:
+private:
     int enabledIndex_ = -1;
 };
 
 // At the highest quality the meshes under this object throw a simple shadow on
 // the ground below them (cars carry it).
 class ShadowCaster : public Behaviour {
-  public:
+public:
     float groundOffset = 0.02f;  // metres above the ground, against flicker
 
     static const std::vector<ShadowCaster*>& AllEnabled();
@@ -87,7 +87,7 @@ class ShadowCaster : public Behaviour {
 
 // Sunlight: shines along its object's +z.
 class DirectionalLight : public Behaviour {
-  public:
+public:
     Color color{1.0f, 0.97f, 0.9f, 1};
     float intensity = 1;
 
@@ -99,7 +99,7 @@ class DirectionalLight : public Behaviour {
 };
 
 class EnvironmentSettings : public Behaviour {
-  public:
+public:
     Color ambientColor{0.42f, 0.46f, 0.52f, 1};
     bool fog = true;
     Color fogColor{0.72f, 0.8f, 0.88f, 1};
@@ -122,13 +122,13 @@ class EnvironmentSettings : public Behaviour {
 // the emitter, drift and grow and fade out over their life. While `emitting`
 // it releases `rate` a second; the renderer draws every live one.
 class ParticleEmitter : public Behaviour {
-  public:
+public:
     bool emitting = false;
-    float rate = 30;        // particles a second while emitting
-    float lifetime = 0.8f;  // seconds
+    float rate = 30;                         // particles a second while emitting
+    float lifetime = 0.8f;                   // seconds
     float startSize = 0.3f, endSize = 1.2f;  // metres across
     Color startColor{1, 1, 1, 0.6f}, endColor{1, 1, 1, 0};
-    Vector3 velocity;   // m/s at birth, in the emitter's frame
+    Vector3 velocity;     // m/s at birth, in the emitter's frame
     float spread = 0.5f;  // m/s of random velocity added at birth
     float rise = 0.5f;    // m/s² upwards (negative falls)
     float inherit = 0;    // share of the emitter's own motion a particle keeps (a car's exhaust: 1)
@@ -148,11 +148,11 @@ class ParticleEmitter : public Behaviour {
     void OnDisable() override;
     ~ParticleEmitter() override;
 
-  private:
+private:
     void Emit();
     std::vector<Particle> particles_;
-    size_t oldest_ = 0;  // where the next one goes once the list is full
-    float owed_ = 0;     // a share of a particle carried to the next frame
+    size_t oldest_ = 0;              // where the next one goes once the list is full
+    float owed_ = 0;                 // a share of a particle carried to the next frame
     Vector3 lastPosition_, motion_;  // where the emitter was, and its speed since
     bool placed_ = false;
     uint32_t seed_ = 0x9e3779b9u;
@@ -161,9 +161,9 @@ class ParticleEmitter : public Behaviour {
 // Dark tyre marks on the ground, a strip per sliding wheel. The marks of all
 // cars share one ring of segments: the oldest are written over.
 class SkidMarks : public Behaviour {
-  public:
+public:
     int maxSegments = 512;
-    float width = 0.24f;         // metres
+    float width = 0.24f;  // metres
     Color color{0.08f, 0.08f, 0.08f, 0.55f};
 
     struct Segment {
@@ -182,7 +182,7 @@ class SkidMarks : public Behaviour {
     void OnDisable() override;
     ~SkidMarks() override;
 
-  private:
+private:
     std::vector<Segment> segments_;
     size_t next_ = 0;
     unsigned version_ = 0;

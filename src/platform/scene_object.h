@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,7 +51,9 @@ T* ComponentCast(Behaviour* b) {
         for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
             Slot& s = slots[i];
             if (s.type == type)
-                return s.offset == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(b) + s.offset);
+                return s.offset == kNot
+                           ? nullptr
+                           : reinterpret_cast<T*>(reinterpret_cast<char*>(b) + s.offset);
             if (!s.type) {
                 T* t = dynamic_cast<T*>(b);
                 s.type = type;

@@ -51,7 +51,7 @@ public:
     std::vector<Ref<SceneObject>> wheels;
     float wheelRadius = 0.33f;
 
-    float Speed() const { return speed_ * 3.6f; }  // km/h
+    float Speed() const { return speed_ * 3.6f; }   // km/h
     float Distance() const { return distance_; }    // along the lane, this lap
     float Travelled() const { return travelled_; }  // in all
     // Something stands within lookAhead; the distance from its front to it.

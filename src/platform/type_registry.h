@@ -63,7 +63,8 @@ std::string_view EnumName(E value) {
 }
 
 // An operation's argument as a scene file or a script gives it.
-using OperationArgument = std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;
+using OperationArgument =
+    std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;
 enum class ArgumentKind { None, Int, Float, Bool, String, Object };
 std::string_view ArgumentKindName(ArgumentKind kind);
 
@@ -87,7 +88,8 @@ public:
     // A reference: a scene path ("/Canvas/Pause"), resolved once the whole file is built.
     virtual void ReadObjectRef(Ref<SceneObject>& out) = 0;
     // A component reference, "/Path:Type" or "/Path" (first component `accept` takes).
-    virtual void ReadComponentRef(std::function<bool(Behaviour*)> accept, std::string_view typeName) = 0;
+    virtual void ReadComponentRef(std::function<bool(Behaviour*)> accept,
+                                  std::string_view typeName) = 0;
     // Arrays and records.
     virtual size_t ArraySize() = 0;
     virtual std::unique_ptr<FieldReader> Element(size_t index) = 0;
@@ -244,8 +246,7 @@ public:
     explicit TypeBuilder(TypeDescription& d) : d_(d) {}
 
     template <class Owner, class F>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& Field(std::string name, F Owner::*member) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& Field(std::string name, F Owner::*member) {
         d_.fields.push_back({std::move(name), [member](void* obj, FieldReader& r) {
                                  ReadField(r, static_cast<T*>(obj)->*member);
                              }});
@@ -254,8 +255,7 @@ public:
 
     // Takes in the fields and operations of a registered base type.
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    TypeBuilder& Inherit() {
+    requires std::is_base_of_v<Base, T> TypeBuilder& Inherit() {
         const TypeDescription* base = TypeRegistry::Find(std::type_index(typeid(Base)));
         if (base) {
             for (auto& f : base->fields)
@@ -270,8 +270,8 @@ public:
     // A member function with no argument or one int, float, bool, string or
     // object argument; any return value is dropped.
     template <class Owner, class R, class... A>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& Operation(std::string name, R (Owner::*fn)(A...)) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& Operation(std::string name,
+                                                                R (Owner::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
         if constexpr (sizeof...(A) == 0) {
             Add(std::move(name), ArgumentKind::None,
@@ -288,14 +288,20 @@ public:
 private:
     template <class Arg>
     static constexpr ArgumentKind KindOf() {
-        if constexpr (std::is_same_v<Arg, int>) return ArgumentKind::Int;
-        else if constexpr (std::is_same_v<Arg, float>) return ArgumentKind::Float;
-        else if constexpr (std::is_same_v<Arg, bool>) return ArgumentKind::Bool;
-        else if constexpr (std::is_same_v<Arg, std::string> || std::is_same_v<Arg, std::string_view>)
+        if constexpr (std::is_same_v<Arg, int>)
+            return ArgumentKind::Int;
+        else if constexpr (std::is_same_v<Arg, float>)
+            return ArgumentKind::Float;
+        else if constexpr (std::is_same_v<Arg, bool>)
+            return ArgumentKind::Bool;
+        else if constexpr (std::is_same_v<Arg, std::string> ||
+                           std::is_same_v<Arg, std::string_view>)
             return ArgumentKind::String;
-        else if constexpr (std::is_same_v<Arg, Ref<SceneObject>> || std::is_same_v<Arg, SceneObject*>)
+        else if constexpr (std::is_same_v<Arg, Ref<SceneObject>> ||
+                           std::is_same_v<Arg, SceneObject*>)
             return ArgumentKind::Object;
-        else static_assert(sizeof(Arg) == 0, "unsupported operation argument type");
+        else
+            static_assert(sizeof(Arg) == 0, "unsupported operation argument type");
     }
     template <class Arg>
     static Arg Convert(const OperationArgument& a) {
@@ -319,28 +325,29 @@ private:
 
 template <class T>
 bool RegisterType(std::string name, void (*describe)(TypeBuilder<T>&)) {
-    return TypeRegistry::Register(std::move(name), std::type_index(typeid(T)),
-                                  [describe](TypeDescription& d) {
-                                      if constexpr (std::is_base_of_v<Behaviour, T>) {
-                                          if constexpr (std::is_default_constructible_v<T> &&
-                                                        !std::is_abstract_v<T>)
-                                              d.create = [] { return std::make_unique<T>(); };
-                                          d.isInstance = [](const Behaviour* b) {
-                                              return dynamic_cast<const T*>(b) != nullptr;
-                                          };
-                                      }
-                                      TypeBuilder<T> builder(d);
-                                      describe(builder);
-                                  });
+    return TypeRegistry::Register(
+        std::move(name), std::type_index(typeid(T)), [describe](TypeDescription& d) {
+            if constexpr (std::is_base_of_v<Behaviour, T>) {
+                if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+                    d.create = [] { return std::make_unique<T>(); };
+                d.isInstance = [](const Behaviour* b) {
+                    return dynamic_cast<const T*>(b) != nullptr;
+                };
+            }
+            TypeBuilder<T> builder(d);
+            describe(builder);
+        });
 }
 
 }  // namespace curbside
 
 // Defines the type's describe function and CurbsideRegister_<Type>(), which
 // CURBSIDE_REGISTER calls.
-#define CURBSIDE_DESCRIBE_AS(Type, Name, builder)                                          \
-    static void CurbsideDescribe_##Type(::curbside::TypeBuilder<Type>& builder);           \
-    void CurbsideRegister_##Type() { ::curbside::RegisterType<Type>(Name, &CurbsideDescribe_##Type); } \
+#define CURBSIDE_DESCRIBE_AS(Type, Name, builder)                                \
+    static void CurbsideDescribe_##Type(::curbside::TypeBuilder<Type>& builder); \
+    void CurbsideRegister_##Type() {                                             \
+        ::curbside::RegisterType<Type>(Name, &CurbsideDescribe_##Type);          \
+    }                                                                            \
     static void CurbsideDescribe_##Type([[maybe_unused]] ::curbside::TypeBuilder<Type>& builder)
 
 // Describes a component type or a nested record type under its C++ name.
@@ -356,8 +363,8 @@ bool RegisterType(std::string name, void (*describe)(TypeBuilder<T>&)) {
 // Registers a type described with CURBSIDE_DESCRIBE. Call it in the namespace
 // the description is in: a test that describes a probe in an anonymous
 // namespace registers it from inside that namespace.
-#define CURBSIDE_REGISTER(Type)             \
-    do {                                    \
-        void CurbsideRegister_##Type();     \
-        CurbsideRegister_##Type();          \
+#define CURBSIDE_REGISTER(Type)         \
+    do {                                \
+        void CurbsideRegister_##Type(); \
+        CurbsideRegister_##Type();      \
     } while (false)

@@ -79,8 +79,17 @@ public:
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
-enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                           LowerLeft, LowerCenter, LowerRight };
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 template <>
 struct EnumNames<FillMethod> {
@@ -98,9 +107,10 @@ public:
     float cornerRadius = 0;  // reference units
     bool filled = false;     // draw only fillAmount of the rect
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, clockwise
+    int fillOrigin =
+        0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, clockwise
     float fillAmount = 1;
-    std::string sprite;  // optional texture asset name
+    std::string sprite;                // optional texture asset name
     void SetFillAmount(float amount);  // clamped to 0..1
 };
 

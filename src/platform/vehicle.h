@@ -47,8 +47,8 @@ struct VehicleTuning {
     // so that it never asks for more sideways pull than corneringGrip (m/s²).
     float maxSteerAngle = 35;
     float corneringGrip = 10;
-    float steerSpeed = 150;  // degrees per second the front wheels turn
-    float grip = 2.2f;       // tyre friction
+    float steerSpeed = 150;       // degrees per second the front wheels turn
+    float grip = 2.2f;            // tyre friction
     float handbrakeGrip = 0.55f;  // share of the grip the rear keeps under the handbrake
     float suspensionStiffness = 35;
     float suspensionDamping = 5;
@@ -57,8 +57,8 @@ struct VehicleTuning {
     float maxSuspensionTravel = 0.25f;
     float rollInfluence = 0.1f;
     float wheelRadius = 0.36f;
-    float halfTrack = 0.8f;   // wheel centre line from the car's middle, sideways
-    float frontAxle = 1.3f;   // forward of the origin
+    float halfTrack = 0.8f;  // wheel centre line from the car's middle, sideways
+    float frontAxle = 1.3f;  // forward of the origin
     float rearAxle = -1.25f;
     float wheelHeight = 0.45f;  // suspension mounts above the origin
     // Nitro: a boost multiplies the drive force and raises the top speed while

@@ -31,7 +31,8 @@ void Car(int x, int y, int w, int h, Rgb paint) {
     int body = h * 2 / 5;
     Fill(x, y + h / 5, w, body, paint);
     Fill(x + w / 4, y + h / 5 + body, w / 2, h / 4, paint);
-    Fill(x + w / 4 + w / 20, y + h / 5 + body + h / 25, w / 2 - w / 10, h / 4 - h / 12, {0.65f, 0.82f, 0.95f});
+    Fill(x + w / 4 + w / 20, y + h / 5 + body + h / 25, w / 2 - w / 10, h / 4 - h / 12,
+         {0.65f, 0.82f, 0.95f});
     int wheel = h * 2 / 5;
     Fill(x + w / 8, y, wheel, wheel, kInk);
     Fill(x + w - w / 8 - wheel, y, wheel, wheel, kInk);
@@ -39,16 +40,17 @@ void Car(int x, int y, int w, int h, Rgb paint) {
 
 // A digit 0-9 in seven segments.
 void Digit(int digit, int x, int y, int size, Rgb c) {
-    static constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    static constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                    0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     unsigned s = kSegments[std::clamp(digit, 0, 9)];
     int w = size / 2, t = std::max(2, size / 10);
-    if (s & 0x01) Fill(x, y + size - t, w, t, c);            // top
+    if (s & 0x01) Fill(x, y + size - t, w, t, c);                 // top
     if (s & 0x02) Fill(x + w - t, y + size / 2, t, size / 2, c);  // upper right
-    if (s & 0x04) Fill(x + w - t, y, t, size / 2, c);        // lower right
-    if (s & 0x08) Fill(x, y, w, t, c);                       // bottom
-    if (s & 0x10) Fill(x, y, t, size / 2, c);                // lower left
-    if (s & 0x20) Fill(x, y + size / 2, t, size / 2, c);     // upper left
-    if (s & 0x40) Fill(x, y + size / 2 - t / 2, w, t, c);    // middle
+    if (s & 0x04) Fill(x + w - t, y, t, size / 2, c);             // lower right
+    if (s & 0x08) Fill(x, y, w, t, c);                            // bottom
+    if (s & 0x10) Fill(x, y, t, size / 2, c);                     // lower left
+    if (s & 0x20) Fill(x, y + size / 2, t, size / 2, c);          // upper left
+    if (s & 0x40) Fill(x, y + size / 2 - t / 2, w, t, c);         // middle
 }
 
 void CloseControl(int sw, int sh) {
@@ -78,7 +80,8 @@ void Banner(const AdPicture& p, int x, int y) {
         const Rgb tiles[] = {{0.20f, 0.60f, 0.90f}, {0.95f, 0.45f, 0.15f}, {0.85f, 0.20f, 0.45f}};
         int tw = p.width / 4, th = p.height / 6;
         for (int i = 0; i < 3; ++i)
-            Fill(x + p.width / 16 + i * (tw + p.width / 16), y + p.height * 5 / 8, tw, th, tiles[i]);
+            Fill(x + p.width / 16 + i * (tw + p.width / 16), y + p.height * 5 / 8, tw, th,
+                 tiles[i]);
     }
     // The small mark in the corner that every ad carries.
     int mark = std::max(6, std::min(p.height / 3, 20));
@@ -95,7 +98,8 @@ void FullScreen(const AdPicture& p, int sw, int sh) {
         // The three modes as tiles: parking, stunt ramps, drag race.
         const Rgb tiles[] = {{0.20f, 0.60f, 0.90f}, {0.95f, 0.45f, 0.15f}, {0.85f, 0.20f, 0.45f}};
         int tw = sw / 5, th = sh / 8;
-        for (int i = 0; i < 3; ++i) Fill(sw / 10 + i * (tw + sw / 20), sh * 3 / 4, tw, th, tiles[i]);
+        for (int i = 0; i < 3; ++i)
+            Fill(sw / 10 + i * (tw + sw / 20), sh * 3 / 4, tw, th, tiles[i]);
     }
     if (p.kind == AdPicture::Kind::Rewarded) {
         int barW = sw * 3 / 5, barX = (sw - barW) / 2, barY = sh * 3 / 4, barH = sh / 30;
@@ -125,9 +129,15 @@ void DrawAdPictures(const std::vector<AdPicture>& pictures, int sw, int sh) {
     gl.Enable(GL_SCISSOR_TEST);
     for (const AdPicture& p : pictures) {
         switch (p.kind) {
-            case AdPicture::Kind::TopBanner: Banner(p, (sw - p.width) / 2, sh - p.height); break;
-            case AdPicture::Kind::BigBanner: Banner(p, 0, 0); break;
-            default: FullScreen(p, sw, sh); break;
+            case AdPicture::Kind::TopBanner:
+                Banner(p, (sw - p.width) / 2, sh - p.height);
+                break;
+            case AdPicture::Kind::BigBanner:
+                Banner(p, 0, 0);
+                break;
+            default:
+                FullScreen(p, sw, sh);
+                break;
         }
     }
     gl.Disable(GL_SCISSOR_TEST);

@@ -18,13 +18,15 @@ struct AdPicture {
     int width = 0, height = 0;  // banners: their size; full-screen ads fill the screen
     double countdown = 0;       // rewarded: seconds left before the reward
     bool closeable = false;
-    int variant = 0;            // picks the house ad's car, the banner's colours
+    int variant = 0;  // picks the house ad's car, the banner's colours
 };
 
 // Where the close control of a full-screen ad sits on a screen of that size.
 struct AdRect {
     int x = 0, y = 0, width = 0, height = 0;
-    bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    bool Contains(int px, int py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
 };
 AdRect AdCloseControl(int screenWidth, int screenHeight);
 

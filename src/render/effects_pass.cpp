@@ -100,16 +100,15 @@ void EffectsPass::DrawSkidMarks(const Matrix4x4& viewProjection, FrameStats& sta
     gl.Enable(GL_CULL_FACE);
 }
 
-void EffectsPass::DrawParticles(const Camera& camera, const Matrix4x4& viewProjection,
-                                float reach, FrameStats& stats) {
+void EffectsPass::DrawParticles(const Camera& camera, const Matrix4x4& viewProjection, float reach,
+                                FrameStats& stats) {
     if (!ready_) return;
     const SceneObject& eye = camera.Owner();
     Vector3 at = eye.Position(), right = eye.Right(), up = eye.Up();
     smoke_.vertices.clear();
     flames_.vertices.clear();
     for (const ParticleEmitter* emitter : ParticleEmitter::AllEnabled()) {
-        if (emitter->Particles().empty() ||
-            Distance(emitter->Owner().Position(), at) > reach)
+        if (emitter->Particles().empty() || Distance(emitter->Owner().Position(), at) > reach)
             continue;
         auto& out = emitter->additive ? flames_.vertices : smoke_.vertices;
         for (const ParticleEmitter::Particle& p : emitter->Particles()) {

@@ -16,7 +16,7 @@ namespace curbside {
 struct FrameStats;
 
 class EffectsPass {
-  public:
+public:
     explicit EffectsPass(std::string& error);
     ~EffectsPass();
     bool Ready() const { return ready_; }
@@ -26,7 +26,7 @@ class EffectsPass {
     void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection, float reach,
                        FrameStats& stats);
 
-  private:
+private:
     struct Vertex {
         Vector3 position;
         Color color;

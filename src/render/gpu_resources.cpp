@@ -85,13 +85,9 @@ void Texture::Upload(int width, int height, const uint8_t* rgba, bool repeat, bo
     }
 }
 
-void Texture::Bind() const {
-    gl.BindTexture(GL_TEXTURE_2D, id_);
-}
+void Texture::Bind() const { gl.BindTexture(GL_TEXTURE_2D, id_); }
 
-RenderTarget::~RenderTarget() {
-    Release();
-}
+RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release() {
     if (fbo_) gl.DeleteFramebuffers(1, &fbo_);
@@ -132,9 +128,7 @@ bool RenderTarget::Resize(int width, int height) {
     return true;
 }
 
-void RenderTarget::Bind() const {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-}
+void RenderTarget::Bind() const { gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 
 TextureLibrary::TextureLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
 

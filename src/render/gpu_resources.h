@@ -15,7 +15,7 @@
 namespace curbside {
 
 class GpuMesh {
-  public:
+public:
     GpuMesh() = default;
     explicit GpuMesh(const MeshData& data) { Upload(data); }
     ~GpuMesh();
@@ -27,13 +27,13 @@ class GpuMesh {
     bool Empty() const { return indexCount_ == 0; }
     Vector3 boundsMin, boundsMax;
 
-  private:
+private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLsizei indexCount_ = 0;
 };
 
 class Texture {
-  public:
+public:
     Texture() = default;
     ~Texture();
     Texture(const Texture&) = delete;
@@ -46,14 +46,14 @@ class Texture {
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-  private:
+private:
     GLuint id_ = 0;
     int width_ = 0, height_ = 0;
 };
 
 // A colour texture with a depth and stencil buffer to draw into.
 class RenderTarget {
-  public:
+public:
     RenderTarget() = default;
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
@@ -67,7 +67,7 @@ class RenderTarget {
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-  private:
+private:
     void Release();
     GLuint fbo_ = 0, color_ = 0, depthStencil_ = 0;
     int width_ = 0, height_ = 0;
@@ -76,12 +76,12 @@ class RenderTarget {
 // Textures of assets/textures/NAME.png by name, loaded once; a missing or
 // broken file is one log line and draws as plain white.
 class TextureLibrary {
-  public:
+public:
     explicit TextureLibrary(std::filesystem::path folder);
     const Texture& White();
     const Texture& Get(const std::string& name);
 
-  private:
+private:
     std::filesystem::path folder_;
     std::unique_ptr<Texture> white_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> loaded_;

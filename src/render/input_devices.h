@@ -13,7 +13,7 @@
 namespace curbside {
 
 class InputDevices {
-  public:
+public:
     InputDevices();
     ~InputDevices();
     InputDevices(const InputDevices&) = delete;
@@ -27,7 +27,7 @@ class InputDevices {
     // Lets every held pointer, key and button go (the window lost focus).
     void ReleaseAll();
 
-  private:
+private:
     int TouchId(SDL_FingerID finger, bool allocate);
     void OpenController(int deviceIndex);
     void CloseController(SDL_JoystickID id);

@@ -10,7 +10,7 @@ namespace curbside {
 namespace {
 
 class Builder {
-  public:
+public:
     explicit Builder(float textureScale) : textureScale_(textureScale) {}
 
     // A flat polygon (3 or 4 corners in order around it) facing `normal`.
@@ -37,7 +37,9 @@ class Builder {
         uint32_t first = static_cast<uint32_t>(data_.vertices.size());
         for (Vector3 p : corners) {
             Vector3 d = p - origin;
-            data_.vertices.push_back({p, normal, {255, 255, 255, 255},
+            data_.vertices.push_back({p,
+                                      normal,
+                                      {255, 255, 255, 255},
                                       Uv(Dot(d, faceU), Dot(d, faceV), extentU, extentV)});
         }
         for (size_t i = 1; i + 1 < corners.size(); ++i)
@@ -82,7 +84,7 @@ class Builder {
         return std::move(data_);
     }
 
-  private:
+private:
     float textureScale_;
     MeshData data_;
 };
@@ -107,7 +109,8 @@ void Hull(Builder& b, Vector3 s, float bevel, Vector2 topScale, float topShift) 
     float cut = std::clamp(bevel, 0.0f, 0.49f * std::min({s.x, s.y, s.z}));
     std::vector<Vector3> points;
     for (int corner = 0; corner < 8; ++corner) {
-        Vector3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+        Vector3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
+                     corner & 4 ? 1.0f : -1.0f};
         Vector3 inset{h.x - cut, h.y - cut, h.z - cut};
         points.push_back({sign.x * h.x, sign.y * inset.y, sign.z * inset.z});
         if (cut > 0) {
@@ -158,7 +161,8 @@ void Hull(Builder& b, Vector3 s, float bevel, Vector2 topScale, float topShift) 
                 float ax = std::abs(normal.x), ay = std::abs(normal.y), az = std::abs(normal.z);
                 bool flat = ay >= ax && ay >= az, side = !flat && ax >= az;
                 Vector3 faceU = side ? Z : X, faceV = flat ? Z : Y;
-                b.Polygon(face, normal, -1.0f * h, faceU, faceV, side ? s.z : s.x, flat ? s.z : s.y);
+                b.Polygon(face, normal, -1.0f * h, faceU, faceV, side ? s.z : s.x,
+                          flat ? s.z : s.y);
             }
 }
 
@@ -234,8 +238,8 @@ void Cylinder(Builder& b, Vector3 s, int segments, bool smooth, float textureSca
 }  // namespace
 
 ShapeParams ShapeParams::Of(const MeshRenderer& m) {
-    return {m.shape,    m.size,     m.center,  m.segments, m.material.shading,
-            m.material.textureScale, m.bevel, m.topScale, m.topShift};
+    return {m.shape, m.size,     m.center,  m.segments, m.material.shading, m.material.textureScale,
+            m.bevel, m.topScale, m.topShift};
 }
 
 MeshData BuildShape(const ShapeParams& params) {

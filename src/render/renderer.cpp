@@ -40,9 +40,7 @@ void Renderer::SetQualityLevel(int level) {
     quality_ = QualityFor(qualityLevel_);
 }
 
-void Renderer::BeforeSceneUnload() {
-    scene_->Clear();
-}
+void Renderer::BeforeSceneUnload() { scene_->Clear(); }
 
 void Renderer::Render() {
     stats_ = {};

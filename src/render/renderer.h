@@ -24,7 +24,7 @@ namespace curbside {
 class World;
 
 class Renderer : public EngineSystem {
-  public:
+public:
     // nullptr with the reason in `error` (a shader the driver refused).
     static std::unique_ptr<Renderer> Create(World& world, const std::filesystem::path& assetDir,
                                             std::string& error);
@@ -41,7 +41,9 @@ class Renderer : public EngineSystem {
     void SetFinishEachFrame(bool on) { finishEachFrame_ = on; }
 
     // What the ad network shows, drawn above the interface each frame.
-    void SetAdSource(std::function<std::vector<AdPicture>()> source) { adSource_ = std::move(source); }
+    void SetAdSource(std::function<std::vector<AdPicture>()> source) {
+        adSource_ = std::move(source);
+    }
 
     const FrameStats& LastFrame() const { return stats_; }
     size_t StaticBatchCount() const { return scene_->StaticBatchCount(); }
@@ -49,7 +51,7 @@ class Renderer : public EngineSystem {
     // The screen's pixels as last drawn, RGBA, the top row first.
     std::vector<uint8_t> ReadScreen(int& width, int& height) const;
 
-  private:
+private:
     Renderer(World& world, const std::filesystem::path& assetDir);
 
     World& world_;

@@ -126,9 +126,7 @@ ScenePass::~ScenePass() {
     if (emptyVao_) gl.DeleteVertexArrays(1, &emptyVao_);
 }
 
-void ScenePass::BeginFrame() {
-    batches_.Update();
-}
+void ScenePass::BeginFrame() { batches_.Update(); }
 
 void ScenePass::Clear() {
     batches_.Clear();
@@ -387,7 +385,8 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
     gl.PolygonOffset(1.5f, 2.0f);
     gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, identity.m);
     for (const auto* batch : batches_.All()) {
-        if (batch->unlit || !seen.IntersectsBox(batch->mesh.boundsMin, batch->mesh.boundsMax)) continue;
+        if (batch->unlit || !seen.IntersectsBox(batch->mesh.boundsMin, batch->mesh.boundsMax))
+            continue;
         batch->mesh.Draw();
         ++stats.drawCalls;
     }
@@ -428,7 +427,8 @@ void ScenePass::DrawBlobShadows(FrameStats& stats) {
         // The caster's outline on its own right and forward axes, and its lowest point.
         const SceneObject& owner = caster->Owner();
         Vector3 at = owner.Position(), right = owner.Right(), forward = owner.Forward();
-        float lowest = INFINITY, minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+        float lowest = INFINITY, minX = INFINITY, maxX = -INFINITY, minZ = INFINITY,
+              maxZ = -INFINITY;
         ForEachMesh(owner, [&](const SceneObject& o, const MeshRenderer& mesh) {
             const GpuMesh& gpu = MeshFor(ShapeParams::Of(mesh));
             Matrix4x4 model = o.LocalToWorldMatrix();
@@ -449,7 +449,8 @@ void ScenePass::DrawBlobShadows(FrameStats& stats) {
         Vector3 side = (right - normal * Dot(right, normal)).Normalized();
         Vector3 along = Cross(side, normal);
         Vector3 middle = at + right * ((minX + maxX) * 0.5f) + forward * ((minZ + maxZ) * 0.5f);
-        Vector3 place = middle - normal * Dot(middle - ground, normal) + normal * caster->groundOffset;
+        Vector3 place =
+            middle - normal * Dot(middle - ground, normal) + normal * caster->groundOffset;
         float sx = (maxX - minX) * kBlobMargin, sz = (maxZ - minZ) * kBlobMargin;
         Matrix4x4 model;
         const Vector3 columns[4] = {side * sx, normal, along * sz, place};

@@ -41,7 +41,7 @@ struct QualitySettings {
 QualitySettings QualityFor(int level);
 
 class ScenePass {
-  public:
+public:
     ScenePass(TextureLibrary& textures, std::string& error);
     ~ScenePass();
     bool Ready() const { return ready_; }
@@ -55,7 +55,7 @@ class ScenePass {
     void Clear();
     size_t StaticBatchCount() const { return batches_.BatchCount(); }
 
-  private:
+private:
     struct LitUniforms;
     struct Drawn;
     const GpuMesh& MeshFor(const ShapeParams& params);

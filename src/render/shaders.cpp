@@ -247,24 +247,12 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 
 }  // namespace
 
-const ShaderSources& LitShader() {
-    return kLit;
-}
-const ShaderSources& SkyShader() {
-    return kSky;
-}
-const ShaderSources& UiShader() {
-    return kUi;
-}
-const ShaderSources& ShadowShader() {
-    return kShadow;
-}
-const ShaderSources& EffectsShader() {
-    return kEffects;
-}
-const ShaderSources* const* AllShaders() {
-    return kAll;
-}
+const ShaderSources& LitShader() { return kLit; }
+const ShaderSources& SkyShader() { return kSky; }
+const ShaderSources& UiShader() { return kUi; }
+const ShaderSources& ShadowShader() { return kShadow; }
+const ShaderSources& EffectsShader() { return kEffects; }
+const ShaderSources* const* AllShaders() { return kAll; }
 
 std::string WithHeader(std::string_view body, GlslDialect dialect) {
     std::string header = dialect == GlslDialect::Desktop330
@@ -313,9 +301,7 @@ bool ShaderProgram::Build(const ShaderSources& sources, GlslDialect dialect, std
     return true;
 }
 
-void ShaderProgram::Use() const {
-    gl.UseProgram(program_);
-}
+void ShaderProgram::Use() const { gl.UseProgram(program_); }
 
 GLint ShaderProgram::Location(const char* uniform) const {
     return gl.GetUniformLocation(program_, uniform);

@@ -31,7 +31,7 @@ std::string WithHeader(std::string_view body, GlslDialect dialect);
 
 // A compiled and linked program. Uniform locations are looked up by name once.
 class ShaderProgram {
-  public:
+public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
@@ -43,7 +43,7 @@ class ShaderProgram {
     GLint Location(const char* uniform) const;
     GLuint Id() const { return program_; }
 
-  private:
+private:
     GLuint program_ = 0;
 };
 

@@ -77,9 +77,7 @@ bool ShadowMap::Begin(Vector3 focus, Vector3 lightDirection) {
     return true;
 }
 
-void ShadowMap::End() {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
-}
+void ShadowMap::End() { gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_)); }
 
 Matrix4x4 ShadowMap::TextureMatrix() const {
     Matrix4x4 half;

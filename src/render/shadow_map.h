@@ -11,10 +11,10 @@
 namespace curbside {
 
 class ShadowMap {
-  public:
-    static constexpr int kSize = 1024;     // texels along each side
-    static constexpr float kRadius = 40;   // metres from the square's middle to its sides
-    static constexpr float kDepth = 160;   // metres before and behind the middle, along the sun
+public:
+    static constexpr int kSize = 1024;    // texels along each side
+    static constexpr float kRadius = 40;  // metres from the square's middle to its sides
+    static constexpr float kDepth = 160;  // metres before and behind the middle, along the sun
 
     ShadowMap() = default;
     ~ShadowMap();
@@ -33,7 +33,7 @@ class ShadowMap {
     Matrix4x4 TextureMatrix() const;
     void Bind(int unit) const;
 
-  private:
+private:
     bool Ensure();
     GLuint fbo_ = 0, depth_ = 0;
     GLint previous_ = 0;

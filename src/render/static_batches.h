@@ -19,7 +19,7 @@
 namespace curbside {
 
 class StaticBatches {
-  public:
+public:
     static constexpr float kCellSize = 120;  // metres
 
     struct Batch {
@@ -38,7 +38,7 @@ class StaticBatches {
     const std::vector<const Batch*>& All() const { return all_; }
     size_t BatchCount() const { return all_.size(); }
 
-  private:
+private:
     using Key = std::tuple<int, int, std::string, bool>;
     struct Baked {
         std::shared_ptr<LifeToken> life;

@@ -23,7 +23,7 @@ struct TextImage {
 };
 
 class TextRenderer {
-  public:
+public:
     TextRenderer();
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -42,7 +42,7 @@ class TextRenderer {
     // folders and $CURBSIDE_FONT_DIR; nullopt when absent.
     static std::optional<std::filesystem::path> FindFont(bool bold);
 
-  private:
+private:
     struct FontKey {
         int size;
         bool bold;

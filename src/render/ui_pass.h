@@ -18,7 +18,7 @@ namespace curbside {
 class World;
 
 class UiPass {
-  public:
+public:
     // The colour texture a camera drew into, by name; 0 when none did.
     using RenderTextureLookup = std::function<GLuint(const std::string& name)>;
 
@@ -30,7 +30,7 @@ class UiPass {
     // Draws every canvas of `world` into the bound framebuffer of screenWidth x screenHeight.
     void Draw(const World& world, int screenWidth, int screenHeight, FrameStats& stats);
 
-  private:
+private:
     struct Quad;
     void DrawGraphic(Graphic& graphic, FrameStats& stats);
     void DrawQuad(const Quad& q, FrameStats& stats);

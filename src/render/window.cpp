@@ -144,9 +144,7 @@ std::string Window::Driver() const {
 bool Window::FullScreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
-bool Window::Minimised() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-}
+bool Window::Minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void Window::SetFullScreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -217,8 +215,6 @@ bool Window::PumpEvents(World& world) {
     return open;
 }
 
-void Window::Present() {
-    SDL_GL_SwapWindow(window_);
-}
+void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 }  // namespace curbside

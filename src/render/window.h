@@ -27,7 +27,7 @@ struct WindowOptions {
 };
 
 class Window {
-  public:
+public:
     enum class Failure {
         None,
         NoDisplay,  // no X11 or Wayland display to open a window on
@@ -54,7 +54,7 @@ class Window {
     // The SDL video driver in use ("x11", "wayland", "offscreen").
     std::string Driver() const;
 
-  private:
+private:
     Window() = default;
     void UpdateScreenSize();
     void SetPaused(World& world, bool paused);

@@ -14,11 +14,21 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -34,16 +44,19 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 std::string IsoTime(const UtcDateTime& t) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.millisecond);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
     return buf;
 }
 
 }  // namespace
 
-JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file) : file_(std::move(file)) {}
+JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file)
+    : file_(std::move(file)) {}
 
-std::filesystem::path JsonLinesAnalyticsSink::DefaultPath() { return UserDataFolder() / "analytics.jsonl"; }
+std::filesystem::path JsonLinesAnalyticsSink::DefaultPath() {
+    return UserDataFolder() / "analytics.jsonl";
+}
 
 std::string JsonLinesAnalyticsSink::EventLine(std::string_view utcTime, ProgressionStatus status,
                                               std::string_view name) {

@@ -23,7 +23,8 @@ public:
     void ProgressionEvent(ProgressionStatus status, std::string_view name) override;
 
     // One line: {"time":"<UTC ISO 8601>","event":"progression","status":"...","name":"..."}.
-    static std::string EventLine(std::string_view utcTime, ProgressionStatus status, std::string_view name);
+    static std::string EventLine(std::string_view utcTime, ProgressionStatus status,
+                                 std::string_view name);
 
 private:
     void WriteLine(const std::string& line);

@@ -24,9 +24,7 @@ struct Facade {
 Facade& State() { return World::Current().Local<Facade>(); }
 }  // namespace
 
-void Application::Install(ApplicationBackend* backend) {
-    State().installed = backend;
-}
+void Application::Install(ApplicationBackend* backend) { State().installed = backend; }
 
 ApplicationBackend& Application::Backend() {
     Facade& state = State();
@@ -35,15 +33,9 @@ ApplicationBackend& Application::Backend() {
     return *state.real;
 }
 
-void Application::Quit() {
-    Backend().Quit();
-}
-bool Application::QuitRequested() {
-    return Backend().QuitRequested();
-}
-void Application::OpenURL(std::string_view url) {
-    Backend().OpenURL(url);
-}
+void Application::Quit() { Backend().Quit(); }
+bool Application::QuitRequested() { return Backend().QuitRequested(); }
+void Application::OpenURL(std::string_view url) { Backend().OpenURL(url); }
 
 void Application::SetQualityLevel(int level) {
     int clamped = std::clamp(level, kLowestQualityLevel, kHighestQualityLevel);
@@ -54,34 +46,20 @@ void Application::SetQualityLevel(int level) {
     Backend().SetQualityLevel(clamped);
     if (State().qualityHook) State().qualityHook(clamped);
 }
-int Application::QualityLevel() {
-    return Backend().QualityLevel();
-}
+int Application::QualityLevel() { return Backend().QualityLevel(); }
 
 void Application::SetScreenNeverSleep(bool neverSleep) {
     Backend().SetScreenNeverSleep(neverSleep);
     if (State().screenSleepHook) State().screenSleepHook(neverSleep);
 }
-bool Application::ScreenNeverSleep() {
-    return Backend().ScreenNeverSleep();
-}
+bool Application::ScreenNeverSleep() { return Backend().ScreenNeverSleep(); }
 
-std::string Application::OperatingSystem() {
-    return Backend().OperatingSystem();
-}
-int Application::SystemMemoryMB() {
-    return Backend().SystemMemoryMB();
-}
-UtcDateTime Application::UtcNow() {
-    return Backend().UtcNow();
-}
-NumberFormat Application::NumberCulture() {
-    return Backend().NumberCulture();
-}
+std::string Application::OperatingSystem() { return Backend().OperatingSystem(); }
+int Application::SystemMemoryMB() { return Backend().SystemMemoryMB(); }
+UtcDateTime Application::UtcNow() { return Backend().UtcNow(); }
+NumberFormat Application::NumberCulture() { return Backend().NumberCulture(); }
 
-void Application::SetQualityHook(QualityHook hook) {
-    State().qualityHook = std::move(hook);
-}
+void Application::SetQualityHook(QualityHook hook) { State().qualityHook = std::move(hook); }
 void Application::SetScreenSleepHook(ScreenSleepHook hook) {
     State().screenSleepHook = std::move(hook);
 }

@@ -72,9 +72,7 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool IsHexDigit(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Escapes already checked well formed.
 std::string PercentDecoded(std::string_view text) {
@@ -105,7 +103,8 @@ std::optional<std::string> MailtoRefusal(std::string_view rest) {
         std::string_view written = field.substr(0, field.find('='));
         std::string name = Lower(PercentDecoded(written));
         if (name != "subject" && name != "body")
-            return "a mail link may set only subject and body, not \"" + std::string(written) + "\"";
+            return "a mail link may set only subject and body, not \"" + std::string(written) +
+                   "\"";
     }
     return std::nullopt;
 }
@@ -190,12 +189,8 @@ DesktopApplication::DesktopApplication() : openers_(std::make_shared<Openers>())
 // Openers still running keep their shared state alive and finish on their own.
 DesktopApplication::~DesktopApplication() = default;
 
-void DesktopApplication::Quit() {
-    quitRequested_ = true;
-}
-bool DesktopApplication::QuitRequested() const {
-    return quitRequested_;
-}
+void DesktopApplication::Quit() { quitRequested_ = true; }
+bool DesktopApplication::QuitRequested() const { return quitRequested_; }
 
 void DesktopApplication::SetOpenerProgram(std::string program) {
     openerProgram_ = std::move(program);
@@ -262,19 +257,11 @@ void DesktopApplication::WaitForOpeners() {
     openers_->allDone.wait(lock, [&] { return openers_->running == 0; });
 }
 
-void DesktopApplication::SetQualityLevel(int level) {
-    qualityLevel_ = level;
-}
-int DesktopApplication::QualityLevel() const {
-    return qualityLevel_;
-}
+void DesktopApplication::SetQualityLevel(int level) { qualityLevel_ = level; }
+int DesktopApplication::QualityLevel() const { return qualityLevel_; }
 
-void DesktopApplication::SetScreenNeverSleep(bool neverSleep) {
-    screenNeverSleep_ = neverSleep;
-}
-bool DesktopApplication::ScreenNeverSleep() const {
-    return screenNeverSleep_;
-}
+void DesktopApplication::SetScreenNeverSleep(bool neverSleep) { screenNeverSleep_ = neverSleep; }
+bool DesktopApplication::ScreenNeverSleep() const { return screenNeverSleep_; }
 
 std::string DesktopApplication::OperatingSystem() const {
     utsname names{};
@@ -308,7 +295,8 @@ int DesktopApplication::SystemMemoryMB() const {
 UtcDateTime DesktopApplication::UtcNow() const {
     using namespace std::chrono;
     auto now = time_point_cast<milliseconds>(system_clock::now());
-    return UtcDateTime::FromUnixMilliseconds(now.time_since_epoch().count() + clockOffsetMs_.load());
+    return UtcDateTime::FromUnixMilliseconds(now.time_since_epoch().count() +
+                                             clockOffsetMs_.load());
 }
 
 NumberFormat DesktopApplication::NumberCulture() const {

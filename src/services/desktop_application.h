@@ -16,7 +16,7 @@
 namespace curbside {
 
 class DesktopApplication : public ApplicationBackend {
-  public:
+public:
     // The level the engine starts at, before anything sets one.
     static constexpr int kStartQualityLevel = 1;
 
@@ -47,7 +47,7 @@ class DesktopApplication : public ApplicationBackend {
     // Openers are reaped by themselves; this is for tests and orderly exits.
     void WaitForOpeners();
 
-  private:
+private:
     std::atomic<std::int64_t> clockOffsetMs_{0};
     struct Openers;
     std::shared_ptr<Openers> openers_;  // shared with the threads that reap them

@@ -6,9 +6,7 @@
 
 namespace curbside {
 
-std::string IntegerText(int value) {
-    return std::to_string(value);
-}
+std::string IntegerText(int value) { return std::to_string(value); }
 
 std::string PlayTimeText(float seconds, const NumberFormat& culture) {
     // The game's figures were always written as the float's default text, which

@@ -10,10 +10,14 @@ namespace curbside {
 
 std::string_view AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "Banner";
-        case AdFormat::Interstitial: return "Interstitial";
-        case AdFormat::Rewarded: return "Rewarded";
-        case AdFormat::AppOpen: return "AppOpen";
+        case AdFormat::Banner:
+            return "Banner";
+        case AdFormat::Interstitial:
+            return "Interstitial";
+        case AdFormat::Rewarded:
+            return "Rewarded";
+        case AdFormat::AppOpen:
+            return "AppOpen";
     }
     return "Unknown";
 }
@@ -43,8 +47,8 @@ AdSize ScriptedAdNetwork::AnchoredAdaptiveBannerSize(ScreenOrientation, int widt
     return {w, std::clamp(w / 20, 32, 90)};
 }
 
-std::shared_ptr<AdObject> ScriptedAdNetwork::Create(AdFormat format, const std::string& adUnitId, AdSize size,
-                                                    AdPosition position) {
+std::shared_ptr<AdObject> ScriptedAdNetwork::Create(AdFormat format, const std::string& adUnitId,
+                                                    AdSize size, AdPosition position) {
     auto ad = std::make_shared<AdObject>(nextId_++, format, adUnitId, size, position);
     ads_.push_back(ad);
     std::string call = Describe("Create", *ad);
@@ -62,8 +66,8 @@ void ScriptedAdNetwork::Load(AdObject& ad, const AdLoadRequest&) {
     LoadStarted(pending_.back());
 }
 
-void ScriptedAdNetwork::LoadAppOpen(const std::string& adUnitId, ScreenOrientation, const AdLoadRequest&,
-                                    AppOpenLoadCallback onLoaded) {
+void ScriptedAdNetwork::LoadAppOpen(const std::string& adUnitId, ScreenOrientation,
+                                    const AdLoadRequest&, AppOpenLoadCallback onLoaded) {
     Record("Load AppOpen " + adUnitId);
     pending_.push_back({0, AdFormat::AppOpen, adUnitId, std::move(onLoaded)});
     LoadStarted(pending_.back());
@@ -77,7 +81,9 @@ void ScriptedAdNetwork::Show(AdObject& ad) {
         for (auto& a : ads_)
             if (a.get() == &ad)
                 RunOnMainThread([weak = std::weak_ptr<AdObject>(a)] {
-                    if (auto shown = weak.lock()) shown->Raise(shown->onFailedToShow, AdError{"another ad is already showing"});
+                    if (auto shown = weak.lock())
+                        shown->Raise(shown->onFailedToShow,
+                                     AdError{"another ad is already showing"});
                 });
         return;
     }
@@ -100,7 +106,8 @@ void ScriptedAdNetwork::Destroy(AdObject& ad) {
 }
 
 void ScriptedAdNetwork::Record(std::string call) {
-    if (calls_.size() >= kMaxRecordedCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxRecordedCalls / 10);
+    if (calls_.size() >= kMaxRecordedCalls)
+        calls_.erase(calls_.begin(), calls_.begin() + kMaxRecordedCalls / 10);
     calls_.push_back(std::move(call));
 }
 
@@ -144,15 +151,17 @@ bool ScriptedAdNetwork::Answer(size_t index, bool loaded, const std::string& mes
     return true;
 }
 
-bool ScriptedAdNetwork::AnswerLoad(std::string_view adUnitId, bool loaded, const std::string& message,
-                                   std::string& error) {
+bool ScriptedAdNetwork::AnswerLoad(std::string_view adUnitId, bool loaded,
+                                   const std::string& message, std::string& error) {
     for (size_t i = 0; i < pending_.size(); ++i)
         if (adUnitId.empty() || pending_[i].adUnitId == adUnitId) return Answer(i, loaded, message);
-    error = adUnitId.empty() ? "no load is waiting" : "no load of '" + std::string(adUnitId) + "' is waiting";
+    error = adUnitId.empty() ? "no load is waiting"
+                             : "no load of '" + std::string(adUnitId) + "' is waiting";
     return false;
 }
 
-bool ScriptedAdNetwork::AnswerLoadById(int adId, bool loaded, const std::string& message, std::string& error) {
+bool ScriptedAdNetwork::AnswerLoadById(int adId, bool loaded, const std::string& message,
+                                       std::string& error) {
     for (size_t i = 0; i < pending_.size(); ++i)
         if (pending_[i].adId == adId) return Answer(i, loaded, message);
     error = "no load of ad " + std::to_string(adId) + " is waiting";
@@ -223,7 +232,8 @@ bool ScriptedAdNetwork::Close(std::string& error) {
 std::vector<const AdObject*> ScriptedAdNetwork::VisibleBanners() const {
     std::vector<const AdObject*> out;
     for (auto& a : ads_)
-        if (a->Format() == AdFormat::Banner && a->IsLoaded() && a->Visible() && !a->Destroyed()) out.push_back(a.get());
+        if (a->Format() == AdFormat::Banner && a->IsLoaded() && a->Visible() && !a->Destroyed())
+            out.push_back(a.get());
     return out;
 }
 
@@ -232,16 +242,20 @@ std::string ScriptedAdNetwork::StateJson() const {
     Json j;
     j["calls"] = calls_;
     Json pending = Json::array();
-    for (auto& p : pending_) pending.push_back(std::string(AdFormatName(p.format)) + " " + p.adUnitId);
+    for (auto& p : pending_)
+        pending.push_back(std::string(AdFormatName(p.format)) + " " + p.adUnitId);
     j["pendingLoads"] = pending;
     Json loaded = Json::array();
     for (auto& a : ads_)
-        if (FullScreen(a->Format()) && a->IsLoaded()) loaded.push_back(std::string(AdFormatName(a->Format())) + " " + a->AdUnitId());
+        if (FullScreen(a->Format()) && a->IsLoaded())
+            loaded.push_back(std::string(AdFormatName(a->Format())) + " " + a->AdUnitId());
     j["loaded"] = loaded;
     Json banners = Json::array();
     for (const AdObject* b : VisibleBanners()) banners.push_back(b->AdUnitId());
     j["visibleBanners"] = banners;
-    j["showing"] = showing_ ? Json(std::string(AdFormatName(showing_->Format())) + " " + showing_->AdUnitId()) : Json();
+    j["showing"] =
+        showing_ ? Json(std::string(AdFormatName(showing_->Format())) + " " + showing_->AdUnitId())
+                 : Json();
     return j.dump();
 }
 

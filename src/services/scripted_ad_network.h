@@ -41,8 +41,8 @@ public:
     std::shared_ptr<AdObject> Create(AdFormat format, const std::string& adUnitId, AdSize size,
                                      AdPosition position) override;
     void Load(AdObject& ad, const AdLoadRequest& request) override;
-    void LoadAppOpen(const std::string& adUnitId, ScreenOrientation orientation, const AdLoadRequest& request,
-                     AppOpenLoadCallback onLoaded) override;
+    void LoadAppOpen(const std::string& adUnitId, ScreenOrientation orientation,
+                     const AdLoadRequest& request, AppOpenLoadCallback onLoaded) override;
     void Show(AdObject& ad) override;
     void SetVisible(AdObject& ad, bool visible) override;
     void Destroy(AdObject& ad) override;
@@ -50,7 +50,8 @@ public:
     // Answers. Each returns false, with `error` set, when there is nothing to answer.
     bool CompleteInitialization(std::string& error);
     // The oldest pending load of the ad unit ("" for the oldest of all).
-    bool AnswerLoad(std::string_view adUnitId, bool loaded, const std::string& message, std::string& error);
+    bool AnswerLoad(std::string_view adUnitId, bool loaded, const std::string& message,
+                    std::string& error);
     bool AnswerLoadById(int adId, bool loaded, const std::string& message, std::string& error);
     bool Present(std::string& error);
     bool RecordImpression(std::string& error);

@@ -16,12 +16,14 @@ using Json = nlohmann::json;
 constexpr std::uintmax_t kMaxConfigBytes = 1 << 20;
 
 // Reads an optional number within [lo, hi]; throws a message naming the field.
-double Number(const Json& j, const char* field, double fallback, double lo, double hi, const std::string& where) {
+double Number(const Json& j, const char* field, double fallback, double lo, double hi,
+              const std::string& where) {
     if (!j.contains(field)) return fallback;
     const Json& v = j.at(field);
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-        throw std::runtime_error(where + field + " must be a number from " + std::to_string(lo) + " to " +
-                                 std::to_string(hi));
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo ||
+        v.get<double>() > hi)
+        throw std::runtime_error(where + field + " must be a number from " + std::to_string(lo) +
+                                 " to " + std::to_string(hi));
     return v.get<double>();
 }
 
@@ -32,11 +34,13 @@ AdInventory ReadInventory(const Json& j, const std::string& where) {
     inv.fill = Number(j, "fill", inv.fill, 0, 1, at);
     inv.neverAnswers = Number(j, "neverAnswers", inv.neverAnswers, 0, 1, at);
     inv.failToShow = Number(j, "failToShow", inv.failToShow, 0, 1, at);
-    inv.value = static_cast<std::int64_t>(Number(j, "value", static_cast<double>(inv.value), 0, 1e12, at));
+    inv.value =
+        static_cast<std::int64_t>(Number(j, "value", static_cast<double>(inv.value), 0, 1e12, at));
     if (j.contains("latency")) {
         const Json& l = j.at("latency");
         if (l.is_number()) {
-            inv.minLatency = inv.maxLatency = Number(j, "latency", 0, 0, SimulatedAdConfig::kMaxSeconds, at);
+            inv.minLatency = inv.maxLatency =
+                Number(j, "latency", 0, 0, SimulatedAdConfig::kMaxSeconds, at);
         } else if (l.is_array() && l.size() == 2 && l[0].is_number() && l[1].is_number() &&
                    l[0].get<double>() >= 0 && l[0].get<double>() <= l[1].get<double>() &&
                    l[1].get<double>() <= SimulatedAdConfig::kMaxSeconds) {
@@ -55,7 +59,8 @@ AdInventory ReadInventory(const Json& j, const std::string& where) {
 
 }  // namespace
 
-std::optional<SimulatedAdConfig> SimulatedAdConfig::Parse(const std::string& text, std::string& error) {
+std::optional<SimulatedAdConfig> SimulatedAdConfig::Parse(const std::string& text,
+                                                          std::string& error) {
     try {
         Json j = Json::parse(text);
         if (!j.is_object()) throw std::runtime_error("the file must hold one JSON object");
@@ -80,8 +85,10 @@ std::optional<SimulatedAdConfig> SimulatedAdConfig::Parse(const std::string& tex
                 throw std::runtime_error("answers must be \"auto\", \"script\" or \"off\"");
         }
         if (j.contains("units")) {
-            if (!j["units"].is_object()) throw std::runtime_error("units must be an object of ad unit ids");
-            for (auto& [id, inv] : j["units"].items()) c.units[id] = ReadInventory(inv, "units." + id);
+            if (!j["units"].is_object())
+                throw std::runtime_error("units must be an object of ad unit ids");
+            for (auto& [id, inv] : j["units"].items())
+                c.units[id] = ReadInventory(inv, "units." + id);
             if (!j.contains("default")) c.fallback.reset();
         }
         if (j.contains("default")) c.fallback = ReadInventory(j["default"], "default");
@@ -92,7 +99,8 @@ std::optional<SimulatedAdConfig> SimulatedAdConfig::Parse(const std::string& tex
     }
 }
 
-std::optional<SimulatedAdConfig> SimulatedAdConfig::Load(const std::filesystem::path& file, std::string& error) {
+std::optional<SimulatedAdConfig> SimulatedAdConfig::Load(const std::filesystem::path& file,
+                                                         std::string& error) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec || size > kMaxConfigBytes) {
@@ -131,7 +139,9 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     worker_.join();
 }
 
-double SimulatedAdNetwork::Uniform() { return std::uniform_real_distribution<double>(0, 1)(random_); }
+double SimulatedAdNetwork::Uniform() {
+    return std::uniform_real_distribution<double>(0, 1)(random_);
+}
 
 void SimulatedAdNetwork::Schedule(double delay, std::function<void()> call, bool closes) {
     std::lock_guard lock(mutex_);
@@ -244,7 +254,8 @@ void SimulatedAdNetwork::ShowStarted(AdObject& ad) {
                      Earn({"cash", 1}, ignored);
                  }));
     // Nobody there: the ad closes itself, so every timed run still ends.
-    Schedule(std::max(config_.displaySeconds, ad.Format() == AdFormat::Rewarded ? config_.rewardSeconds : 0.0),
+    Schedule(std::max(config_.displaySeconds,
+                      ad.Format() == AdFormat::Rewarded ? config_.rewardSeconds : 0.0),
              onThisShow([this] {
                  std::string ignored;
                  Close(ignored);
@@ -261,7 +272,8 @@ std::optional<SimulatedAdNetwork::FullScreen> SimulatedAdNetwork::FullScreenAd()
     f.format = ad->Format();
     f.adUnitId = ad->AdUnitId();
     f.shownFor = clock_ - shownAt_;
-    if (f.format == AdFormat::Rewarded) f.countdown = std::max(0.0, config_.rewardSeconds - f.shownFor);
+    if (f.format == AdFormat::Rewarded)
+        f.countdown = std::max(0.0, config_.rewardSeconds - f.shownFor);
     f.closeable = f.countdown <= 0;
     return f;
 }
@@ -271,12 +283,13 @@ bool SimulatedAdNetwork::PressClose() {
     if (!f || !f->closeable || closeRequested_ || closePosted_) return false;
     closeRequested_ = true;
     const int serial = showSerial_;
-    Schedule(0,
-             [this, serial] {
-                 std::string ignored;
-                 if (serial == showSerial_) Close(ignored);
-             },
-             true);
+    Schedule(
+        0,
+        [this, serial] {
+            std::string ignored;
+            if (serial == showSerial_) Close(ignored);
+        },
+        true);
     return true;
 }
 

@@ -63,7 +63,8 @@ struct SimulatedAdConfig {
     static constexpr double kMaxSeconds = 3600;
     // nullopt with a one-line `error` naming the field.
     static std::optional<SimulatedAdConfig> Parse(const std::string& json, std::string& error);
-    static std::optional<SimulatedAdConfig> Load(const std::filesystem::path& file, std::string& error);
+    static std::optional<SimulatedAdConfig> Load(const std::filesystem::path& file,
+                                                 std::string& error);
     static SimulatedAdConfig Off();
 };
 

@@ -78,9 +78,8 @@ struct Column {
     bool notNull;
     int primaryKey;
 };
-constexpr Column kLayout[] = {{"key", "TEXT", true, 1},
-                              {"kind", "INTEGER", true, 0},
-                              {"value", "INTEGER", true, 0}};
+constexpr Column kLayout[] = {
+    {"key", "TEXT", true, 1}, {"kind", "INTEGER", true, 0}, {"value", "INTEGER", true, 0}};
 
 // A URI for a read-only look at the file: every byte but the plain ones
 // escaped, so no character of the path is taken for a URI parameter.
@@ -99,9 +98,7 @@ std::string ReadOnlyUri(const fs::path& file, bool immutable) {
     return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
-std::string ErrorText(sqlite3* h, int rc) {
-    return h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
-}
+std::string ErrorText(sqlite3* h, int rc) { return h ? sqlite3_errmsg(h) : sqlite3_errstr(rc); }
 
 // First column of the first row of a fixed query.
 int QueryInt(sqlite3* h, const char* sql, sqlite3_int64& out) {
@@ -220,7 +217,8 @@ struct SqlitePreferenceBackend::Database {
 
 std::string SqlitePreferenceBackend::Database::LayoutMismatch() {
     Statement info;
-    if (Prepare("PRAGMA table_xinfo(prefs)", info) != SQLITE_OK) return sqlite3_errmsg(handle.get());
+    if (Prepare("PRAGMA table_xinfo(prefs)", info) != SQLITE_OK)
+        return sqlite3_errmsg(handle.get());
     std::string found, wanted;
     bool same = true;
     size_t n = 0;
@@ -372,17 +370,11 @@ SqlitePreferenceBackend::~SqlitePreferenceBackend() {
              std::to_string(pending_.size()) + " values at exit (" + lastError_ + "): " + keys);
 }
 
-fs::path SqlitePreferenceBackend::DefaultPath() {
-    return UserDataFolder() / "prefs.db";
-}
+fs::path SqlitePreferenceBackend::DefaultPath() { return UserDataFolder() / "prefs.db"; }
 
-bool SqlitePreferenceBackend::Persistent() const {
-    return db_ != nullptr;
-}
+bool SqlitePreferenceBackend::Persistent() const { return db_ != nullptr; }
 
-size_t SqlitePreferenceBackend::PendingWrites() const {
-    return pending_.size();
-}
+size_t SqlitePreferenceBackend::PendingWrites() const { return pending_.size(); }
 
 std::optional<PreferenceBackend::Value> SqlitePreferenceBackend::Get(std::string_view key) const {
     auto it = mirror_.find(key);

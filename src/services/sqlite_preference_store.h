@@ -20,7 +20,7 @@
 namespace curbside {
 
 class SqlitePreferenceBackend : public PreferenceBackend {
-  public:
+public:
     // Written into the file header so that a database of another program is
     // never taken for ours ("Curb" in ASCII).
     static constexpr int kApplicationId = 0x43757262;
@@ -54,7 +54,7 @@ class SqlitePreferenceBackend : public PreferenceBackend {
     // it every frame, and it costs nothing while nothing is pending.
     void RetryPendingWrites();
 
-  private:
+private:
     struct Database;
     using Mirror = std::map<std::string, Value, std::less<>>;
     void Open();

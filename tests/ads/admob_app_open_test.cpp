@@ -27,7 +27,8 @@ TEST_F(AdsTest, TheFirstAppOpenAdShowsOnLoadAndLaterOnesWaitForAResume) {
                                             "Closed app open ad"};
     EXPECT_EQ(t.log.Lines(), lines);
     EXPECT_FALSE(AdmobManager::isShowingAd);
-    EXPECT_EQ(network.Calls(), std::vector<std::string>{"Load AppOpen open"});  // a new load at once
+    EXPECT_EQ(network.Calls(),
+              std::vector<std::string>{"Load AppOpen open"});  // a new load at once
 
     Answer("open", true);
     EXPECT_EQ(network.Calls().size(), 1u);  // held, not shown
@@ -61,11 +62,13 @@ TEST_F(AdsTest, AHeldAdIsFreshForJustUnderFourHours) {
         Expect(network.Close(error));
         app.now = UtcDateTime{2030, 6, 1, 12, 0, 0, 0};
         Answer("open", true);
-        app.now = UtcDateTime::FromUnixMilliseconds(app.now.UnixMilliseconds() + c.minutes * 60'000LL);
+        app.now =
+            UtcDateTime::FromUnixMilliseconds(app.now.UnixMilliseconds() + c.minutes * 60'000LL);
         network.ClearCalls();
         Resume(t);
         // A stale ad is neither shown nor replaced.
-        EXPECT_EQ(network.Calls(), c.shown ? std::vector<std::string>{"Show AppOpen open"} : std::vector<std::string>{})
+        EXPECT_EQ(network.Calls(), c.shown ? std::vector<std::string>{"Show AppOpen open"}
+                                           : std::vector<std::string>{})
             << c.minutes << " minutes";
         if (network.Showing()) Expect(network.Close(error));
         while (!network.PendingLoads().empty()) network.AnswerLoad("", false, "", error);
@@ -97,7 +100,8 @@ TEST_F(AdsTest, ALoadErrorIsOneLineAndNoFurtherAppOpenAdComes) {
     t.log.Clear();
     network.ClearCalls();
     Answer("open", false, "Network error");
-    EXPECT_EQ(t.log.Lines(), std::vector<std::string>{"Failed to load the ad. (reason: Network error)"});
+    EXPECT_EQ(t.log.Lines(),
+              std::vector<std::string>{"Failed to load the ad. (reason: Network error)"});
     Resume(t);
     EXPECT_TRUE(network.Calls().empty());
 }
@@ -108,7 +112,8 @@ TEST_F(AdsTest, AFailedPresentationDropsTheAdLoadsAnotherAndKeepsTheFlag) {
     t.log.Clear();
     network.ClearCalls();
     Expect(network.FailToPresent("the screen is locked", error));
-    EXPECT_EQ(t.log.Lines(), std::vector<std::string>{"Failed to present the ad (reason: the screen is locked)"});
+    EXPECT_EQ(t.log.Lines(),
+              std::vector<std::string>{"Failed to present the ad (reason: the screen is locked)"});
     EXPECT_EQ(network.Calls(), std::vector<std::string>{"Load AppOpen open"});
     EXPECT_FALSE(AdmobManager::isShowingAd);
 }

@@ -7,7 +7,9 @@ namespace {
 
 using testing::AdsTest;
 
-bool Visible(const BannerHandle& view) { return view && view->IsLoaded() && view->Visible() && !view->Destroyed(); }
+bool Visible(const BannerHandle& view) {
+    return view && view->IsLoaded() && view->Visible() && !view->Destroyed();
+}
 
 TEST_F(AdsTest, TheHighBannerIsTheOnlyTopViewAndEachMenuStartHidesAndShowsIt) {
     AdmobManager& m = Ready();
@@ -42,16 +44,19 @@ TEST_F(AdsTest, AllThreeTopBannersFailingLeavesThreeViewsAndThreeLines) {
     Answer("bm", false);
     Answer("b", false);
     EXPECT_EQ(Loads(), (std::vector<std::string>{"Banner bm", "Banner b"}));
-    EXPECT_TRUE(AdmobManager::bannerViewHigh && AdmobManager::bannerViewMedium && AdmobManager::bannerView);
+    EXPECT_TRUE(AdmobManager::bannerViewHigh && AdmobManager::bannerViewMedium &&
+                AdmobManager::bannerView);
     EXPECT_EQ(t.log.Count(" admob HandleAdLoaded event failed Banner"), 3u);
-    EXPECT_EQ(network.PendingLoads().size(), 4u);  // app-open, interstitial, video, Big; nothing retries
+    EXPECT_EQ(network.PendingLoads().size(),
+              4u);  // app-open, interstitial, video, Big; nothing retries
 }
 
 TEST_F(AdsTest, TheBigBannerHidesAtLoadShowsOnAResultAndStaysThroughTheMenu) {
     AdmobManager& m = Ready();
     t.log.Clear();
     Answer("big", true);
-    EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{"HandleAdLoaded event received", "Banner Default Loaded Occure "}));
+    EXPECT_EQ(t.log.Lines(), (std::vector<std::string>{"HandleAdLoaded event received",
+                                                       "Banner Default Loaded Occure "}));
     EXPECT_FALSE(Visible(AdmobManager::bannerViewBig));
     m.ShowBannerBig();
     EXPECT_TRUE(Visible(AdmobManager::bannerViewBig));
@@ -99,7 +104,8 @@ TEST_F(AdsTest, AFailureInsideABannerOperationIsOneLineWithItsKindAndPlace) {
     m.RequestBannerHigh();
     ASSERT_EQ(t.log.Lines().size(), 1u);
     EXPECT_EQ(t.log.Lines()[0],
-              "std::runtime_error: the ad network client is not available at AdmobManager.RequestBannerHigh");
+              "std::runtime_error: the ad network client is not available at "
+              "AdmobManager.RequestBannerHigh");
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST_F(AdsTest, AVideoThatFailsToShowLogsTheMessageAndPaysNothing) {
     t.log.Clear();
     Expect(network.FailToPresent("the player left", error));
     EXPECT_EQ(t.log.Lines(),
-              std::vector<std::string>{"HandleRewardedAdFailedToShow event received with message: the player left"});
+              std::vector<std::string>{
+                  "HandleRewardedAdFailedToShow event received with message: the player left"});
     EXPECT_TRUE(network.Calls().empty());
     EXPECT_TRUE(AdmobManager::isShowingAd);
     EXPECT_EQ(Cash(), 0);
@@ -188,8 +189,9 @@ TEST_F(AdsTest, AVideoAskedForOverAnInterstitialFailsAtTheNextFrameNotInsideTheA
     m.ShowRewardedVideo();
     EXPECT_TRUE(t.log.Lines().empty());
     t.Frames(1);
-    EXPECT_EQ(t.log.Lines(), std::vector<std::string>{
-                                 "HandleRewardedAdFailedToShow event received with message: another ad is already showing"});
+    EXPECT_EQ(t.log.Lines(),
+              std::vector<std::string>{"HandleRewardedAdFailedToShow event received with message: "
+                                       "another ad is already showing"});
     EXPECT_EQ(Cash(), 0);
 }
 

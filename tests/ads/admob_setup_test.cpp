@@ -11,14 +11,18 @@ TEST_F(AdsTest, TestAdsWritesTheSampleIdsAtCreationWhateverTheSceneSays) {
     ASSERT_TRUE(t.world.LoadAdditive(CURBSIDE_TEST_DIR "/ads/fixtures/TestAds.json"));
     auto& sample = *t.world.FindByPath("/Sample")->GetComponent<AdmobManager>();
     auto& configured = *t.world.FindByPath("/Configured")->GetComponent<AdmobManager>();
-    const std::string banner = AdmobManager::kSampleBannerId, inter = AdmobManager::kSampleInterstitialId,
+    const std::string banner = AdmobManager::kSampleBannerId,
+                      inter = AdmobManager::kSampleInterstitialId,
                       video = AdmobManager::kSampleRewardedId;
     EXPECT_EQ(sample.AppOpenID, AdmobManager::kSampleAppOpenId);
-    for (const std::string* id : {&sample.BannerIdBig, &sample.BannerId, &sample.BannerIdMedium, &sample.BannerIdHigh})
+    for (const std::string* id :
+         {&sample.BannerIdBig, &sample.BannerId, &sample.BannerIdMedium, &sample.BannerIdHigh})
         EXPECT_EQ(*id, banner);
-    for (const std::string* id : {&sample.InterstitialId, &sample.InterstitialIdMedium, &sample.InterstitialIdHigh})
+    for (const std::string* id :
+         {&sample.InterstitialId, &sample.InterstitialIdMedium, &sample.InterstitialIdHigh})
         EXPECT_EQ(*id, inter);
-    for (const std::string* id : {&sample.RewardedId, &sample.RewardedIdMedium, &sample.RewardedIdHigh})
+    for (const std::string* id :
+         {&sample.RewardedId, &sample.RewardedIdMedium, &sample.RewardedIdHigh})
         EXPECT_EQ(*id, video);
     EXPECT_EQ(configured.AppOpenID, "open");
     EXPECT_EQ(configured.BannerIdHigh, "bh");
@@ -34,13 +38,14 @@ TEST_F(AdsTest, StartInitialisesAnalyticsThenTheNetworkWhoseCallbackAsksForFiveA
 
     Expect(network.CompleteInitialization(error));
     EXPECT_TRUE(AdmobManager::IsInitiaized);
-    const std::vector<std::string> first = {"AppOpen open", "Banner bh", "Interstitial ih", "Rewarded rh",
-                                            "Banner big"};
+    const std::vector<std::string> first = {"AppOpen open", "Banner bh", "Interstitial ih",
+                                            "Rewarded rh", "Banner big"};
     EXPECT_EQ(Loads(), first);
     // The top banner spans the screen; the Big one is the medium rectangle bottom-left.
     EXPECT_EQ(network.Calls()[2], "Create Banner bh 1280x64 Top");
     EXPECT_EQ(network.Calls().back(), "Load Banner big");
-    EXPECT_NE(std::find(network.Calls().begin(), network.Calls().end(), "Create Banner big 300x250 BottomLeft"),
+    EXPECT_NE(std::find(network.Calls().begin(), network.Calls().end(),
+                        "Create Banner big 300x250 BottomLeft"),
               network.Calls().end());
     EXPECT_EQ(t.log.Count("admob defualt bannner load"), 2u);
 }
@@ -90,7 +95,8 @@ TEST_F(AdsTest, ASecondManagerOnlyRequestsTheHighInterstitial) {
     AdmobManager& second = StartManager("Second");
     EXPECT_EQ(AdmobManager::Instance.TryGet(), &second);
     // Its own interstitial handle is new: a second High interstitial, and no second initialisation.
-    EXPECT_EQ(network.Calls(), (std::vector<std::string>{"Create Interstitial ih", "Load Interstitial ih"}));
+    EXPECT_EQ(network.Calls(),
+              (std::vector<std::string>{"Create Interstitial ih", "Load Interstitial ih"}));
     EXPECT_EQ(analytics.initializations, 2);
     // Banners are the process's: still there for the newcomer.
     EXPECT_TRUE(AdmobManager::bannerViewHigh);

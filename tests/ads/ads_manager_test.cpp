@@ -23,10 +23,10 @@ TEST(AdsManagerTest, TheGateRefusesOnlyTheOneReleaseWithLittleMemory) {
         {"Android OS 8.1.0 / API-27 (OPM1)", 512, false},
         {"Android OS 8.1.0 / API-27 (OPM1)", 1023, false},
         {"Android OS 8.1.0 / API-27 (OPM1)", 1024, true},
-        {"Android OS 8.1.0", 512, false},   // exactly the release, nothing after it
+        {"Android OS 8.1.0", 512, false},  // exactly the release, nothing after it
         {"Android OS 8.1.1 / API-27", 512, true},
         {"android os 8.1.0 / API-27", 512, true},  // case matters
-        {"Android OS 8.1.", 512, true},    // shorter than the release never matches
+        {"Android OS 8.1.", 512, true},            // shorter than the release never matches
         {"", 0, true},
     };
     for (const Case& c : cases) {

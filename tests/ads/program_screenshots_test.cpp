@@ -19,7 +19,8 @@ struct Shot {
     std::shared_ptr<unsigned char> pixels;
     // y from the bottom, as the screen counts.
     std::array<int, 3> At(int x, int y) const {
-        const unsigned char* p = pixels.get() + (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+        const unsigned char* p =
+            pixels.get() + (static_cast<size_t>(height - 1 - y) * width + x) * 4;
         return {p[0], p[1], p[2]};
     }
     bool Near(int x, int y, std::array<int, 3> c, int tolerance = 10) const {
@@ -50,11 +51,13 @@ protected:
         fs::remove_all(out);
         fs::create_directories(out);
         const fs::path program = fs::path(CURBSIDE_TEST_DIR) / "ads" / "program";
-        std::string command = "cd '" + out.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
-                              (fs::path(CURBSIDE_BINARY_DIR) / "curbside").string() + "' --window 1280x720 " +
-                              arguments + " --ads '" + (program / "quick_ads.json").string() + "' --data-dir '" +
-                              out.string() + "' --script '" + (program / (name + ".script")).string() +
-                              "' --dump-state dump.json > run.txt 2>&1";
+        std::string command =
+            "cd '" + out.string() +
+            "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+            (fs::path(CURBSIDE_BINARY_DIR) / "curbside").string() + "' --window 1280x720 " +
+            arguments + " --ads '" + (program / "quick_ads.json").string() + "' --data-dir '" +
+            out.string() + "' --script '" + (program / (name + ".script")).string() +
+            "' --dump-state dump.json > run.txt 2>&1";
         int status = std::system(command.c_str());
         int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (code == 2) return false;
@@ -75,12 +78,14 @@ TEST_F(ProgramScreenshotsTest, TheMenuShowsItsTopBanner) {
 }
 
 TEST_F(ProgramScreenshotsTest, FullScreenAdsAndTheBigBannerOverADragRace) {
-    if (!Play("drag_ads", "--scene Game")) GTEST_SKIP() << "no OpenGL context with the offscreen driver";
+    if (!Play("drag_ads", "--scene Game"))
+        GTEST_SKIP() << "no OpenGL context with the offscreen driver";
     const int w = 1280, h = 720;
-    const int closeSize = h / 10, closeX = w - closeSize - closeSize / 3, closeY = h - closeSize - closeSize / 3;
+    const int closeSize = h / 10, closeX = w - closeSize - closeSize / 3,
+              closeY = h - closeSize - closeSize / 3;
 
     Shot open = Load(out / "app_open.png");
-    EXPECT_TRUE(open.Near(20, h - 20, {26, 41, 77}));                     // the house ad's night blue
+    EXPECT_TRUE(open.Near(20, h - 20, {26, 41, 77}));  // the house ad's night blue
     EXPECT_TRUE(open.Near(closeX + 1, closeY + closeSize / 2, kWhite));  // its close control
 
     Shot inter = Load(out / "interstitial.png");
@@ -90,12 +95,14 @@ TEST_F(ProgramScreenshotsTest, FullScreenAdsAndTheBigBannerOverADragRace) {
     Shot result = Load(out / "result_banner.png");
     EXPECT_TRUE(result.Near(290, 5, kAmber)) << "the Big banner in the bottom-left corner";
     EXPECT_TRUE(result.Near(1, 1, kInk));
-    EXPECT_FALSE(result.Near(closeX + 1, closeY + closeSize / 2, kWhite)) << "the interstitial has gone";
+    EXPECT_FALSE(result.Near(closeX + 1, closeY + closeSize / 2, kWhite))
+        << "the interstitial has gone";
 
     Shot video = Load(out / "rewarded.png");
     const int barX = (w - w * 3 / 5) / 2, barY = h * 3 / 4 + 2;
     EXPECT_TRUE(video.Near(barX + 2, barY, kAmber)) << "the count-down bar";
-    EXPECT_TRUE(video.Near(closeX + closeSize / 2, closeY + closeSize / 2, kInk)) << "no close control yet";
+    EXPECT_TRUE(video.Near(closeX + closeSize / 2, closeY + closeSize / 2, kInk))
+        << "no close control yet";
 }
 
 }  // namespace

@@ -23,9 +23,12 @@ namespace {
 class CarAudioTest : public testing::GameSceneTest {
 protected:
     ~CarAudioTest() override {
-        for (const char* n : {"throttle", "brake", "left", "right", "handbrake"}) InputState::Instance().SetNamed(n, 0);
+        for (const char* n : {"throttle", "brake", "left", "right", "handbrake"})
+            InputState::Instance().SetNamed(n, 0);
     }
-    AudioSource& Source(const char* name) { return *Find(Car().Path() + "/" + name).GetComponent<AudioSource>(); }
+    AudioSource& Source(const char* name) {
+        return *Find(Car().Path() + "/" + name).GetComponent<AudioSource>();
+    }
     void Hold(const char* input, float value) { InputState::Instance().SetNamed(input, value); }
 };
 
@@ -52,8 +55,10 @@ TEST_F(CarAudioTest, EachCarHasItsOwnEngineNoteAndPace) {
     EXPECT_EQ(notes.size(), 5u);
     for (size_t i = 0; i < speeds.size(); ++i)
         for (size_t j = i + 1; j < speeds.size(); ++j)
-            EXPECT_GT(std::abs(speeds[i] - speeds[j]), 1.5f) << i << " and " << j << ": " << speeds[i];
-    EXPECT_EQ(std::max_element(speeds.begin(), speeds.end()) - speeds.begin(), 4) << "the sports car is quickest";
+            EXPECT_GT(std::abs(speeds[i] - speeds[j]), 1.5f)
+                << i << " and " << j << ": " << speeds[i];
+    EXPECT_EQ(std::max_element(speeds.begin(), speeds.end()) - speeds.begin(), 4)
+        << "the sports car is quickest";
 }
 
 TEST_F(CarAudioTest, TheEngineFollowsSpeedAndThrottleThroughTheSoundSetting) {

@@ -38,9 +38,7 @@ protected:
         GameConstants::isGameStarted = false;
         Time::SetTimeScale(1);
     }
-    ~GameSceneTest() override {
-        t.world.RemoveSystem(&ui);
-    }
+    ~GameSceneTest() override { t.world.RemoveSystem(&ui); }
 
     void Play(GameMode mode, int level = 0) {
         GameConstants::gameMode = mode;

@@ -56,8 +56,8 @@ TEST_F(GameSceneTest, FrontWheelsSteerAndAllWheelsSpin) {
     EXPECT_GT(WheelYaw("FR"), 5);
     EXPECT_NEAR(WheelYaw("RL"), 0, 1);
     Quaternion rearAfter = Find(Car().Path() + "/RL").LocalRotation();
-    float same = rearBefore.x * rearAfter.x + rearBefore.y * rearAfter.y + rearBefore.z * rearAfter.z +
-                 rearBefore.w * rearAfter.w;
+    float same = rearBefore.x * rearAfter.x + rearBefore.y * rearAfter.y +
+                 rearBefore.z * rearAfter.z + rearBefore.w * rearAfter.w;
     EXPECT_LT(std::abs(same), 0.999f) << "the rear wheel did not turn on its axle";
     Script("release right\nhold left\nwait 0.6\n");
     EXPECT_LT(WheelYaw("FL"), -5);
@@ -73,9 +73,12 @@ TEST_F(GameSceneTest, TheSteeringWheelTurnsAboutItsCentre) {
     const Rect before = wheel.ScreenRect();
     const Vector2 c = before.Center();
     const float r = before.width * 0.35f;
-    auto at = [](float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); };
-    Script("pointer down 0 " + at(c.x, c.y + r) + "\nframes 2\npointer move 0 " + at(c.x + r * 0.7f, c.y + r * 0.7f) +
-           "\nframes 2\npointer move 0 " + at(c.x + r, c.y) + "\nframes 2\n");
+    auto at = [](float x, float y) {
+        return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+    };
+    Script("pointer down 0 " + at(c.x, c.y + r) + "\nframes 2\npointer move 0 " +
+           at(c.x + r * 0.7f, c.y + r * 0.7f) + "\nframes 2\npointer move 0 " + at(c.x + r, c.y) +
+           "\nframes 2\n");
     EXPECT_GT(wheel.Owner().GetComponent<SteeringWheel>()->Steer(), 0.5f);
     const Rect after = wheel.ScreenRect();
     EXPECT_NEAR(after.Center().x, c.x, 1.5f);
@@ -110,7 +113,8 @@ TEST_F(GameSceneTest, DragRaceIsWonFlatOut) {
     ASSERT_TRUE(RunUntil([&] { return countDown.text == "GO!"; }, 5));
     EXPECT_TRUE(RunUntil([&] { return !Active("/Canvas/Hud/CountDown"); }, 2));
     EXPECT_FALSE(Active("/Canvas/Hud/Complete"));
-    EXPECT_TRUE(RunUntil([&] { return Active("/Canvas/Hud/Complete") || Active("/Canvas/Hud/Fail"); }, 40));
+    EXPECT_TRUE(
+        RunUntil([&] { return Active("/Canvas/Hud/Complete") || Active("/Canvas/Hud/Fail"); }, 40));
     InputState::Instance().SetNamed("throttle", 0);
     EXPECT_TRUE(Active("/Canvas/Hud/Complete"));
     EXPECT_FALSE(Active("/Traffic"));

@@ -5,22 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/input_state.h"
-#include "game_scene_fixture.h"
 #include "frontend/main_menu_script.h"
+#include "game/sound_manager.h"
+#include "game_scene_fixture.h"
 #include "missions/impossible_track.h"
 #include "missions/mission_objective.h"
 #include "missions/parking_manager.h"
-#include "game/sound_manager.h"
 #include "platform/audio.h"
-#include "platform/ui.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 
 namespace curbside {
 namespace {
@@ -37,7 +37,8 @@ public:
     };
 
     RouteDriver(const SceneObject& route, bool parking) : parking_(parking) {
-        for (auto& child : route.Children()) points_.push_back({child->Position(), child->Name()[0] == 'B'});
+        for (auto& child : route.Children())
+            points_.push_back({child->Position(), child->Name()[0] == 'B'});
     }
     bool Empty() const { return points_.empty(); }
     size_t Reached() const { return next_; }
@@ -48,7 +49,9 @@ public:
         const float speed = vehicle.Speed();
         // Points behind the start are not driven back to.
         if (!started_) {
-            while (next_ + 1 < points_.size() && Dot(Flat(points_[next_].at - pos), car.Forward()) < 0) ++next_;
+            while (next_ + 1 < points_.size() &&
+                   Dot(Flat(points_[next_].at - pos), car.Forward()) < 0)
+                ++next_;
             started_ = true;
         }
         while (next_ + 1 < points_.size() && Passed(pos, next_)) ++next_;
@@ -98,16 +101,24 @@ public:
         float throttle = 0, brake = 0;
         if (want == 0) {
             // Hold still: the brake forwards, the throttle brakes a car rolling back.
-            if (speed > 0.5f) brake = 1;
-            else if (speed < -0.5f) throttle = 1;
+            if (speed > 0.5f)
+                brake = 1;
+            else if (speed < -0.5f)
+                throttle = 1;
         } else if (backing) {
-            if (speed > 1) brake = 1;  // still rolling forwards
-            else if (pace < want) brake = 0.5f;
-            else if (pace > want + 3) throttle = 0.5f;
+            if (speed > 1)
+                brake = 1;  // still rolling forwards
+            else if (pace < want)
+                brake = 0.5f;
+            else if (pace > want + 3)
+                throttle = 0.5f;
         } else {
-            if (speed < -1) throttle = 1;
-            else if (pace < want) throttle = parking_ ? 0.5f : 1.0f;
-            else if (pace > want + 4) brake = parking_ ? 0.6f : 0.3f;
+            if (speed < -1)
+                throttle = 1;
+            else if (pace < want)
+                throttle = parking_ ? 0.5f : 1.0f;
+            else if (pace > want + 4)
+                brake = parking_ ? 0.6f : 0.3f;
         }
         in.SetNamed("throttle", throttle);
         in.SetNamed("brake", brake);
@@ -133,7 +144,8 @@ private:
         constexpr float kPull = 6.5f, kBraking = 5.0f;  // m/s²
         float best = 150 / 3.6f, run = Flat(points_[next_].at - pos).Magnitude();
         for (size_t i = next_; i + 2 < points_.size() && run < 80; ++i) {
-            Vector3 a = Flat(points_[i + 1].at - points_[i].at), b = Flat(points_[i + 2].at - points_[i + 1].at);
+            Vector3 a = Flat(points_[i + 1].at - points_[i].at),
+                    b = Flat(points_[i + 2].at - points_[i + 1].at);
             float la = a.Magnitude(), lb = b.Magnitude();
             run += la;
             if (la < 0.1f || lb < 0.1f) continue;
@@ -178,7 +190,8 @@ protected:
 // Every level with every car of the garage: (level, car).
 using LevelAndCar = std::tuple<int, int>;
 std::string LevelAndCarName(const ::testing::TestParamInfo<LevelAndCar>& i) {
-    return "Level" + std::to_string(std::get<0>(i.param)) + "Car" + std::to_string(std::get<1>(i.param));
+    return "Level" + std::to_string(std::get<0>(i.param)) + "Car" +
+           std::to_string(std::get<1>(i.param));
 }
 
 class ParkingLevelTest : public LevelsTest, public ::testing::WithParamInterface<LevelAndCar> {};
@@ -194,12 +207,13 @@ TEST_P(ParkingLevelTest, TheDrivingLineParksInTheBayAndPaysTheLevelsReward) {
     ASSERT_TRUE(RunUntil([&] { return Active("/Indicator"); }, 3)) << Log();
     const std::string root = "/Levels/Level" + std::to_string(level);
     EXPECT_TRUE(DriveRoute(root + "/Route", true, 90))
-        << "stopped at " << Car().Position().x << ", " << Car().Position().z << " facing " << Car().Forward().x
-        << ", " << Car().Forward().z << " after route point " << reached;
+        << "stopped at " << Car().Position().x << ", " << Car().Position().z << " facing "
+        << Car().Forward().x << ", " << Car().Forward().z << " after route point " << reached;
     EXPECT_EQ(PreferenceStore::GetInt("Cash", 0), 100 + reward);
     EXPECT_EQ(Log(), "");
 }
-INSTANTIATE_TEST_SUITE_P(Levels, ParkingLevelTest, ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 5)),
+INSTANTIATE_TEST_SUITE_P(Levels, ParkingLevelTest,
+                         ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 5)),
                          LevelAndCarName);
 
 // Parked half on the pavement beside the bay, the car is not parked; wholly
@@ -226,8 +240,10 @@ TEST_F(LevelsTest, TheMenusLevelTotalsMatchTheScene) {
     const MainMenuScript& menu = *menuObject->GetComponent<MainMenuScript>();
     const int parkingTotal = menu.totalParkingLevels, stuntTotal = menu.totalstuntLevels;
     Play(GameMode::Parking, 0);
-    EXPECT_EQ(parkingTotal + 1, static_cast<int>(Find("/Parking").GetComponent<ParkingManager>()->levels.size()));
-    EXPECT_EQ(stuntTotal + 1, static_cast<int>(Find("/Stunt").GetComponent<ImpossibleTrack>()->level.size()));
+    EXPECT_EQ(parkingTotal + 1,
+              static_cast<int>(Find("/Parking").GetComponent<ParkingManager>()->levels.size()));
+    EXPECT_EQ(stuntTotal + 1,
+              static_cast<int>(Find("/Stunt").GetComponent<ImpossibleTrack>()->level.size()));
     EXPECT_EQ(parkingTotal + 1, 10);
     EXPECT_EQ(stuntTotal + 1, 10);
 }
@@ -250,17 +266,19 @@ protected:
     }
 };
 
-class StuntDrivingLineTest : public StuntTrackTest, public ::testing::WithParamInterface<LevelAndCar> {};
+class StuntDrivingLineTest : public StuntTrackTest,
+                             public ::testing::WithParamInterface<LevelAndCar> {};
 
 TEST_P(StuntDrivingLineTest, TheDrivingLineReachesTheFinish) {
     const auto [track, car] = GetParam();
     StartTrack(track, car);
     EXPECT_TRUE(DriveRoute("/Tracks/Track" + std::to_string(track) + "/Route", false, 90))
-        << (Failed() ? "failed" : "timed out") << " at " << Car().Position().x << ", " << Car().Position().z
-        << " after route point " << reached;
+        << (Failed() ? "failed" : "timed out") << " at " << Car().Position().x << ", "
+        << Car().Position().z << " after route point " << reached;
 }
 INSTANTIATE_TEST_SUITE_P(Tracks, StuntDrivingLineTest,
-                         ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 5)), LevelAndCarName);
+                         ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 5)),
+                         LevelAndCarName);
 
 class StuntThrottleTest : public StuntTrackTest, public ::testing::WithParamInterface<int> {};
 
@@ -281,7 +299,9 @@ TEST_F(LevelsTest, TheMissionLineShowsTheObjectiveAndTheSpeedometerTheSpeed) {
         Play(mode, 3);
         auto& line = *Find("/Canvas/Hud/MissionInfo").GetComponent<Text>();
         ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1.2; }, 3));
-        std::string root = mode == GameMode::Parking ? "/Levels/Level3" : mode == GameMode::MegaRamp ? "/Tracks/Track3" : "/Drag";
+        std::string root = mode == GameMode::Parking    ? "/Levels/Level3"
+                           : mode == GameMode::MegaRamp ? "/Tracks/Track3"
+                                                        : "/Drag";
         EXPECT_EQ(line.text, Find(root).GetComponent<MissionObjective>()->objective);
         EXPECT_FALSE(line.text.empty());
     }
@@ -291,7 +311,9 @@ TEST_F(LevelsTest, TheMissionLineShowsTheObjectiveAndTheSpeedometerTheSpeed) {
     Script("wait 2\n");
     InputState::Instance().SetNamed("throttle", 0);
     t.Frames(1);
-    EXPECT_EQ(speed.text, std::to_string(static_cast<int>(std::lround(std::fabs(Vehicle().Speed())))) + " km/h");
+    EXPECT_EQ(
+        speed.text,
+        std::to_string(static_cast<int>(std::lround(std::fabs(Vehicle().Speed())))) + " km/h");
     EXPECT_NE(speed.text, "0 km/h");
 }
 
@@ -341,7 +363,8 @@ TEST_F(LevelsTest, ResultScreensLabelTheRewardAndTheScoreAndOfferTheRightButtons
     EXPECT_EQ(caption("/Canvas/Hud/Fail/Box/TotalCaption"), "SCORE");
     std::vector<std::string> buttons;
     for (auto& child : Find("/Canvas/Hud/Complete/Box").Children())
-        if (child->GetComponent<Button>() && child->Name() != "Reward2x") buttons.push_back(child->Name());
+        if (child->GetComponent<Button>() && child->Name() != "Reward2x")
+            buttons.push_back(child->Name());
     EXPECT_EQ(buttons, (std::vector<std::string>{"Next", "Home"}));
     Script("press /Canvas/Hud/PauseButton\nexpect active \"/Canvas/Hud/Pause/Box/Restart\"\n");
 }

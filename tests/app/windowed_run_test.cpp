@@ -18,7 +18,7 @@ namespace {
 
 // Saves and restores the environment variables a test changes.
 class ScopedEnv {
-  public:
+public:
     void Set(const char* name, const char* value) {
         if (!saved_.count(name))
             saved_[name] =
@@ -36,7 +36,7 @@ class ScopedEnv {
                 unsetenv(name.c_str());
     }
 
-  private:
+private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 

@@ -15,7 +15,7 @@ namespace {
 const std::filesystem::path kClips = std::filesystem::path(CURBSIDE_ASSET_DIR) / "audio";
 
 class MixerAudioTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         audio = MixerAudio::Open(kClips);

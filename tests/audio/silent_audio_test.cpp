@@ -58,7 +58,8 @@ TEST_F(SilentAudioTest, PitchWrittenByCodeIsHeardNextFrameWithinItsRange) {
     s.pitch = 2.25f;
     t.Frames(1);
     EXPECT_FLOAT_EQ(audio.Of(s)->pitch, 2.25f);
-    for (auto [asked, got] : {std::pair{10.0f, 4.0f}, std::pair{0.0f, 0.25f}, std::pair{-3.0f, 0.25f}}) {
+    for (auto [asked, got] :
+         {std::pair{10.0f, 4.0f}, std::pair{0.0f, 0.25f}, std::pair{-3.0f, 0.25f}}) {
         s.SetPitch(asked);
         EXPECT_FLOAT_EQ(audio.Of(s)->pitch, got) << asked;
         EXPECT_FLOAT_EQ(s.pitch, got);
@@ -125,7 +126,8 @@ TEST_F(SilentAudioTest, DisabledSourcesStopAndDoNotPlay) {
 }
 
 TEST_F(SilentAudioTest, SceneFileSourcesAndPlayOnAwake) {
-    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "audio/fixtures/Speakers.json"));
+    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
+                                     "audio/fixtures/Speakers.json"));
     std::vector<AudioSource*> sources{t.world.FindByPath("/Music")->GetComponent<AudioSource>(),
                                       t.world.FindByPath("/Effects")->GetComponent<AudioSource>()};
     EXPECT_TRUE(sources[0]->IsPlaying());

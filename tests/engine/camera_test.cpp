@@ -38,7 +38,10 @@ TEST_F(CameraTest, PerspectiveProjectionTable) {
     const ProjectionCase cases[] = {
         {"centred", {0, 0, 10}, {0.5f, 0.5f, 10}, {960, 540}},
         {"straight behind", {0, 0, -5}, {0.5f, 0.5f, -5}, {960, 540}},
-        {"behind and to the right: mirrored to the left", {2, 0, -5}, {0.30514f, 0.5f, -5}, {585.877f, 540}},
+        {"behind and to the right: mirrored to the left",
+         {2, 0, -5},
+         {0.30514f, 0.5f, -5},
+         {585.877f, 540}},
         {"off to the side", {10, 0, 3}, {2.12380f, 0.5f, 3}, {4077.691f, 540}},
         {"far above the view", {0, 100, 10}, {0.5f, 9.16025f, 10}, {960, 9893.074f}},
         {"at 0.5 depth", {0, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, {960, 540}},
@@ -106,7 +109,8 @@ TEST_F(CameraTest, InverseProjectionsAndMatrices) {
     }
     // The near plane maps to -1 and the far plane to 1.
     Matrix4x4 pv = cam.ProjectionMatrix() * cam.WorldToCameraMatrix();
-    EXPECT_NEAR(pv.MultiplyPoint(cam.Owner().TransformPoint({0, 0, cam.nearClipPlane})).z, -1, 1e-3f);
+    EXPECT_NEAR(pv.MultiplyPoint(cam.Owner().TransformPoint({0, 0, cam.nearClipPlane})).z, -1,
+                1e-3f);
     EXPECT_NEAR(pv.MultiplyPoint(cam.Owner().TransformPoint({0, 0, cam.farClipPlane})).z, 1, 1e-3f);
 }
 

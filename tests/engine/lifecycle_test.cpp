@@ -46,7 +46,8 @@ TEST_F(LifecycleTest, FirstFramesOfAnActiveObject) {
     EXPECT_EQ(Take(), (Calls{"A:Awake", "A:OnEnable"}));
     // 1/60 s frames: the first fixed tick (0.02 s) falls in the second frame.
     t.Frames(2);
-    EXPECT_EQ(Take(), (Calls{"A:Start", "A:Update", "A:LateUpdate", "A:FixedUpdate", "A:Update", "A:LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"A:Start", "A:Update", "A:LateUpdate", "A:FixedUpdate", "A:Update",
+                             "A:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsCreatedAtFirstActivation) {
@@ -75,11 +76,13 @@ TEST_F(LifecycleTest, ActivatedDuringUpdateStartsNextFrame) {
     Take();
     r.onUpdate = [&](Recorder&) { b.SetActive(true); };
     t.Frames(1);
-    EXPECT_EQ(Take(), (Calls{"A:FixedUpdate", "A:Update", "B:Awake", "B:OnEnable", "A:LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Calls{"A:FixedUpdate", "A:Update", "B:Awake", "B:OnEnable", "A:LateUpdate"}));
     r.onUpdate = nullptr;
     t.Frames(1);
     // B is not started during the fixed step, so only A gets FixedUpdate.
-    EXPECT_EQ(Take(), (Calls{"A:FixedUpdate", "B:Start", "A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"A:FixedUpdate", "B:Start", "A:Update", "B:Update", "A:LateUpdate",
+                             "B:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DeactivatingAParentDisablesTheWholeSubtree) {

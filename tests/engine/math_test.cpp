@@ -23,9 +23,9 @@ struct EulerCase {
 
 TEST(MathTest, EulerAppliesZThenXThenY) {
     const EulerCase cases[] = {
-        {{90, 0, 0}, Vector3::Forward(), {0, -1, 0}},   // pitch down
-        {{0, 90, 0}, Vector3::Forward(), {1, 0, 0}},    // yaw right
-        {{0, 0, 90}, Vector3::Right(), {0, 1, 0}},      // roll
+        {{90, 0, 0}, Vector3::Forward(), {0, -1, 0}},  // pitch down
+        {{0, 90, 0}, Vector3::Forward(), {1, 0, 0}},   // yaw right
+        {{0, 0, 90}, Vector3::Right(), {0, 1, 0}},     // roll
         // Yaw last: a pitched forward vector keeps pointing down after the yaw.
         {{90, 90, 0}, Vector3::Forward(), {0, -1, 0}},
         {{90, 90, 0}, Vector3::Right(), {0, 0, -1}},
@@ -35,7 +35,8 @@ TEST(MathTest, EulerAppliesZThenXThenY) {
         {{-30, 45, 0}, Vector3::Forward(), {0.612372f, 0.5f, 0.612372f}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "Euler(" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "Euler(" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
         ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected);
         // EulerAngles gives back angles that build the same rotation.
         Quaternion q = Quaternion::Euler(c.euler);
@@ -46,9 +47,11 @@ TEST(MathTest, EulerAppliesZThenXThenY) {
 }
 
 TEST(MathTest, LookRotationAimsZAndKeepsUp) {
-    const Vector3 directions[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {-3, 0.5f, 2}, {0, -1, 0}, {0, 1, 0}};
+    const Vector3 directions[] = {{1, 0, 0},     {0, 0, -1}, {1, 1, 1},
+                                  {-3, 0.5f, 2}, {0, -1, 0}, {0, 1, 0}};
     for (Vector3 d : directions) {
-        SCOPED_TRACE(::testing::Message() << "forward (" << d.x << ", " << d.y << ", " << d.z << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "forward (" << d.x << ", " << d.y << ", " << d.z << ")");
         Quaternion q = Quaternion::LookRotation(d);
         ExpectNear(q * Vector3::Forward(), d.Normalized());
         // No roll: the right axis stays level unless looking straight up or down.
@@ -57,8 +60,10 @@ TEST(MathTest, LookRotationAimsZAndKeepsUp) {
             EXPECT_GT((q * Vector3::Up()).y, 0);
         }
     }
-    EXPECT_LT(Quaternion::Angle(Quaternion::LookRotation({1, 0, 0}), Quaternion::Euler(0, 90, 0)), 0.01f);
-    EXPECT_LT(Quaternion::Angle(Quaternion::LookRotation({0, -1, 0}), Quaternion::Euler(90, 0, 0)), 0.01f);
+    EXPECT_LT(Quaternion::Angle(Quaternion::LookRotation({1, 0, 0}), Quaternion::Euler(0, 90, 0)),
+              0.01f);
+    EXPECT_LT(Quaternion::Angle(Quaternion::LookRotation({0, -1, 0}), Quaternion::Euler(90, 0, 0)),
+              0.01f);
 }
 
 TEST(MathTest, LerpClampsItsFraction) {
@@ -80,7 +85,8 @@ TEST(MathTest, PointsIntoAndOutOfANestedLocalFrame) {
     child.SetLocalPosition({0, 0, 1});
     // The child sits 2 m (scaled) along the parent's forward, which is world +x.
     ExpectNear(child.Position(), {12, 0, 0});
-    // One local unit ahead of the child is 2 m further along world +x; one to its right is world -z.
+    // One local unit ahead of the child is 2 m further along world +x; one to its right is world
+    // -z.
     ExpectNear(child.TransformPoint({0, 0, 1}), {14, 0, 0});
     ExpectNear(child.TransformPoint({1, 0, 0}), {12, 0, -2});
     const Vector3 points[] = {{0, 0, 0}, {3, -1, 7}, {-20, 4, 0.5f}};

@@ -12,7 +12,9 @@ namespace {
 class Host : public Behaviour {
 public:
     std::vector<std::string> log;
-    void Mark(std::string what) { log.push_back(std::move(what) + "@" + std::to_string(Time::FrameCount())); }
+    void Mark(std::string what) {
+        log.push_back(std::move(what) + "@" + std::to_string(Time::FrameCount()));
+    }
     void Ping() { Mark("Ping"); }
 
     TimedRoutine Steps(std::string name, float wait, int count) {
@@ -68,14 +70,15 @@ TEST_F(RoutinesTest, TwoRoutinesInterleave) {
     host->StartRoutine(host->Steps("a", 0.05f, 2));
     host->StartRoutine(host->Steps("b", 0.1f, 2));
     t.Seconds(0.5);
-    EXPECT_EQ(host->log, (std::vector<std::string>{"a0@2", "b0@2", "a1@5", "a-end@8", "b1@8", "b-end@14"}));
+    EXPECT_EQ(host->log,
+              (std::vector<std::string>{"a0@2", "b0@2", "a1@5", "a-end@8", "b1@8", "b-end@14"}));
 }
 
 TEST_F(RoutinesTest, ARoutineWaitsForAnother) {
     host->StartRoutine(host->Outer());
     t.Seconds(0.5);
-    EXPECT_EQ(host->log, (std::vector<std::string>{"outer-begin@2", "inner0@2", "inner1@8", "inner-end@14",
-                                                   "outer-end@15"}));
+    EXPECT_EQ(host->log, (std::vector<std::string>{"outer-begin@2", "inner0@2", "inner1@8",
+                                                   "inner-end@14", "outer-end@15"}));
 }
 
 TEST_F(RoutinesTest, DeactivationEndsRoutinesForGood) {

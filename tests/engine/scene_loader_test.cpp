@@ -40,7 +40,9 @@ public:
     void Scale(float f) { calls.push_back("Scale " + std::to_string(f)); }
     void Toggle(bool b) { calls.push_back(std::string("Toggle ") + (b ? "true" : "false")); }
     void Say(std::string s) { calls.push_back("Say " + s); }
-    void Point(Ref<SceneObject> o) { calls.push_back("Point " + (o ? o->Name() : std::string("none"))); }
+    void Point(Ref<SceneObject> o) {
+        calls.push_back("Point " + (o ? o->Name() : std::string("none")));
+    }
 };
 
 }  // namespace
@@ -92,7 +94,8 @@ protected:
 };
 
 TEST_F(SceneLoaderTest, ReadsEveryFieldKind) {
-    ASSERT_TRUE(t.world.LoadSceneNow("Good")) << (t.log.Lines().empty() ? "" : t.log.Lines().back());
+    ASSERT_TRUE(t.world.LoadSceneNow("Good"))
+        << (t.log.Lines().empty() ? "" : t.log.Lines().back());
     SceneObject* root = t.world.FindByPath("/Root");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->LocalPosition(), (Vector3{1, 2, 3}));
@@ -121,8 +124,8 @@ TEST_F(SceneLoaderTest, BindingsCallOperationsWithEachArgumentKind) {
     ASSERT_TRUE(t.world.LoadSceneNow("Good"));
     auto* p = t.world.FindByPath("/Root")->GetComponent<Probe>();
     for (auto& b : p->clicks) b.Invoke();
-    EXPECT_EQ(p->probe->calls, (std::vector<std::string>{"Count", "Add 2", "Scale 0.500000", "Toggle true",
-                                                         "Say hi", "Point Root"}));
+    EXPECT_EQ(p->probe->calls, (std::vector<std::string>{"Count", "Add 2", "Scale 0.500000",
+                                                         "Toggle true", "Say hi", "Point Root"}));
 }
 
 TEST_F(SceneLoaderTest, PrefabsAreInstancedWithOverrides) {
@@ -167,7 +170,8 @@ struct BadCase {
 };
 
 std::string Nested(int depth) {
-    std::string s = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"list": )";
+    std::string s =
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"list": )";
     s += std::string(depth, '[') + std::string(depth, ']') + "}}]}]}";
     return s;
 }
@@ -176,21 +180,29 @@ TEST_F(SceneLoaderTest, BadFilesFailWithOneMessageAndBuildNothing) {
     const std::vector<BadCase> cases = {
         {"malformed", R"({"objects": [ {"name": "A",  ]})", "malformed JSON"},
         {"not an object", R"([1, 2])", "must hold a JSON object"},
-        {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+        {"unknown type",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
          "/A/B: unknown component type \"Nope\""},
-        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cnt": 1}}]}]})",
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cnt": 1}}]}]})",
          "/A:Probe: unknown field \"cnt\""},
-        {"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "7"}}]}]})",
+        {"wrong kind",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "7"}}]}]})",
          "/A:Probe.count: expected an integer, got a string"},
-        {"wrong enum", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mode": "Third"}}]}]})",
+        {"wrong enum",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mode": "Third"}}]}]})",
          "/A:Probe.mode: unknown value \"Third\""},
-        {"dangling ref", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "/A/Gone"}}]}]})",
+        {"dangling ref",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "/A/Gone"}}]}]})",
          "/A:Probe.other: reference to nothing: \"/A/Gone\""},
-        {"wrong component", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"probe": "/B"}}]}, {"name": "B"}]})",
+        {"wrong component",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"probe": "/B"}}]}, {"name": "B"}]})",
          "reference to nothing: \"/B\" has no Probe"},
-        {"unknown operation", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Nxt"}]}}]}]})",
+        {"unknown operation",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Nxt"}]}}]}]})",
          "/A:Probe.clicks[0]: unknown operation \"Nxt\" on Probe"},
-        {"wrong argument", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Add", "argument": "x"}]}}]}]})",
+        {"wrong argument",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Add", "argument": "x"}]}}]}]})",
          "operation \"Add\" of Probe does not take a string"},
         {"too deep", Nested(200), "nesting deeper than 64 levels"},
         {"unknown prefab", R"({"objects": [{"prefab": "Missing"}]})", "unknown prefab \"Missing\""},
@@ -201,26 +213,36 @@ TEST_F(SceneLoaderTest, BadFilesFailWithOneMessageAndBuildNothing) {
         // Numbers past what the field can hold are refused before any conversion.
         {"huge transform", R"({"objects": [{"name": "A", "transform": {"scale": [1, 1e300, 1]}}]})",
          "/A: transform.scale must be an array of three numbers, each finite"},
-        {"huge float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"ratio": 1e300}}]}]})",
+        {"huge float",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"ratio": 1e300}}]}]})",
          "/A:Probe.ratio: number out of range"},
-        {"float past float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"ratio": -3.5e38}}]}]})",
+        {"float past float",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"ratio": -3.5e38}}]}]})",
          "/A:Probe.ratio: number out of range"},
-        {"huge whole float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 6e50}}]}]})",
+        {"huge whole float",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 6e50}}]}]})",
          "/A:Probe.count: integer out of range"},
-        {"unsigned past int64", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 18446744073709551615}}]}]})",
+        {"unsigned past int64",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 18446744073709551615}}]}]})",
          "/A:Probe.count: integer out of range"},
-        {"huge enum", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mode": 1e20}}]}]})",
+        {"huge enum",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mode": 1e20}}]}]})",
          "/A:Probe.mode: integer out of range"},
-        {"huge vector", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"offset": [0, 1e39, 0]}}]}]})",
+        {"huge vector",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"offset": [0, 1e39, 0]}}]}]})",
          "/A:Probe.offset: expected an array of three numbers (finite)"},
-        {"huge quaternion", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"turn": {"x": 0, "y": 0, "z": 0, "w": 1e300}}}]}]})",
+        {"huge quaternion",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"turn": {"x": 0, "y": 0, "z": 0, "w": 1e300}}}]}]})",
          "/A:Probe.turn: a quaternion needs finite numbers"},
-        {"huge float argument", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Scale", "argument": 1e300}]}}]}]})",
+        {"huge float argument",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Scale", "argument": 1e300}]}}]}]})",
          "/A:Probe.clicks[0]: the binding argument is a number out of range"},
-        {"huge int argument", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Add", "argument": 4294967296}]}}]}]})",
+        {"huge int argument",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"clicks": [{"target": "/A:Probe", "operation": "Add", "argument": 4294967296}]}}]}]})",
          "/A:Probe.clicks[0]: the binding argument is an integer out of range"},
     };
-    auto file = std::filesystem::temp_directory_path() / ("curbside_bad_" + std::to_string(::getpid()) + ".json");
+    auto file = std::filesystem::temp_directory_path() /
+                ("curbside_bad_" + std::to_string(::getpid()) + ".json");
     for (auto& c : cases) {
         {
             std::ofstream out(file);
@@ -243,18 +265,21 @@ TEST_F(SceneLoaderTest, BadFilesFailWithOneMessageAndBuildNothing) {
 TEST_F(SceneLoaderTest, PrefabsThatMultiplyStopAtTheCapsWithOneMessage) {
     struct Case {
         const char* label;
-        int levels;        // Level0 places Level1 `copies` times, and so on
+        int levels;  // Level0 places Level1 `copies` times, and so on
         int copies;
         int plainChildren;  // of the innermost level
         std::string expected;
     };
     const Case cases[] = {
         {"instances", 8, 10, 0,
-         "more than " + std::to_string(SceneLoader::kMaxPrefabInstances) + " prefab instances in one load (at prefab "},
+         "more than " + std::to_string(SceneLoader::kMaxPrefabInstances) +
+             " prefab instances in one load (at prefab "},
         {"objects", 2, 60, 2000,
-         "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in one load (in prefab "},
+         "more than " + std::to_string(SceneLoader::kMaxObjects) +
+             " objects in one load (in prefab "},
     };
-    const auto folder = std::filesystem::temp_directory_path() / ("curbside_bomb_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("curbside_bomb_" + std::to_string(::getpid()));
     t.world.prefabFolders.push_back(folder);
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder);
@@ -265,7 +290,8 @@ TEST_F(SceneLoaderTest, PrefabsThatMultiplyStopAtTheCapsWithOneMessage) {
             int count = last ? c.plainChildren : c.copies;
             for (int i = 0; i < count; ++i) {
                 if (i) children += ", ";
-                children += last ? R"({"name": "Leaf"})" : R"({"prefab": "Level)" + std::to_string(level + 1) + R"("})";
+                children += last ? R"({"name": "Leaf"})"
+                                 : R"({"prefab": "Level)" + std::to_string(level + 1) + R"("})";
             }
             std::ofstream(folder / ("Level" + std::to_string(level) + ".json"))
                 << R"({"name": "Level)" << level << R"(", "children": [)" << children << "]}";
@@ -277,17 +303,20 @@ TEST_F(SceneLoaderTest, PrefabsThatMultiplyStopAtTheCapsWithOneMessage) {
         ASSERT_EQ(t.log.Lines().size(), 1u) << c.label;
         const std::string& line = t.log.Lines()[0];
         EXPECT_TRUE(line.starts_with(scene.string() + ": /Level0")) << c.label << ": " << line;
-        EXPECT_NE(line.find(c.expected + folder.string() + "/Level"), std::string::npos) << c.label << ": " << line;
+        EXPECT_NE(line.find(c.expected + folder.string() + "/Level"), std::string::npos)
+            << c.label << ": " << line;
         EXPECT_TRUE(t.world.Roots().empty()) << c.label;
     }
     std::filesystem::remove_all(folder);
 }
 
 TEST_F(SceneLoaderTest, AFileOverTheSizeCapIsRefused) {
-    auto file = std::filesystem::temp_directory_path() / ("curbside_big_" + std::to_string(::getpid()) + ".json");
+    auto file = std::filesystem::temp_directory_path() /
+                ("curbside_big_" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream out(file);
-        out << R"({"objects": [], "padding": ")" << std::string(SceneLoader::kMaxFileBytes, 'x') << "\"}";
+        out << R"({"objects": [], "padding": ")" << std::string(SceneLoader::kMaxFileBytes, 'x')
+            << "\"}";
     }
     EXPECT_FALSE(t.world.LoadAdditive(file));
     EXPECT_EQ(t.log.Count("over the limit"), 1u);

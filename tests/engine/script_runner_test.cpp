@@ -41,7 +41,8 @@ CURBSIDE_DESCRIBE(ScriptProbe, t) {
     CURBSIDE_OPERATION(t, OpenPanel);
 }
 
-const std::filesystem::path kFixtures = std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures";
+const std::filesystem::path kFixtures =
+    std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures";
 
 class ScriptRunnerTest : public ::testing::Test {
 protected:
@@ -71,8 +72,8 @@ protected:
 
 TEST_F(ScriptRunnerTest, PressesBoundButtonsAndTheDumpShowsTheEffect) {
     RegisterRunState("TestRun", [] {
-        return std::vector<RunStateEntry>{{"mode", std::string("Parking")}, {"level", 3}, {"ratio", 0.1f},
-                                          {"started", true}};
+        return std::vector<RunStateEntry>{
+            {"mode", std::string("Parking")}, {"level", 3}, {"ratio", 0.1f}, {"started", true}};
     });
     std::string error = Run(R"(# Two cash presses, two that must not fire, then the panel.
 screen 1920 1080
@@ -94,15 +95,19 @@ wait 0.5
 frames 3
 )");
     ASSERT_EQ(error, "");
-    EXPECT_EQ(runner->Output(), (std::vector<std::string>{"press /Canvas/Covered: the press lands on /Canvas/Blanket",
-                                                          "key Cash = 100 (int)", "key Missing is not set"}));
+    EXPECT_EQ(runner->Output(),
+              (std::vector<std::string>{"press /Canvas/Covered: the press lands on /Canvas/Blanket",
+                                        "key Cash = 100 (int)", "key Missing is not set"}));
 
     auto dump = nlohmann::json::parse(StateDumpJson(t.world));
     EXPECT_EQ(dump["scene"], "Scripted");
-    EXPECT_EQ(dump["savedKeys"], nlohmann::json::parse(R"({"Car3": 1, "Cash": 100, "Sound": 0.5})"));
-    EXPECT_EQ(dump["runState"]["TestRun"],
-              nlohmann::json::parse(R"({"mode": "Parking", "level": 3, "ratio": 0.1, "started": true})"));
-    EXPECT_EQ(dump["uiObjects"], nlohmann::json::parse(R"(["/Canvas/CashText", "/Canvas/Add", "/Canvas/Open",
+    EXPECT_EQ(dump["savedKeys"],
+              nlohmann::json::parse(R"({"Car3": 1, "Cash": 100, "Sound": 0.5})"));
+    EXPECT_EQ(
+        dump["runState"]["TestRun"],
+        nlohmann::json::parse(R"({"mode": "Parking", "level": 3, "ratio": 0.1, "started": true})"));
+    EXPECT_EQ(dump["uiObjects"],
+              nlohmann::json::parse(R"(["/Canvas/CashText", "/Canvas/Add", "/Canvas/Open",
         "/Canvas/Open/Caption", "/Canvas/Covered", "/Canvas/Locked", "/Canvas/Panel/Welcome"])"));
     EXPECT_EQ(dump["texts"], nlohmann::json::parse(R"([{"path": "/Canvas/CashText", "text": "100"},
         {"path": "/Canvas/Open/Caption", "text": "Open"}, {"path": "/Canvas/Panel/Welcome", "text": "Welcome"}])"));
@@ -113,7 +118,8 @@ frames 3
 
 TEST(ScriptParseTest, WaitsUpToAnHourAreAccepted) {
     std::string error;
-    auto script = ScriptRunner::Parse("wait 3600\nframes 216000\nwait until active /A 3600\nframes 0", "s", error);
+    auto script = ScriptRunner::Parse(
+        "wait 3600\nframes 216000\nwait until active /A 3600\nframes 0", "s", error);
     ASSERT_TRUE(script) << error;
     EXPECT_EQ(script->commands.size(), 4u);
 }
@@ -139,22 +145,30 @@ TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
         {"wait 3.4e38", "test.script:1: the seconds must be at most 3600"},
         {"wait 3600.5", "test.script:1: the seconds must be at most 3600"},
         {"frames 2147483647", "test.script:1: the number of frames must be at most 216000"},
-        {"frames 2147483648", "test.script:1: the number of frames must be a whole number, not '2147483648'"},
-        {"wait until inactive /Canvas/Panel 1e9", "test.script:1: the timeout must be at most 3600 seconds"},
+        {"frames 2147483648",
+         "test.script:1: the number of frames must be a whole number, not '2147483648'"},
+        {"wait until inactive /Canvas/Panel 1e9",
+         "test.script:1: the timeout must be at most 3600 seconds"},
         {"set key Cash int 12abc", "test.script:1: the value must be a whole number, not '12abc'"},
         {"screen 0 100", "test.script:1: the screen size must be 1 to 16384 pixels each way"},
         {std::string("print key A\r\nprint\0key", 23), "test.script:2: the line holds a NUL byte"},
         // Leading words that no command completes name the usage of that group.
-        {"wait until soon /Canvas/Panel", "test.script:1: usage: wait until active|inactive PATH [TIMEOUT]"},
+        {"wait until soon /Canvas/Panel",
+         "test.script:1: usage: wait until active|inactive PATH [TIMEOUT]"},
         {"wait until", "test.script:1: usage: wait until active|inactive PATH [TIMEOUT]"},
-        {"wait", "test.script:1: usage: wait SECONDS  or  wait until active|inactive PATH [TIMEOUT]"},
+        {"wait",
+         "test.script:1: usage: wait SECONDS  or  wait until active|inactive PATH [TIMEOUT]"},
         {"pointer sideways 0 1 2", "test.script:1: usage: pointer down|move|up ID X Y"},
         {"pointer down 0 1", "test.script:1: usage: pointer down|move|up ID X Y"},
         {"pointer up -2 1 1", "test.script:1: the pointer id is -1 (mouse) or a touch from 0"},
-        {"set keys Cash int 1", "test.script:1: usage: set key KEY int|float VALUE  or  set run SECTION NAME VALUE"},
-        {"set key Cash int", "test.script:1: usage: set key KEY int|float VALUE  or  set run SECTION NAME VALUE"},
+        {"set keys Cash int 1",
+         "test.script:1: usage: set key KEY int|float VALUE  or  set run SECTION NAME VALUE"},
+        {"set key Cash int",
+         "test.script:1: usage: set key KEY int|float VALUE  or  set run SECTION NAME VALUE"},
         {"set run GameConstants gameMode", "test.script:1: usage: set run SECTION NAME VALUE"},
-        {"expect key Cash", "test.script:1: usage: expect active|inactive PATH  or  expect text PATH TEXT  or  expect key KEY VALUE"},
+        {"expect key Cash",
+         "test.script:1: usage: expect active|inactive PATH  or  expect text PATH TEXT  or  expect "
+         "key KEY VALUE"},
         {"expect key Cash lots", "test.script:1: the expected value must be a number, not 'lots'"},
         {"hold nitro 1 2", "test.script:1: usage: hold NAME [VALUE]"},
         {"key down None", "test.script:1: unknown key 'None'"},
@@ -165,7 +179,8 @@ TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
         std::string error = Run("set key Ran int 1\n" + c.script);
         // The set on line 1 never runs: the whole script is checked first.
         std::string expected = c.error;
-        expected.replace(expected.find(':') + 1, 1, std::to_string(std::stoi(expected.substr(expected.find(':') + 1)) + 1));
+        expected.replace(expected.find(':') + 1, 1,
+                         std::to_string(std::stoi(expected.substr(expected.find(':') + 1)) + 1));
         EXPECT_EQ(error.rfind("parse: " + expected, 0), 0u) << error;
         EXPECT_FALSE(PreferenceStore::HasKey("Ran"));
     }
@@ -178,18 +193,24 @@ TEST_F(ScriptRunnerTest, ACommandThatCannotBeDoneFailsTheRunWithItsLine) {
     };
     const Case cases[] = {
         {"press /Canvas/Nope", "test.script:1: there is no object /Canvas/Nope"},
-        {"frames 1\npress /Canvas/Panel", "test.script:2: /Canvas/Panel is not active, so it cannot be pressed"},
+        {"frames 1\npress /Canvas/Panel",
+         "test.script:2: /Canvas/Panel is not active, so it cannot be pressed"},
         {"press /Shop", "test.script:1: /Shop is not on a canvas"},
-        {"frames 1\nwait until active /Canvas/Panel 0.5", "test.script:2: /Canvas/Panel did not become active within 0.5 s"},
-        {"wait until inactive /Canvas/Add 0.1", "test.script:1: /Canvas/Add did not become inactive within 0.1 s"},
+        {"frames 1\nwait until active /Canvas/Panel 0.5",
+         "test.script:2: /Canvas/Panel did not become active within 0.5 s"},
+        {"wait until inactive /Canvas/Add 0.1",
+         "test.script:1: /Canvas/Add did not become inactive within 0.1 s"},
         {"expect key Cash 5", "test.script:1: key Cash is not set"},
         {"set key Cash int 4\nexpect key Cash 5", "test.script:2: key Cash = 4 (int), not 5"},
-        {"expect text /Canvas/CashText 7", "test.script:1: /Canvas/CashText reads \"0\", not \"7\""},
+        {"expect text /Canvas/CashText 7",
+         "test.script:1: /Canvas/CashText reads \"0\", not \"7\""},
         {"expect active /Canvas/Panel", "test.script:1: /Canvas/Panel is not active"},
         {"expect inactive /Canvas/Add", "test.script:1: /Canvas/Add is active"},
         {"load NoSuchScene", "test.script:1: there is no scene named 'NoSuchScene'"},
-        {"expect run ScriptTest mode Fast\nexpect run ScriptTest level 4", "test.script:2: run ScriptTest level = 3, not 4"},
-        {"expect run ScriptTest speed 1", "test.script:1: there is no run-state value ScriptTest.speed"},
+        {"expect run ScriptTest mode Fast\nexpect run ScriptTest level 4",
+         "test.script:2: run ScriptTest level = 3, not 4"},
+        {"expect run ScriptTest speed 1",
+         "test.script:1: there is no run-state value ScriptTest.speed"},
     };
     RegisterRunState("ScriptTest", [] {
         return std::vector<RunStateEntry>{{"mode", std::string("Fast")}, {"level", 3}};
@@ -204,13 +225,17 @@ TEST_F(ScriptRunnerTest, ACommandThatCannotBeDoneFailsTheRunWithItsLine) {
 TEST_F(ScriptRunnerTest, WaitingOnFrozenPlayTimeFails) {
     Time::SetTimeScale(0);
     long long before = t.world.Time().frameCount;
-    EXPECT_EQ(Run("wait 1"), "test.script:1: play time is frozen (time scale 0): wait with 'frames N' or 'wait until'");
-    EXPECT_NEAR(static_cast<double>(t.world.Time().frameCount - before), ScriptRunner::kFrozenLimit * 60, 2);
+    EXPECT_EQ(
+        Run("wait 1"),
+        "test.script:1: play time is frozen (time scale 0): wait with 'frames N' or 'wait until'");
+    EXPECT_NEAR(static_cast<double>(t.world.Time().frameCount - before),
+                ScriptRunner::kFrozenLimit * 60, 2);
     Time::SetTimeScale(1);
 }
 
 TEST_F(ScriptRunnerTest, LoadsAScene) {
-    EXPECT_EQ(Run("load ScriptedOther\nexpect text /Other/Title Elsewhere\nexpect inactive /Canvas"), "");
+    EXPECT_EQ(
+        Run("load ScriptedOther\nexpect text /Other/Title Elsewhere\nexpect inactive /Canvas"), "");
     EXPECT_EQ(t.world.ActiveScene().name, "ScriptedOther");
 }
 
@@ -236,14 +261,17 @@ frames 1
 
 TEST_F(ScriptRunnerTest, ScreenshotsGoToTheRendererWhenThereIsOne) {
     EXPECT_EQ(Run("screenshot shot.png"), "");
-    EXPECT_EQ(runner->Output(), (std::vector<std::string>{"screenshot shot.png skipped: nothing is drawn in this run"}));
+    EXPECT_EQ(
+        runner->Output(),
+        (std::vector<std::string>{"screenshot shot.png skipped: nothing is drawn in this run"}));
     std::vector<std::string> taken;
     ScriptRunner::SetScreenshotHook([&](const std::filesystem::path& file, std::string& error) {
         taken.push_back(file.string());
         error = "disk full";
         return taken.size() < 2;
     });
-    EXPECT_EQ(Run("screenshot a.png\nscreenshot b.png"), "test.script:2: screenshot b.png failed: disk full");
+    EXPECT_EQ(Run("screenshot a.png\nscreenshot b.png"),
+              "test.script:2: screenshot b.png failed: disk full");
     EXPECT_EQ(taken, (std::vector<std::string>{"a.png", "b.png"}));
 }
 
@@ -266,7 +294,8 @@ TEST_F(ScriptRunnerTest, ScriptFilesAreReadWithLimits) {
 TEST_F(ScriptRunnerTest, DumpSurvivesBadTextAndIsWrittenWhole) {
     t.world.FindByPath("/Canvas/CashText")->GetComponent<Text>()->text = "\xff\xfe broken";
     auto dump = nlohmann::json::parse(StateDumpJson(t.world));
-    EXPECT_EQ(dump["texts"][0]["text"].get<std::string>().find("broken") != std::string::npos, true);
+    EXPECT_EQ(dump["texts"][0]["text"].get<std::string>().find("broken") != std::string::npos,
+              true);
     auto file = std::filesystem::temp_directory_path() / "curbside_dump_test.json";
     std::string error;
     ASSERT_TRUE(WriteStateDump(t.world, file, error)) << error;
@@ -284,7 +313,8 @@ namespace curbside {
 namespace {
 
 TEST_F(ScriptRunnerTest, AdCommandsReachTheNetworkAndOnlyThoseRunWhileAnAdHoldsTheGame) {
-    for (const char* bad : {"ad answer unit maybe", "ad close now", "ad clock -1", "ad expect showing Banner", "ad dance"}) {
+    for (const char* bad : {"ad answer unit maybe", "ad close now", "ad clock -1",
+                            "ad expect showing Banner", "ad dance"}) {
         std::string error;
         EXPECT_FALSE(ScriptRunner::Parse(bad, "test.script", error)) << bad;
     }
@@ -300,7 +330,8 @@ TEST_F(ScriptRunnerTest, AdCommandsReachTheNetworkAndOnlyThoseRunWhileAnAdHoldsT
     });
     std::string error;
     auto script = ScriptRunner::Parse(
-        "ad answer \"unit one\" failed \"No fill.\"\nprint key Cash\nwait 1\nad close\nad fail x", "test.script", error);
+        "ad answer \"unit one\" failed \"No fill.\"\nprint key Cash\nwait 1\nad close\nad fail x",
+        "test.script", error);
     ASSERT_TRUE(script) << error;
     runner.emplace(std::move(*script));
     // Held: the answer and the print run, the wait does not.

@@ -22,10 +22,14 @@ TEST(TypeRegistryTest, ASecondDescriptionUnderTheSameNameLeavesNoStaleEntry) {
 
 TEST(TypeRegistryTest, RegisteringATypeAgainKeepsItsDescription) {
     struct Again {};
-    TypeRegistry::Register("RegistryAgain", typeid(Again), [](TypeDescription& d) { d.fields.push_back({"first", {}}); });
+    TypeRegistry::Register("RegistryAgain", typeid(Again), [](TypeDescription& d) {
+        d.fields.push_back({"first", {}});
+    });
     const TypeDescription* first = TypeRegistry::Find("RegistryAgain");
     ASSERT_NE(first, nullptr);
-    TypeRegistry::Register("RegistryAgain", typeid(Again), [](TypeDescription& d) { d.fields.push_back({"second", {}}); });
+    TypeRegistry::Register("RegistryAgain", typeid(Again), [](TypeDescription& d) {
+        d.fields.push_back({"second", {}});
+    });
     EXPECT_EQ(TypeRegistry::Find("RegistryAgain"), first);
     EXPECT_NE(first->FindField("first"), nullptr);
 }

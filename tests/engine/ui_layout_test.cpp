@@ -22,11 +22,16 @@ protected:
     void SetUp() override {
         Screen::SetSize(1920, 1080);
         t.world.AddSystem(&ui);
-        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures/UiLayout.json"));
+        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
+                                         "engine/fixtures/UiLayout.json"));
         t.Frames(1);
     }
-    Rect RectOf(const char* path) { return t.world.FindByPath(path)->GetComponent<Graphic>()->ScreenRect(); }
-    RectTransform& Rt(const char* path) { return *t.world.FindByPath(path)->GetComponent<RectTransform>(); }
+    Rect RectOf(const char* path) {
+        return t.world.FindByPath(path)->GetComponent<Graphic>()->ScreenRect();
+    }
+    RectTransform& Rt(const char* path) {
+        return *t.world.FindByPath(path)->GetComponent<RectTransform>();
+    }
 
     testing::TestWorld t;
     UiSystem ui;
@@ -40,13 +45,35 @@ struct ScreenCase {
 
 TEST_F(UiLayoutTest, AnchorsAtSeveralScreenSizes) {
     const ScreenCase cases[] = {
-        {1920, 1080, 1, {1700, 960, 200, 100}, {1710, 970, 180, 80}, {50, 10, 1820, 80}, {100, 0, 50, 50}},
-        {1280, 720, 0.66667f, {1133.33f, 640, 133.33f, 66.67f}, {1140, 646.67f, 120, 53.33f},
-         {33.33f, 6.67f, 1213.33f, 53.33f}, {66.67f, 0, 33.33f, 33.33f}},
+        {1920,
+         1080,
+         1,
+         {1700, 960, 200, 100},
+         {1710, 970, 180, 80},
+         {50, 10, 1820, 80},
+         {100, 0, 50, 50}},
+        {1280,
+         720,
+         0.66667f,
+         {1133.33f, 640, 133.33f, 66.67f},
+         {1140, 646.67f, 120, 53.33f},
+         {33.33f, 6.67f, 1213.33f, 53.33f},
+         {66.67f, 0, 33.33f, 33.33f}},
         // Wider than the reference: the log blend of the width and height ratios.
-        {2560, 1080, 1.15470f, {2305.97f, 941.44f, 230.94f, 115.47f}, {2317.51f, 952.98f, 207.85f, 92.38f},
-         {57.74f, 11.55f, 2444.53f, 92.38f}, {115.47f, 0, 57.74f, 57.74f}},
-        {1080, 1920, 1, {860, 1800, 200, 100}, {870, 1810, 180, 80}, {50, 10, 980, 80}, {100, 0, 50, 50}},
+        {2560,
+         1080,
+         1.15470f,
+         {2305.97f, 941.44f, 230.94f, 115.47f},
+         {2317.51f, 952.98f, 207.85f, 92.38f},
+         {57.74f, 11.55f, 2444.53f, 92.38f},
+         {115.47f, 0, 57.74f, 57.74f}},
+        {1080,
+         1920,
+         1,
+         {860, 1800, 200, 100},
+         {870, 1810, 180, 80},
+         {50, 10, 980, 80},
+         {100, 0, 50, 50}},
     };
     auto& canvas = *t.world.FindByPath("/Canvas")->GetComponent<Canvas>();
     for (const auto& c : cases) {
@@ -77,8 +104,9 @@ TEST_F(UiLayoutTest, CodeMovesInScreenPixelsKeepTheirAnchoredPlace) {
     // A resize keeps the offset from the anchors, in reference units.
     Screen::SetSize(1280, 720);
     t.Frames(1);
-    ExpectRect(RectOf("/Canvas/Marker"), {640 + (300 - 960 - 20) * 2.0f / 3, 360 + (250 - 540 - 20) * 2.0f / 3,
-                                          40 * 2.0f / 3, 40 * 2.0f / 3});
+    ExpectRect(RectOf("/Canvas/Marker"),
+               {640 + (300 - 960 - 20) * 2.0f / 3, 360 + (250 - 540 - 20) * 2.0f / 3, 40 * 2.0f / 3,
+                40 * 2.0f / 3});
     EXPECT_NEAR(Rt("/Canvas/Marker").anchoredPosition.x, 300 - 960, 1e-3f);
 }
 
@@ -89,7 +117,8 @@ TEST_F(UiLayoutTest, ReparentedAtLocalZeroSitsOnTheNewParentsPivot) {
     marker.SetParent(&corner);
     ExpectRect(RectOf("/Canvas/Corner/Marker"), {940, 520, 40, 40});  // kept its place
     marker.SetLocalPosition({});
-    ExpectRect(RectOf("/Canvas/Corner/Marker"), {1880, 1040, 40, 40});  // Corner's pivot is its top-right
+    ExpectRect(RectOf("/Canvas/Corner/Marker"),
+               {1880, 1040, 40, 40});  // Corner's pivot is its top-right
     t.Frames(1);
     EXPECT_EQ(marker.LocalPosition(), (Vector3{}));
 }
@@ -97,7 +126,8 @@ TEST_F(UiLayoutTest, ReparentedAtLocalZeroSitsOnTheNewParentsPivot) {
 TEST_F(UiLayoutTest, TurnedRectsHitWhereTheyAreDrawn) {
     SceneObject& marker = *t.world.FindByPath("/Canvas/Marker");
     Rt("/Canvas/Marker").sizeDelta = {200, 20};
-    marker.SetLocalRotation(Quaternion::Euler(0, 0, 90));  // the arrow turns about the screen's normal
+    marker.SetLocalRotation(
+        Quaternion::Euler(0, 0, 90));  // the arrow turns about the screen's normal
     Graphic& g = *marker.GetComponent<Graphic>();
     EXPECT_TRUE(g.Contains({960, 620}));
     EXPECT_FALSE(g.Contains({1040, 540}));
@@ -158,7 +188,8 @@ TEST_F(UiLayoutTest, FillAndEnumsFromTheSceneFile) {
     EXPECT_EQ(bar.fillAmount, 1);
     bar.SetFillAmount(-2);
     EXPECT_EQ(bar.fillAmount, 0);
-    EXPECT_EQ(t.world.FindByPath("/Canvas/Group/Cell")->GetComponent<Text>()->alignment, TextAlignment::LowerLeft);
+    EXPECT_EQ(t.world.FindByPath("/Canvas/Group/Cell")->GetComponent<Text>()->alignment,
+              TextAlignment::LowerLeft);
 }
 
 }  // namespace

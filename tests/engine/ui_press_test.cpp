@@ -24,7 +24,9 @@ public:
     void Ratio(float f) { calls.push_back("Ratio " + std::to_string(f)); }
     void Flag(bool b) { calls.push_back(std::string("Flag ") + (b ? "true" : "false")); }
     void Name(std::string s) { calls.push_back("Name " + s); }
-    void Point(SceneObject* o) { calls.push_back("Point " + (o ? o->Path() : std::string("null"))); }
+    void Point(SceneObject* o) {
+        calls.push_back("Point " + (o ? o->Path() : std::string("null")));
+    }
     void Fail() { throw std::runtime_error("no luck"); }
 };
 CURBSIDE_DESCRIBE(UiProbe, t) {
@@ -61,15 +63,19 @@ protected:
         CURBSIDE_REGISTER(PointerProbe);
         Screen::SetSize(1920, 1080);  // canvas units are pixels
         t.world.AddSystem(&ui);
-        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures/UiPresses.json"));
-        for (const char* name : {"/Overlay/Banner", "/Canvas/Play", "/Canvas/Shop", "/Canvas/Locked", "/Canvas/Hidden",
-                                 "/Canvas/Faded", "/Canvas/Under"})
+        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
+                                         "engine/fixtures/UiPresses.json"));
+        for (const char* name :
+             {"/Overlay/Banner", "/Canvas/Play", "/Canvas/Shop", "/Canvas/Locked", "/Canvas/Hidden",
+              "/Canvas/Faded", "/Canvas/Under"})
             ButtonAt(name).AddListener([this, name] { clicks.push_back(name); });
         t.Frames(1);
     }
     Button& ButtonAt(const char* path) { return *t.world.FindByPath(path)->GetComponent<Button>(); }
     UiProbe& Probe() { return *t.world.FindByPath("/Probe")->GetComponent<UiProbe>(); }
-    PointerProbe& Area() { return *t.world.FindByPath("/Canvas/Area")->GetComponent<PointerProbe>(); }
+    PointerProbe& Area() {
+        return *t.world.FindByPath("/Canvas/Area")->GetComponent<PointerProbe>();
+    }
     void Press(Vector2 at, int id = 0) {
         in.PointerDown(id, at);
         t.Frames(1);
@@ -85,8 +91,9 @@ protected:
 
 TEST_F(UiPressTest, ClickRunsEveryBoundOperationInOrder) {
     Press({560, 540});
-    EXPECT_EQ(Probe().calls, (std::vector<std::string>{"Ping", "Count 3", "Ratio 0.500000", "Ratio 2.000000",
-                                                        "Flag true", "Name hi", "Point /Canvas/Shop"}));
+    EXPECT_EQ(Probe().calls,
+              (std::vector<std::string>{"Ping", "Count 3", "Ratio 0.500000", "Ratio 2.000000",
+                                        "Flag true", "Name hi", "Point /Canvas/Shop"}));
     EXPECT_EQ(clicks, (std::vector<std::string>{"/Canvas/Play"}));  // listeners after the bindings
 }
 
@@ -113,7 +120,8 @@ TEST_F(UiPressTest, TopmostRaycastTargetTakesThePress) {
         clicks.clear();
         Area().heard.clear();
         Press(c.at);
-        EXPECT_EQ(clicks, c.clicked ? std::vector<std::string>{c.clicked} : std::vector<std::string>{});
+        EXPECT_EQ(clicks,
+                  c.clicked ? std::vector<std::string>{c.clicked} : std::vector<std::string>{});
         EXPECT_EQ(Area().heard.size(), c.areaHears ? 2u : 0u);
     }
     EXPECT_EQ(Probe().calls.size(), 7u);  // only the one press on Play ran its bindings
@@ -122,9 +130,10 @@ TEST_F(UiPressTest, TopmostRaycastTargetTakesThePress) {
 TEST_F(UiPressTest, DrawOrderFollowsCanvasesThenHierarchy) {
     std::vector<std::string> order;
     for (auto* g : UiSystem::DrawOrder(t.world)) order.push_back(g->Owner().Path());
-    EXPECT_EQ(order, (std::vector<std::string>{"/Canvas/Area", "/Canvas/Play", "/Canvas/Play/Label", "/Canvas/Shop",
-                                               "/Canvas/Cover", "/Canvas/Locked", "/Canvas/Faded", "/Canvas/Under",
-                                               "/Overlay/Banner"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"/Canvas/Area", "/Canvas/Play", "/Canvas/Play/Label",
+                                        "/Canvas/Shop", "/Canvas/Cover", "/Canvas/Locked",
+                                        "/Canvas/Faded", "/Canvas/Under", "/Overlay/Banner"}));
 }
 
 TEST_F(UiPressTest, AClickNeedsPressAndReleaseOnTheSameElement) {
@@ -165,8 +174,9 @@ TEST_F(UiPressTest, TouchAreaHearsEachPointersIdAndPosition) {
     in.PointerCancel(0);
     in.PointerUp(-1, {300, 300});
     t.Frames(1);
-    EXPECT_EQ(Area().heard, (std::vector<std::string>{"down 0 100,100", "down 3 200,150", "up 3 210,160",
-                                                      "down -1 300,300", "up 0 100,100", "up -1 300,300"}));
+    EXPECT_EQ(Area().heard,
+              (std::vector<std::string>{"down 0 100,100", "down 3 200,150", "up 3 210,160",
+                                        "down -1 300,300", "up 0 100,100", "up -1 300,300"}));
     // A cancelled touch on a button ends without a click.
     in.PointerDown(1, {910, 540});
     t.Frames(1);
@@ -200,8 +210,10 @@ TEST_F(UiPressTest, AFailingOrDeadBindingIsOneLogLineAndTheRestRun) {
     Button& shop = ButtonAt("/Canvas/Shop");
     const TypeDescription* d = TypeRegistry::Find("UiProbe");
     ASSERT_NE(d, nullptr);
-    OperationBinding fail{Ref<Behaviour>(&Probe()), d->FindOperation("Fail", ArgumentKind::None), {}};
-    OperationBinding ping{Ref<Behaviour>(&Probe()), d->FindOperation("Ping", ArgumentKind::None), {}};
+    OperationBinding fail{
+        Ref<Behaviour>(&Probe()), d->FindOperation("Fail", ArgumentKind::None), {}};
+    OperationBinding ping{
+        Ref<Behaviour>(&Probe()), d->FindOperation("Ping", ArgumentKind::None), {}};
     auto& gone = SceneObject::Create("Gone");
     OperationBinding dead{Ref<Behaviour>(&gone.AddComponent<UiProbe>()), ping.operation, {}};
     SceneObject::Destroy(gone);

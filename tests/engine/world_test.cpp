@@ -47,7 +47,8 @@ protected:
     // P with children A, B, C, each with a probe.
     std::vector<Probe*> Family(SceneObject& p) {
         std::vector<Probe*> probes;
-        for (const char* name : {"A", "B", "C"}) probes.push_back(&SceneObject::Create(name, &p).AddComponent<Probe>());
+        for (const char* name : {"A", "B", "C"})
+            probes.push_back(&SceneObject::Create(name, &p).AddComponent<Probe>());
         return probes;
     }
     testing::TestWorld t;
@@ -59,7 +60,8 @@ TEST_F(WorldEdgeTest, AChildDestroyingItselfInAwakeSkipsNoSibling) {
     auto probes = Family(p);
     probes[0]->onAwake = [](Probe& self) { SceneObject::Destroy(self.Owner()); };
     p.SetActive(true);
-    EXPECT_EQ(Take(), (Calls{"A:Awake", "A:OnDestroy", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Calls{"A:Awake", "A:OnDestroy", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"}));
 }
 
 TEST_F(WorldEdgeTest, ASiblingMovedOutFromAnAwakeIsStillCreatedWhereItLands) {
@@ -70,7 +72,8 @@ TEST_F(WorldEdgeTest, ASiblingMovedOutFromAnAwakeIsStillCreatedWhereItLands) {
     SceneObject& b = probes[1]->Owner();
     probes[0]->onAwake = [&](Probe&) { b.SetParent(&q); };
     p.SetActive(true);
-    EXPECT_EQ(Take(), (Calls{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Calls{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "C:Awake", "C:OnEnable"}));
     EXPECT_EQ(b.Parent(), &q);
 }
 
@@ -138,7 +141,8 @@ TEST_F(WorldEdgeTest, RemovingItselfFromOnDestroyRunsOnDestroyOnce) {
     t.Frames(1);
     Take();
     SceneObject::Destroy(o);
-    EXPECT_EQ(Take(), (Calls{"O:OnDisable", "O:OnDisable", "O:OnDisable", "O:OnDestroy", "O:OnDestroy", "O:OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"O:OnDisable", "O:OnDisable", "O:OnDisable", "O:OnDestroy",
+                             "O:OnDestroy", "O:OnDestroy"}));
 }
 
 TEST_F(WorldEdgeTest, WhatAnOnDisableSwitchesOnDuringADestroyIsOffBeforeItDies) {
@@ -154,9 +158,9 @@ TEST_F(WorldEdgeTest, WhatAnOnDisableSwitchesOnDuringADestroyIsOffBeforeItDies) 
     t.Frames(1);
     Take();
     SceneObject::Destroy(o);
-    EXPECT_EQ(Take(), (Calls{"Late:OnDisable", "Late:Awake", "Late:OnEnable", "Sleeper:Awake", "Sleeper:OnEnable",
-                             "Late:OnDisable", "Sleeper:OnDisable", "Sleeper:OnDestroy", "Late:OnDestroy",
-                             "Late:OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"Late:OnDisable", "Late:Awake", "Late:OnEnable", "Sleeper:Awake",
+                             "Sleeper:OnEnable", "Late:OnDisable", "Sleeper:OnDisable",
+                             "Sleeper:OnDestroy", "Late:OnDestroy", "Late:OnDestroy"}));
     EXPECT_TRUE(t.world.RunningBehaviours().empty());
     t.Frames(1);
     EXPECT_EQ(Take(), Calls{});
@@ -172,8 +176,10 @@ TEST_F(WorldEdgeTest, ASiblingRemovedFromAnOnDisableOfTheDyingObjectGetsOneOnDes
     Take();
     SceneObject::Destroy(o);
     Calls got = Take();
-    EXPECT_EQ(std::count(got.begin(), got.end(), "O:OnDestroy"), 2) << ::testing::PrintToString(got);
-    EXPECT_EQ(std::count(got.begin(), got.end(), "O:OnDisable"), 2) << ::testing::PrintToString(got);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "O:OnDestroy"), 2)
+        << ::testing::PrintToString(got);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "O:OnDisable"), 2)
+        << ::testing::PrintToString(got);
 }
 
 TEST_F(WorldEdgeTest, ADyingObjectCannotBeMovedOutOfItsTreeOrGiveBirth) {
@@ -207,7 +213,8 @@ TEST_F(WorldEdgeTest, ADyingObjectCannotBeMovedOutOfItsTreeOrGiveBirth) {
 class SceneFolder {
 public:
     SceneFolder() {
-        dir = std::filesystem::temp_directory_path() / ("curbside-world-test-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("curbside-world-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "Next.json") << R"({"objects": [{"name": "NextRoot"}]})";
     }
@@ -225,7 +232,8 @@ TEST_F(WorldEdgeTest, OldRootsDestroyingEachOtherDuringALoad) {
     t.Frames(1);
     Take();
     ASSERT_TRUE(t.world.LoadSceneNow("Next"));
-    EXPECT_EQ(Take(), (Calls{"First:OnDisable", "First:OnDestroy", "Second:OnDisable", "Second:OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"First:OnDisable", "First:OnDestroy", "Second:OnDisable",
+                             "Second:OnDestroy"}));
     ASSERT_EQ(t.world.Roots().size(), 1u);
     EXPECT_EQ(t.world.Roots()[0]->Name(), "NextRoot");
 }

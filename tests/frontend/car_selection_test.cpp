@@ -30,7 +30,9 @@ protected:
         audio.played.clear();
     }
     // Buy, choose, drive and lock, as shown.
-    std::vector<bool> Buttons() { return {Shown(kG + "Buy"), Shown(kG + "Choose"), Shown(kG + "Drive"), Shown(kG + "Lock")}; }
+    std::vector<bool> Buttons() {
+        return {Shown(kG + "Buy"), Shown(kG + "Choose"), Shown(kG + "Drive"), Shown(kG + "Lock")};
+    }
     bool ModelShown(int car) { return Shown("/Showroom/Cars/Car" + std::to_string(car)); }
     int CarCount() { return static_cast<int>(Garage().vehicle.size()); }
     int Price(int car) { return Garage().vehiclePrice.at(static_cast<size_t>(car)); }
@@ -81,8 +83,10 @@ TEST_F(GarageTest, BuyingNeedsTheWholePriceAndDoesNotChooseTheCar) {
         EXPECT_EQ(PreferenceStore::GetInt("Car1"), c.bought ? 1 : 0);
         EXPECT_EQ(Shown(kG + "NotEnoughCash"), !c.bought);
         EXPECT_EQ(Buttons(), c.bought ? kOwned : kNotOwned);
-        EXPECT_EQ(audio.played, c.bought ? std::vector<std::string>{"purchased"} : std::vector<std::string>{});
-        EXPECT_EQ(t.log.Lines(), c.bought ? std::vector<std::string>{} : std::vector<std::string>{"NoMoney"});
+        EXPECT_EQ(audio.played,
+                  c.bought ? std::vector<std::string>{"purchased"} : std::vector<std::string>{});
+        EXPECT_EQ(t.log.Lines(),
+                  c.bought ? std::vector<std::string>{} : std::vector<std::string>{"NoMoney"});
         EXPECT_EQ(GameConstants::currentCar(), 0);
         if (c.bought) {
             EXPECT_EQ(TextAt("/Canvas/Stats/CashPanel/Cash"), "0 $");
@@ -119,7 +123,8 @@ TEST_F(GarageTest, BarsAndPriceShowTheShownCarsRecord) {
     data.engineTorque = data.steeringSensitivity = data.suspensionDistance = data.nos = 0.5f;
     for (int i = 0; i < 3; ++i) Garage().NextCar();
     EXPECT_EQ(TextAt(kG + "Info/Price"), "4321");
-    for (const char* bar : {"EngineRow/Engine", "SteeringRow/Steering", "SuspensionRow/Suspension", "NitroRow/Nitro"})
+    for (const char* bar :
+         {"EngineRow/Engine", "SteeringRow/Steering", "SuspensionRow/Suspension", "NitroRow/Nitro"})
         EXPECT_EQ(At(kG + "Info/" + bar).GetComponent<Image>()->fillAmount, 0.5f) << bar;
 }
 
@@ -134,7 +139,8 @@ TEST_F(GarageTest, ASavedCarTheGarageDoesNotHaveShowsTheFirstCarWithOneLogLine) 
 }
 
 nlohmann::json SceneFile(const char* name) {
-    std::ifstream in(std::filesystem::path(CURBSIDE_ASSET_DIR) / "scenes" / (std::string(name) + ".json"));
+    std::ifstream in(std::filesystem::path(CURBSIDE_ASSET_DIR) / "scenes" /
+                     (std::string(name) + ".json"));
     return nlohmann::json::parse(in);
 }
 
@@ -171,7 +177,9 @@ TEST_F(GarageTest, TheGaragesCarsAreTheGameplayScenesInOrderAtTheirPrices) {
     for (size_t i = 0; i < g.vehicle.size(); ++i) {
         const nlohmann::json* model = Child((*showroom)["children"][i], "Model");
         ASSERT_TRUE(model);
-        EXPECT_EQ((*model)["prefab"], "Show" + (*playCars)["children"][i]["prefab"].get<std::string>()) << i;
+        EXPECT_EQ((*model)["prefab"],
+                  "Show" + (*playCars)["children"][i]["prefab"].get<std::string>())
+            << i;
     }
 }
 

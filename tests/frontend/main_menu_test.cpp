@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "platform/audio.h"
 #include "frontend/drag.h"
 #include "frontend/orbit_movement.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/game_time.h"
 
@@ -23,7 +23,8 @@ TEST_F(MenuTest, FirstStartWritesTheSixFirstRunValuesAndALaterStartWritesNothing
     Time::SetTimeScale(0);
     AudioListener::SetVolume(0);
     ASSERT_TRUE(t.world.LoadSceneNow("MainMenu"));
-    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "game/fixtures/AudioHost.json"));
+    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
+                                     "game/fixtures/AudioHost.json"));
     EXPECT_EQ(GameConstants::gameMode, GameMode::MegaRamp);  // set at creation
     t.Frames(1);
     EXPECT_EQ(store.All().size(), 6u);
@@ -58,8 +59,8 @@ TEST_F(MenuTest, FirstStartWritesTheSixFirstRunValuesAndALaterStartWritesNothing
 TEST_F(MenuTest, TheMenusStartAppliesNoQualityAndTheSettingsPanelShowsTheSavedOne) {
     PreferenceStore::SetInt("QualityLevel", 2);
     OpenMenu();
-    EXPECT_EQ(app.quality, 0);                   // the program applies it at launch, not the menu
-    EXPECT_TRUE(On(kSettings + "Quality1"));   // the layout's own state
+    EXPECT_EQ(app.quality, 0);                // the program applies it at launch, not the menu
+    EXPECT_TRUE(On(kSettings + "Quality1"));  // the layout's own state
     EXPECT_FALSE(On(kSettings + "Quality2"));
     menu->OpenSetting(true);
     EXPECT_FALSE(On(kSettings + "Quality1"));
@@ -168,7 +169,8 @@ TEST_F(MenuTest, WatchingWithoutALoadedVideoShowsTheNoticeAndKeepsTheDialogOpen)
     Answer("rh", true);
     Tap("/Canvas/FreeCash/Box/Watch");
     EXPECT_FALSE(Shown("/Canvas/FreeCash"));
-    EXPECT_NE(std::find(network.Calls().begin(), network.Calls().end(), "Show Rewarded rh"), network.Calls().end());
+    EXPECT_NE(std::find(network.Calls().begin(), network.Calls().end(), "Show Rewarded rh"),
+              network.Calls().end());
 }
 
 TEST_F(MenuTest, TheLevelListShowsTheTotalPlusOneButtonsAndLocksThoseAboveTheUnlockMark) {

@@ -28,7 +28,9 @@ public:
     bool IsPlaying(int) const override { return false; }
     void Release(int) override {}
     float ClipLength(const AudioClip&) override { return 1; }
-    int Count(const std::string& name) const { return static_cast<int>(std::count(played.begin(), played.end(), name)); }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(played.begin(), played.end(), name));
+    }
     std::vector<std::string> played;
 };
 
@@ -52,7 +54,8 @@ protected:
     // Loads the menu and starts it; `before` runs on the store first.
     void OpenMenu() {
         ASSERT_TRUE(t.world.LoadSceneNow("MainMenu"));
-        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "game/fixtures/AudioHost.json"));
+        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
+                                         "game/fixtures/AudioHost.json"));
         t.world.CreateObject("Facade").AddComponent<AdsManager>();
         Ready();  // runs the frame in which the menu starts
         menu = MainMenuScript::instance.TryGet();
@@ -62,7 +65,8 @@ protected:
         t.log.Clear();
     }
     int Interstitials() const {
-        return static_cast<int>(std::count(network.Calls().begin(), network.Calls().end(), "Load Interstitial ih"));
+        return static_cast<int>(
+            std::count(network.Calls().begin(), network.Calls().end(), "Load Interstitial ih"));
     }
     int Clicks() const { return audio.Count("button_click"); }
     SceneObject& At(const std::string& path) {

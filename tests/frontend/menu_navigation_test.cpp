@@ -43,7 +43,7 @@ TEST_F(NavigationTest, TheDpadMovesTheFocusAPressesAndBGoesBack) {
     Pad(GamepadButton::South);
     EXPECT_TRUE(Shown("/Canvas/FreeCash"));
     EXPECT_EQ(Focused(), "/Canvas/FreeCash/Box/Watch");  // only the dialog's buttons now
-    Pad(GamepadButton::East);  // closes the dialog with its own button
+    Pad(GamepadButton::East);                            // closes the dialog with its own button
     EXPECT_FALSE(Shown("/Canvas/FreeCash"));
     Pad(GamepadButton::East);  // the back action on the main panel
     EXPECT_TRUE(Shown("/Canvas/Exit"));

@@ -25,25 +25,56 @@ void Show(World& w, const char* path) { w.FindByPath(path)->SetActive(true); }
 
 const std::vector<View>& Views() {
     static const std::vector<View> views = {
-        {"main", [](MainMenuScript& m, World&) { m.MainMenu(); }, "/Canvas/MainPanel/Play", {"/Canvas/MainPanel/Play/Label"}},
-        {"stats", [](MainMenuScript& m, World&) { m.MainMenu(); }, "/Canvas/Stats/CashPanel",
+        {"main",
+         [](MainMenuScript& m, World&) { m.MainMenu(); },
+         "/Canvas/MainPanel/Play",
+         {"/Canvas/MainPanel/Play/Label"}},
+        {"stats",
+         [](MainMenuScript& m, World&) { m.MainMenu(); },
+         "/Canvas/Stats/CashPanel",
          {"/Canvas/Stats/CashPanel/Cash"}},
-        {"settings", [](MainMenuScript& m, World&) { m.OpenSetting(true); }, "/Canvas/Settings/Box",
-         {"/Canvas/Settings/Box/Title", "/Canvas/Settings/Box/QualityLabel", "/Canvas/Settings/Box/SoundLabel",
-          "/Canvas/Settings/Box/Close/Label"}},
-        {"modes", [](MainMenuScript& m, World&) { m.OpenModes(); }, "/Canvas/ModeSelection/Parking",
+        {"settings",
+         [](MainMenuScript& m, World&) { m.OpenSetting(true); },
+         "/Canvas/Settings/Box",
+         {"/Canvas/Settings/Box/Title", "/Canvas/Settings/Box/QualityLabel",
+          "/Canvas/Settings/Box/SoundLabel", "/Canvas/Settings/Box/Close/Label"}},
+        {"modes",
+         [](MainMenuScript& m, World&) { m.OpenModes(); },
+         "/Canvas/ModeSelection/Parking",
          {"/Canvas/ModeSelection/Parking/Label"}},
-        {"levels", [](MainMenuScript& m, World&) { m.ParkingMode(); }, "/Canvas/LevelSelection/Level0",
+        {"levels",
+         [](MainMenuScript& m, World&) { m.ParkingMode(); },
+         "/Canvas/LevelSelection/Level0",
          {"/Canvas/LevelSelection/Level0/Number"}},
-        {"garage", [](MainMenuScript& m, World&) { m.Garage(); }, "/Canvas/Garage/Info",
-         {"/Canvas/Garage/Info/CarName", "/Canvas/Garage/Info/Price", "/Canvas/Garage/Info/SuspensionRow/Label"}},
-        {"not_enough_cash", [](MainMenuScript& m, World& w) { m.Garage(); Show(w, "/Canvas/Garage/NotEnoughCash"); },
-         "/Canvas/Garage/NotEnoughCash/Box", {"/Canvas/Garage/NotEnoughCash/Box/Message"}},
-        {"exit", [](MainMenuScript& m, World&) { m.MainMenu(); m.OpenExit(true); }, "/Canvas/Exit/Box",
+        {"garage",
+         [](MainMenuScript& m, World&) { m.Garage(); },
+         "/Canvas/Garage/Info",
+         {"/Canvas/Garage/Info/CarName", "/Canvas/Garage/Info/Price",
+          "/Canvas/Garage/Info/SuspensionRow/Label"}},
+        {"not_enough_cash",
+         [](MainMenuScript& m, World& w) {
+             m.Garage();
+             Show(w, "/Canvas/Garage/NotEnoughCash");
+         },
+         "/Canvas/Garage/NotEnoughCash/Box",
+         {"/Canvas/Garage/NotEnoughCash/Box/Message"}},
+        {"exit",
+         [](MainMenuScript& m, World&) {
+             m.MainMenu();
+             m.OpenExit(true);
+         },
+         "/Canvas/Exit/Box",
          {"/Canvas/Exit/Box/Message", "/Canvas/Exit/Box/Yes/Label"}},
-        {"free_cash", [](MainMenuScript& m, World&) { m.OpenExit(false); m.GetFreeCahs_Dialoge(true); },
-         "/Canvas/FreeCash/Box", {"/Canvas/FreeCash/Box/Message"}},
-        {"no_video", [](MainMenuScript& m, World&) { m.WatchVideo(); }, "/Canvas/NoVideo/Box",
+        {"free_cash",
+         [](MainMenuScript& m, World&) {
+             m.OpenExit(false);
+             m.GetFreeCahs_Dialoge(true);
+         },
+         "/Canvas/FreeCash/Box",
+         {"/Canvas/FreeCash/Box/Message"}},
+        {"no_video",
+         [](MainMenuScript& m, World&) { m.WatchVideo(); },
+         "/Canvas/NoVideo/Box",
          {"/Canvas/NoVideo/Box/Message"}},
     };
     return views;
@@ -56,7 +87,8 @@ Rect RectOf(World& w, const std::string& path) {
 }
 
 bool Inside(Rect inner, Rect outer) {
-    return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 && inner.x + inner.width <= outer.x + outer.width + 1 &&
+    return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 &&
+           inner.x + inner.width <= outer.x + outer.width + 1 &&
            inner.y + inner.height <= outer.y + outer.height + 1;
 }
 
@@ -80,7 +112,8 @@ int Differing(const Picture& a, const Picture& b) {
     return n;
 }
 
-class MenuScreensTest : public testing::RenderTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class MenuScreensTest : public testing::RenderTest,
+                        public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     void SetUp() override {
         Open(GetParam().first, GetParam().second);
@@ -110,16 +143,18 @@ TEST_P(MenuScreensTest, EachPanelIsDrawnOnScreenWithItsTextsInsideItsBox) {
         Rgb fill = p.At(static_cast<int>(box.x + 6), static_cast<int>(box.y + box.height / 2));
         int area = static_cast<int>(box.width * box.height);
         int same = area - p.CountDifferent(static_cast<int>(box.x), static_cast<int>(box.y),
-                                           static_cast<int>(box.x + box.width), static_cast<int>(box.y + box.height),
-                                           fill, 12);
+                                           static_cast<int>(box.x + box.width),
+                                           static_cast<int>(box.y + box.height), fill, 12);
         EXPECT_GT(same, area / 3) << v.name;
-        Rgb outside = p.At(static_cast<int>(std::max(box.x - 8, 0.0f)), static_cast<int>(box.y + box.height / 2));
-        EXPECT_FALSE(outside.Near(fill, 4)) << v.name << ": the box does not stand out from " << outside;
+        Rgb outside = p.At(static_cast<int>(std::max(box.x - 8, 0.0f)),
+                           static_cast<int>(box.y + box.height / 2));
+        EXPECT_FALSE(outside.Near(fill, 4))
+            << v.name << ": the box does not stand out from " << outside;
         for (const char* text : v.texts) {
             Rect r = RectOf(world(), text);
-            EXPECT_TRUE(Inside(r, box)) << v.name << ": " << text << " at " << r.x << "," << r.y << " " << r.width
-                                        << "x" << r.height << " in " << box.x << "," << box.y << " " << box.width << "x"
-                                        << box.height;
+            EXPECT_TRUE(Inside(r, box)) << v.name << ": " << text << " at " << r.x << "," << r.y
+                                        << " " << r.width << "x" << r.height << " in " << box.x
+                                        << "," << box.y << " " << box.width << "x" << box.height;
             EXPECT_GT(Letters(p, r), 20) << v.name << ": " << text << " draws no letters";
         }
     }
@@ -140,7 +175,8 @@ TEST_P(MenuScreensTest, EachQualityStepChangesThePictureAtOnce) {
     }
     for (size_t a = 0; a < pictures.size(); ++a)
         for (size_t b = a + 1; b < pictures.size(); ++b)
-            EXPECT_GT(Differing(pictures[a], pictures[b]), pictures[a].width * pictures[a].height / 400)
+            EXPECT_GT(Differing(pictures[a], pictures[b]),
+                      pictures[a].width * pictures[a].height / 400)
                 << "levels " << 3 - a << " and " << 3 - b;
     Application::SetQualityHook(nullptr);
 }
@@ -148,7 +184,8 @@ TEST_P(MenuScreensTest, EachQualityStepChangesThePictureAtOnce) {
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuScreensTest,
                          ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace

@@ -20,10 +20,11 @@ TEST(OrbitClampAngle, WrapsOnceEachWayThenClamps) {
     const struct {
         float angle, min, max, expected;
     } cases[] = {
-        {400, -20, 80, 40}, {-400, -90, 90, -40}, {720, 0, 1000, 360}, {-500, -20, 80, -20},
-        {30, -20, 80, 30},  {-360, -400, 400, -360},
+        {400, -20, 80, 40},   {-400, -90, 90, -40}, {720, 0, 1000, 360},
+        {-500, -20, 80, -20}, {30, -20, 80, 30},    {-360, -400, 400, -360},
     };
-    for (auto c : cases) EXPECT_FLOAT_EQ(OrbitMovement::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
+    for (auto c : cases)
+        EXPECT_FLOAT_EQ(OrbitMovement::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
 }
 
 class OrbitTest : public ::testing::Test {

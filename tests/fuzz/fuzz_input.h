@@ -17,7 +17,8 @@ namespace curbside::fuzz {
 
 inline const std::filesystem::path& WorkFolder() {
     static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("curbside-fuzz-" + std::to_string(getpid()));
+        auto f =
+            std::filesystem::temp_directory_path() / ("curbside-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(f / "prefabs");
         std::atexit([] {
             std::error_code ec;

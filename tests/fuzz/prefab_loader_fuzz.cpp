@@ -9,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
     static const fs::path scene = [] {
         fs::path file = curbside::fuzz::WorkFolder() / "Scene.json";
-        std::ofstream(file) << R"({"objects": [{"prefab": "Fuzzed"},)"
-                               R"( {"prefab": "Fuzzed", "name": "Again", "transform": {"position": [1, 2, 3]}}]})";
+        std::ofstream(file)
+            << R"({"objects": [{"prefab": "Fuzzed"},)"
+               R"( {"prefab": "Fuzzed", "name": "Again", "transform": {"position": [1, 2, 3]}}]})";
         return file;
     }();
     static curbside::World* world = [] {
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w->prefabFolders.push_back(fs::path(CURBSIDE_ASSET_DIR) / "prefabs");
         return w;
     }();
-    curbside::fuzz::WriteInput(curbside::fuzz::WorkFolder() / "prefabs" / "Fuzzed.json", data, size);
+    curbside::fuzz::WriteInput(curbside::fuzz::WorkFolder() / "prefabs" / "Fuzzed.json", data,
+                               size);
     curbside::SceneLoader loader(*world);
     if (!loader.Build(scene) && loader.Error().empty()) __builtin_trap();
     return 0;

@@ -27,7 +27,7 @@ TEST_F(GameConstantsTest, FreshInstallationReadsTheAbsentValues) {
     EXPECT_EQ(PreferenceStore::GetInt(keys::ParkingLevelUnlocked, 0), 0);
     EXPECT_EQ(PreferenceStore::GetInt(keys::RampLevel, 0), 0);
     EXPECT_NE(PreferenceStore::GetInt(keys::CarOwnership(0), 0), 1);  // no car owned
-    EXPECT_TRUE(store.All().empty());  // reading writes nothing
+    EXPECT_TRUE(store.All().empty());                                 // reading writes nothing
 }
 
 TEST_F(GameConstantsTest, PropertiesGoStraightToTheStore) {

@@ -43,7 +43,8 @@ protected:
         PreferenceStore::Install(&store);
         GameConstants::isGameStarted = false;
         GameConstants::currentParkingLevel = 0;
-        ASSERT_TRUE(t.world.LoadAdditive(CURBSIDE_TEST_DIR "/game/fixtures/gameplay/Persistent.json"));
+        ASSERT_TRUE(
+            t.world.LoadAdditive(CURBSIDE_TEST_DIR "/game/fixtures/gameplay/Persistent.json"));
     }
     void TearDown() override {
         GameConstants::gameMode = GameMode::FreeRoam;
@@ -81,7 +82,8 @@ TEST_F(GameManagerTest, CreationTakesTheSavedCar) {
     GameManager& gm = Play(GameMode::FreeRoam);
     EXPECT_EQ(gm.ownCar.TryGet(), &At("/Cars/Car1"));
     EXPECT_EQ(gm.playerCar.TryGet(), At("/Cars/Car1").GetComponent<VehicleController>());
-    EXPECT_EQ(gm.miniMap->FollowTarget(), &At("/Cars/Car1"));  // the scene start points the minimap at it
+    EXPECT_EQ(gm.miniMap->FollowTarget(),
+              &At("/Cars/Car1"));  // the scene start points the minimap at it
 }
 
 TEST_F(GameManagerTest, ADamagedSavedCarPlaysCarZeroWithOneLine) {
@@ -135,7 +137,8 @@ TEST_F(GameManagerTest, StartPutsTheSceneIntoTheStoredMode) {
 
 TEST_F(GameManagerTest, AModeOutsideTheListSetsNothingUp) {
     Play(static_cast<GameMode>(7));
-    for (const char* path : {"/MiniMapCamera", "/Parking", "/Stunt", "/Drag", "/Canvas/Hud/ResetCar"})
+    for (const char* path :
+         {"/MiniMapCamera", "/Parking", "/Stunt", "/Drag", "/Canvas/Hud/ResetCar"})
         EXPECT_FALSE(Active(path)) << path;
     EXPECT_TRUE(Active("/Traffic"));
     EXPECT_TRUE(GameConstants::isGameStarted);
@@ -289,7 +292,8 @@ TEST_F(GameManagerTest, CompletionPaysTheRewardAndTenXPAndShowsItsScreen) {
     EXPECT_TRUE(Active("/Canvas/Hud/Complete"));
     EXPECT_EQ(TextAt("/Canvas/Hud/Complete/Reward"), "130");
     EXPECT_EQ(LastCue(), "level_complete");
-    EXPECT_EQ(analytics.events.back(), (Event{ProgressionStatus::Complete, "Parking_Level_3_Complete"}));
+    EXPECT_EQ(analytics.events.back(),
+              (Event{ProgressionStatus::Complete, "Parking_Level_3_Complete"}));
     // The screen asks for the banner (the only request that logs before the network is up).
     EXPECT_EQ(t.log.Lines(), std::vector<std::string>{"Big Banner"});
 }
@@ -402,7 +406,9 @@ TEST_F(GameManagerTest, TheSavedLayoutIsAppliedAtStartAndTheOutlineStays) {
         GameManager& gm = Play(GameMode::FreeRoam);
         EXPECT_EQ(gm.drivingControls->Layout(), layout);
         for (const char* root : {"ButtonsLayout", "TiltLayout", "WheelLayout"})
-            EXPECT_EQ(Active((std::string("/Canvas/Driving/") + root).c_str()), root == std::string(shown)) << root;
+            EXPECT_EQ(Active((std::string("/Canvas/Driving/") + root).c_str()),
+                      root == std::string(shown))
+                << root;
         SceneObject& outline = *gm.controlOutline;
         EXPECT_EQ(outline.Parent(), &At("/Canvas/Controls/Buttons"));
         EXPECT_EQ(outline.LocalPosition(), Vector3(5, 5, 0));

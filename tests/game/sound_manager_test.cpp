@@ -29,14 +29,22 @@ protected:
 
 TEST_F(SoundManagerTest, EachCuePlaysItsClipOnTheEffectsSource) {
     const std::pair<AudioClp, const char*> cues[] = {
-        {AudioClp::LevelComplete, "level_complete"}, {AudioClp::LevelFail, "level_fail"},
-        {AudioClp::ButtonClick, "button_click"},     {AudioClp::AcceptMission, "accept_mission"},
-        {AudioClp::SelectCar, "select_car"},         {AudioClp::Purchased, "purchased"},
-        {AudioClp::LetsGo, "lets_go"},               {AudioClp::CheckPoint, "check_point"},
-        {AudioClp::Coin, "coin"},                    {AudioClp::Parked, "parked"},
-        {AudioClp::NoMoney, "no_money"},             {AudioClp::CarChange, "car_change"},
-        {AudioClp::Three, "three"},                  {AudioClp::Two, "two"},
-        {AudioClp::One, "one"},                      {AudioClp::GO, "go"},
+        {AudioClp::LevelComplete, "level_complete"},
+        {AudioClp::LevelFail, "level_fail"},
+        {AudioClp::ButtonClick, "button_click"},
+        {AudioClp::AcceptMission, "accept_mission"},
+        {AudioClp::SelectCar, "select_car"},
+        {AudioClp::Purchased, "purchased"},
+        {AudioClp::LetsGo, "lets_go"},
+        {AudioClp::CheckPoint, "check_point"},
+        {AudioClp::Coin, "coin"},
+        {AudioClp::Parked, "parked"},
+        {AudioClp::NoMoney, "no_money"},
+        {AudioClp::CarChange, "car_change"},
+        {AudioClp::Three, "three"},
+        {AudioClp::Two, "two"},
+        {AudioClp::One, "one"},
+        {AudioClp::GO, "go"},
     };
     for (auto [cue, clip] : cues) {
         SoundManager::instance->PlayAudioClip(cue);
@@ -96,7 +104,7 @@ TEST_F(SoundManagerTest, VolumesFollowTheSavedSettingsOnTheNextFrame) {
     PreferenceStore::SetFloat("Music", 0.5f);
     t.Frames(1);
     EXPECT_EQ(effects->volume, 1.0f);  // the cue that was sounding becomes audible
-    EXPECT_EQ(music->volume, 0.5f);     // partial volumes pass through
+    EXPECT_EQ(music->volume, 0.5f);    // partial volumes pass through
     EXPECT_EQ(effects->PlayingClip().name, "level_complete");
 
     PreferenceStore::SetFloat("Sound", 0.0f);

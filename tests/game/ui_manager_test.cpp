@@ -28,7 +28,9 @@ protected:
         GameConstants::gameMode = GameMode::FreeRoam;
         GameConstants::currentParkingLevel = 0;
     }
-    std::string TextAt(const char* path) { return t.world.FindByPath(path)->GetComponent<Text>()->text; }
+    std::string TextAt(const char* path) {
+        return t.world.FindByPath(path)->GetComponent<Text>()->text;
+    }
     bool Shown(const char* path) { return t.world.FindByPath(path)->ActiveSelf(); }
 
     testing::TestWorld t{CURBSIDE_TEST_DIR "/game/fixtures"};

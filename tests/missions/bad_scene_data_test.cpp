@@ -14,7 +14,8 @@ class BadSceneDataTest : public testing::MissionTest {};
 TEST_F(BadSceneDataTest, AParkingLevelTheSceneDoesNotHaveIsOneLogLine) {
     Play(GameMode::Parking, 7);
     t.Seconds(2);
-    EXPECT_EQ(t.log.Count("ParkingManager: level 7 is not among the 3 levels of the scene"), 1u) << Log();
+    EXPECT_EQ(t.log.Count("ParkingManager: level 7 is not among the 3 levels of the scene"), 1u)
+        << Log();
     EXPECT_FALSE(Find("/Cars/Car0").ActiveSelf());
     EXPECT_TRUE(analytics.events.empty());
 }
@@ -38,7 +39,8 @@ TEST_F(BadSceneDataTest, ABayWithoutAMapMarkerStillPlays) {
     ASSERT_TRUE(RunUntil([&] { return Find("/Cars/Car0").ActiveSelf(); }, 1)) << Log();
     ASSERT_TRUE(DriveTo(14));
     ASSERT_TRUE(RunUntil([&] { return Active("/Canvas/Hud/Complete"); }, 3)) << Log();
-    EXPECT_EQ(t.log.Count("ParkingManager: the bay /Levels/Level0/Bay carries no MapMarker"), 1u) << Log();
+    EXPECT_EQ(t.log.Count("ParkingManager: the bay /Levels/Level0/Bay carries no MapMarker"), 1u)
+        << Log();
 }
 
 // The level start waits half a second between taking the bay and aiming the
@@ -69,7 +71,8 @@ TEST_F(BadSceneDataTest, AParkingDriverWithoutItsCoverStillStartsTheLevel) {
 TEST_F(BadSceneDataTest, AStuntTrackTheSceneDoesNotHaveIsOneLogLine) {
     Play(GameMode::MegaRamp, 5);
     t.Seconds(1);
-    EXPECT_EQ(t.log.Count("ImpossibleTrack: track 5 is not among the 3 tracks of the scene"), 1u) << Log();
+    EXPECT_EQ(t.log.Count("ImpossibleTrack: track 5 is not among the 3 tracks of the scene"), 1u)
+        << Log();
     EXPECT_FALSE(Find("/Cars/Car0").ActiveSelf());
 }
 

@@ -24,7 +24,9 @@ protected:
     bool Completed() { return Active("/Canvas/Hud/Complete"); }
     bool Failed() { return Active("/Canvas/Hud/Fail"); }
     // Runs until the count-down releases the cars.
-    void WaitForRelease() { ASSERT_TRUE(RunUntil([&] { return Driver().isOn; }, 10)) << Log(); }
+    void WaitForRelease() {
+        ASSERT_TRUE(RunUntil([&] { return Driver().isOn; }, 10)) << Log();
+    }
 };
 
 TEST_F(DragTest, GridAndCountDownHoldBothCarsInNeutralUntilRelease) {
@@ -33,7 +35,8 @@ TEST_F(DragTest, GridAndCountDownHoldBothCarsInNeutralUntilRelease) {
     EXPECT_FALSE(Active("/Traffic"));
     EXPECT_EQ(Driver().player_Rank, 1);
     EXPECT_TRUE(Opponent().NeutralGear());
-    EXPECT_NEAR(Distance(Find("/Opponent").Position(), Find("/Strip/OpponentGrid").Position()), 0, 1e-3f);
+    EXPECT_NEAR(Distance(Find("/Opponent").Position(), Find("/Strip/OpponentGrid").Position()), 0,
+                1e-3f);
     // The player floors it from the start; neutral keeps the car standing.
     Pedals(1);
 
@@ -42,18 +45,19 @@ TEST_F(DragTest, GridAndCountDownHoldBothCarsInNeutralUntilRelease) {
     };
     std::vector<Step> seen;
     std::vector<double> at;
-    RunUntil([&] { return Driver().isOn; }, 10, [&] {
-        if (!Active("/Canvas/Hud/CountDown")) return;
-        if (!seen.empty() && seen.back().text == CountDownText()) return;
-        std::string camera;
-        for (int i = 0; i < 3; ++i)
-            if (Active("/Cams/Cam" + std::to_string(i))) camera += std::to_string(i);
-        seen.push_back({CountDownText(), Cue(), camera});
-        at.push_back(Time::PlayTime());
-        EXPECT_TRUE(Player().NeutralGear());
-        EXPECT_TRUE(Opponent().NeutralGear());
-        EXPECT_FALSE(Driver().isOn);
-    });
+    RunUntil([&] { return Driver().isOn; }, 10,
+             [&] {
+                 if (!Active("/Canvas/Hud/CountDown")) return;
+                 if (!seen.empty() && seen.back().text == CountDownText()) return;
+                 std::string camera;
+                 for (int i = 0; i < 3; ++i)
+                     if (Active("/Cams/Cam" + std::to_string(i))) camera += std::to_string(i);
+                 seen.push_back({CountDownText(), Cue(), camera});
+                 at.push_back(Time::PlayTime());
+                 EXPECT_TRUE(Player().NeutralGear());
+                 EXPECT_TRUE(Opponent().NeutralGear());
+                 EXPECT_FALSE(Driver().isOn);
+             });
     ASSERT_EQ(seen.size(), 4u) << Log();
     EXPECT_EQ(seen[0].text, "3");
     EXPECT_EQ(seen[0].camera, "0");
@@ -71,8 +75,10 @@ TEST_F(DragTest, GridAndCountDownHoldBothCarsInNeutralUntilRelease) {
     EXPECT_NEAR(Time::PlayTime() - at[3], 1.0, 1.0 / 60 + 1e-6);
 
     // Held all along, the cars have not moved from the grid.
-    EXPECT_NEAR(Distance(Player().Owner().Position(), Find("/Strip/PlayerGrid").Position()), 0, 0.1f);
-    EXPECT_NEAR(Distance(Find("/Opponent").Position(), Find("/Strip/OpponentGrid").Position()), 0, 0.1f);
+    EXPECT_NEAR(Distance(Player().Owner().Position(), Find("/Strip/PlayerGrid").Position()), 0,
+                0.1f);
+    EXPECT_NEAR(Distance(Find("/Opponent").Position(), Find("/Strip/OpponentGrid").Position()), 0,
+                0.1f);
     EXPECT_FALSE(Player().NeutralGear());
     EXPECT_FALSE(Opponent().NeutralGear());
     EXPECT_TRUE(Opponent().EngineRunning());
@@ -117,8 +123,10 @@ TEST_F(DragTest, PlayerFirstWinsTheRaceAndTheOpponentIsStoppedAtTheLine) {
     EXPECT_EQ(Get<Rigidbody>("/Opponent").drag, 0);
     EXPECT_FALSE(Player().EngineRunning());
     EXPECT_FALSE(Driver().isOn);
-    EXPECT_NEAR(Distance(Player().Owner().Position(), Find("/Strip/PlayerGrid").Position()), 0, 1e-3f);
-    EXPECT_NEAR(Distance(Find("/Opponent").Position(), Find("/Strip/OpponentGrid").Position()), 0, 1e-3f);
+    EXPECT_NEAR(Distance(Player().Owner().Position(), Find("/Strip/PlayerGrid").Position()), 0,
+                1e-3f);
+    EXPECT_NEAR(Distance(Find("/Opponent").Position(), Find("/Strip/OpponentGrid").Position()), 0,
+                1e-3f);
 }
 
 TEST_F(DragTest, OpponentFirstMakesThePlayerLose) {
@@ -172,7 +180,8 @@ TEST_F(DragTest, ReactivatingTheDriverStartsTheRaceAgain) {
     // Half a second later the player's car is put back on the grid (it keeps
     // its speed; neutral gear only takes the drive away).
     SceneObject& grid = Find("/Strip/PlayerGrid");
-    EXPECT_TRUE(RunUntil([&] { return Distance(Player().Owner().Position(), grid.Position()) < 0.5f; }, 0.6));
+    EXPECT_TRUE(RunUntil(
+        [&] { return Distance(Player().Owner().Position(), grid.Position()) < 0.5f; }, 0.6));
     EXPECT_TRUE(Player().NeutralGear());
     ASSERT_TRUE(RunUntil([&] { return CountDownText() == "3"; }, 2)) << Log();
     WaitForRelease();

@@ -1,9 +1,9 @@
 // Stunt tracks on the gameplay fixture with real physics: the start, the
 // checkpoint that moves the reset target, hazards, the finish and the advance
 // and unlock of the tracks.
+#include "missions/impossible_track.h"
 #include "game/loading_caller.h"
 #include "mission_fixture.h"
-#include "missions/impossible_track.h"
 #include "missions/player_script.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -21,7 +21,9 @@ protected:
         for (auto& e : analytics.events) n += e.status == ProgressionStatus::Fail;
         return n;
     }
-    void WaitForPlacement() { ASSERT_TRUE(RunUntil([&] { return Car().ActiveSelf(); }, 1)) << Log(); }
+    void WaitForPlacement() {
+        ASSERT_TRUE(RunUntil([&] { return Car().ActiveSelf(); }, 1)) << Log();
+    }
     // Track positions are along +z from the shared start point.
     float TrackZ(float local) { return Find("/Tracks/Start").Position().z + local; }
 };
@@ -34,7 +36,8 @@ TEST_F(StuntTest, StartActivatesTheTrackAndPlacesTheCarAtTheStart) {
     EXPECT_TRUE(Active("/Tracks/Track1"));
     EXPECT_FALSE(Active("/Tracks/Track0"));
     EXPECT_TRUE(Active("/Canvas/Hud/ResetCar"));
-    EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(), GameManager::instance->playerCar.TryGet());
+    EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(),
+              GameManager::instance->playerCar.TryGet());
     EXPECT_FALSE(Car().ActiveSelf());
 
     WaitForPlacement();
@@ -53,7 +56,8 @@ TEST_F(StuntTest, AResetBeforeTheCarIsPlacedLeavesTheCarFreeToDrive) {
     ASSERT_TRUE(Active("/Canvas/Hud/ResetCar"));
     for (const OperationBinding& b : Get<Button>("/Canvas/Hud/ResetCar").onClick) b.Invoke();
     EXPECT_FALSE(Get<Rigidbody>("/Cars/Car0").isKinematic);
-    EXPECT_EQ(t.log.Count("ImpossibleTrack: no reset target before the track has started"), 1u) << Log();
+    EXPECT_EQ(t.log.Count("ImpossibleTrack: no reset target before the track has started"), 1u)
+        << Log();
     WaitForPlacement();
     EXPECT_FALSE(Get<Rigidbody>("/Cars/Car0").isKinematic);
     ASSERT_TRUE(DriveTo(TrackZ(8))) << Car().Position().z;

@@ -63,7 +63,8 @@ TEST_F(IndicatorTest, ArrowModeForTargetsBehindBesideOrTooClose) {
         EXPECT_TRUE(ArrowShown()) << c.what;
         EXPECT_NEAR(ArrowRoll(), c.roll, 1e-2) << c.what;
         Quaternion expected = Quaternion::Euler(0, 180, c.roll);
-        EXPECT_LT(Quaternion::Angle(indicator->arrow2D_Object->LocalRotation(), expected), 0.1) << c.what;
+        EXPECT_LT(Quaternion::Angle(indicator->arrow2D_Object->LocalRotation(), expected), 0.1)
+            << c.what;
         EXPECT_EQ(indicator->distanceWithArrow_Text->text, c.text) << c.what;
         EXPECT_EQ(indicator->distanceOnDestination_Text->text, "untouched") << c.what;
         EXPECT_NEAR(indicator->totalDistance, c.target.Magnitude(), 1e-4) << c.what;

@@ -27,7 +27,8 @@ protected:
 
     MissionTest() {
         PreferenceStore::Install(&prefs);
-        t.world.prefabFolders.insert(t.world.prefabFolders.begin(), std::string(kPlayFolder) + "/prefabs");
+        t.world.prefabFolders.insert(t.world.prefabFolders.begin(),
+                                     std::string(kPlayFolder) + "/prefabs");
         GameConstants::gameMode = GameMode::FreeRoam;
         GameConstants::currentParkingLevel = 0;
         GameConstants::currentRampMission = 0;
@@ -41,7 +42,9 @@ protected:
         GameConstants::currentParkingLevel = level;
         GameConstants::currentRampMission = level;
         if (!t.world.FindByPath("/Persistent")) {
-            ASSERT_TRUE(t.world.LoadAdditive(std::string(kPlayFolder) + "/scenes/MissionPersistent.json")) << Log();
+            ASSERT_TRUE(
+                t.world.LoadAdditive(std::string(kPlayFolder) + "/scenes/MissionPersistent.json"))
+                << Log();
         }
         ASSERT_TRUE(t.world.LoadSceneNow("Game")) << Log();
         t.Frames(1);
@@ -69,7 +72,8 @@ protected:
     }
     // Frames until `done` holds, at most `seconds` of play time; false on time-out.
     // `each` runs after every frame.
-    bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
+    bool RunUntil(const std::function<bool()>& done, double seconds,
+                  const std::function<void()>& each = {}) {
         double until = Time::PlayTime() + seconds;
         while (!done()) {
             if (Time::PlayTime() > until) return false;
@@ -85,7 +89,9 @@ protected:
         Pedals(0.5f);
         bool reached = RunUntil([&] { return car.Position().z >= z; }, seconds, each);
         Pedals(0, 1);
-        bool stopped = RunUntil([&] { return std::abs(GameManager::instance->playerCar->Speed()) < 0.1f; }, seconds, each);
+        bool stopped =
+            RunUntil([&] { return std::abs(GameManager::instance->playerCar->Speed()) < 0.1f; },
+                     seconds, each);
         Pedals(0);
         return reached && stopped;
     }

@@ -55,9 +55,11 @@ TEST_F(ParkingTest, StartPlacesTheCarAimsTheIndicatorAndReportsTheStart) {
     EXPECT_TRUE(Find("/Levels/Level1/Bay/Icon").ActiveSelf());
     EXPECT_EQ(Get<MiniMap>("/MiniMap").FollowTarget(), &Car());
     ASSERT_EQ(analytics.events.size(), 1u);
-    EXPECT_EQ(analytics.events[0], (testing::RecordingAnalytics::Event{ProgressionStatus::Start, "Parking_Level_1_Start"}));
+    EXPECT_EQ(analytics.events[0], (testing::RecordingAnalytics::Event{ProgressionStatus::Start,
+                                                                       "Parking_Level_1_Start"}));
     // The car becomes the active player vehicle when it is switched on.
-    EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(), GameManager::instance->playerCar.TryGet());
+    EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(),
+              GameManager::instance->playerCar.TryGet());
 }
 
 // Resuming shows the indicator in this mode, also before the level start has
@@ -76,7 +78,9 @@ TEST_F(ParkingTest, PauseAndResumeBeforeTheCarIsPlacedLeaveTheIndicatorWaiting) 
     t.Frames(1);
     EXPECT_EQ(t.log.Count("MissingReference"), 0u) << Log();
     EXPECT_EQ(indicator.targetDestination.TryGet(), &Find("/Levels/Level0/Bay"));
-    EXPECT_NEAR(indicator.totalDistance, Distance(Find("/PlayerCamera").Position(), Find("/Levels/Level0/Bay").Position()), 1e-3f);
+    EXPECT_NEAR(indicator.totalDistance,
+                Distance(Find("/PlayerCamera").Position(), Find("/Levels/Level0/Bay").Position()),
+                1e-3f);
 }
 
 TEST_F(ParkingTest, AnIndicatorAlreadyActiveOnlyChangesItsTarget) {
@@ -130,7 +134,8 @@ TEST_F(ParkingTest, LeavingAfterOnePointFourSecondsStartsTheCountAgain) {
     ASSERT_FALSE(Completed());
     EXPECT_NEAR(Sensor().t, 0.1f, 0.02f);
     // Back to the start, as a reset would put it, out of the bay.
-    Car().SetPositionAndRotation(Find("/Levels/Level0/StartPoint").Position(), Quaternion::Identity());
+    Car().SetPositionAndRotation(Find("/Levels/Level0/StartPoint").Position(),
+                                 Quaternion::Identity());
     GameManager::instance->playerCar->SetSpeed(0);
     t.Frames(3);
     EXPECT_FALSE(Sensor().inParking);
@@ -154,11 +159,10 @@ TEST_F(ParkingTest, AdvanceAndUnlockTable) {
         int level, mark;
         int nextLevel, nextMark, paid;
     } cases[] = {
-        {0, 0, 1, 1, 100},  // the highest unlocked level unlocks the next
-        {1, 1, 2, 2, 200},  // the last level too
-        {0, 2, 1, 2, 100},  // a level played again leaves the mark
-        {1, 2, 2, 2, 200},
-        {2, 2, 0, 2, 300},  // the last level wraps to level 0 and pays entry 0
+        {0, 0, 1, 1, 100},                     // the highest unlocked level unlocks the next
+        {1, 1, 2, 2, 200},                     // the last level too
+        {0, 2, 1, 2, 100},                     // a level played again leaves the mark
+        {1, 2, 2, 2, 200}, {2, 2, 0, 2, 300},  // the last level wraps to level 0 and pays entry 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " with mark " + std::to_string(c.mark));

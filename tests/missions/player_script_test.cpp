@@ -1,8 +1,8 @@
 // The car's sensor flags and its dwell timer in the parking bay, and the
 // distance to the drag race's finish.
+#include "missions/player_script.h"
 #include "mission_fixture.h"
 #include "missions/drag_race.h"
-#include "missions/player_script.h"
 #include "platform/physics.h"
 
 namespace curbside {
@@ -99,7 +99,8 @@ TEST_F(SensorTest, CalculatePosIsTheDistanceToTheFinishPoint) {
     ASSERT_TRUE(RunUntil([&] { return Car().ActiveSelf(); }, 1));
     Vector3 finish = Find("/Strip/FinishPoint").Position();
     EXPECT_NEAR(Sensor().CalculatePos(), Distance(Car().Position(), finish), 1e-4f);
-    EXPECT_NEAR(Get<PlayerScript>("/Opponent").CalculatePos(), Distance(Find("/Opponent").Position(), finish), 1e-4f);
+    EXPECT_NEAR(Get<PlayerScript>("/Opponent").CalculatePos(),
+                Distance(Find("/Opponent").Position(), finish), 1e-4f);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input_state.h"
-#include "physics/physics_system.h"
 #include "missions/rotate_z_via_drag.h"
+#include "physics/physics_system.h"
 #include "platform/camera.h"
 #include "support/test_world.h"
 
@@ -21,15 +21,19 @@ protected:
     }
     // The mouse pressed at, or moved to, `p` for the next frame.
     void PointerAt(Vector2 p, bool press) {
-        if (press) InputState::Instance().PointerDown(-1, p);
-        else InputState::Instance().PointerMove(-1, p);
+        if (press)
+            InputState::Instance().PointerDown(-1, p);
+        else
+            InputState::Instance().PointerMove(-1, p);
         t.Frames(1);
     }
     void Release(Vector2 p) {
         InputState::Instance().PointerUp(-1, p);
         t.Frames(1);
     }
-    RotateZViaDrag& Prop(const char* path) { return *t.world.FindByPath(path)->GetComponent<RotateZViaDrag>(); }
+    RotateZViaDrag& Prop(const char* path) {
+        return *t.world.FindByPath(path)->GetComponent<RotateZViaDrag>();
+    }
     Vector2 ScreenPointOf(const char* path) {
         Vector3 s = Camera::Main()->WorldToScreenPoint(t.world.FindByPath(path)->Position());
         return {s.x, s.y};

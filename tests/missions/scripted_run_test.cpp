@@ -68,7 +68,8 @@ TEST_F(ScriptedMissionTest, DragRaceWonAndLost) {
         const char* script;
         int cash, xp;
         const char* screen;
-    } cases[] = {{"drag_win.script", 300, 10, "/Canvas/Hud/Complete"}, {"drag_lose.script", 150, 0, "/Canvas/Hud/Fail"}};
+    } cases[] = {{"drag_win.script", 300, 10, "/Canvas/Hud/Complete"},
+                 {"drag_lose.script", 150, 0, "/Canvas/Hud/Fail"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         prefs = MemoryPreferenceBackend();

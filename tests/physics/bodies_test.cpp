@@ -229,7 +229,8 @@ TEST_F(BodiesTest, ChildCollidersShapeTheirParentsBody) {
     EXPECT_EQ(hit.collider->Owner().Name(), "Ground");
     // A part moved by code reshapes the body.
     right.SetLocalPosition({3, 0, 0});
-    EXPECT_FALSE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, 10, hit, false, nullptr) && hit.collider == &rightCollider);
+    EXPECT_FALSE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, 10, hit, false, nullptr) &&
+                 hit.collider == &rightCollider);
     ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 10, hit));
     EXPECT_EQ(hit.collider, &rightCollider);
 }
@@ -275,7 +276,8 @@ TEST_F(BodiesTest, BadMeshIsLeftOutWithOneLogLine) {
     mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     mesh.indices = {0, 1, 7};
     Ticks(2);
-    EXPECT_EQ(t.log.Count("MeshCollider on /Broken left out of the physics world: index 7"), 1u) << Log();
+    EXPECT_EQ(t.log.Count("MeshCollider on /Broken left out of the physics world: index 7"), 1u)
+        << Log();
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0.2f, 5, 0.2f}, {0, -1, 0}, 10, hit));
 }

@@ -1,7 +1,7 @@
 // What a car throws off: exhaust flames only while the nitro boosts, and
 // tyre smoke and skid marks only from wheels that slide on the ground.
-#include "physics_fixture.h"
 #include "platform/car_effects.h"
+#include "physics_fixture.h"
 #include "platform/render_components.h"
 #include "platform/vehicle.h"
 
@@ -16,10 +16,12 @@ protected:
         marks = &SceneObject::Create("Marks").AddComponent<SkidMarks>();
         effects = &car.AddComponent<CarEffects>();
         auto emitter = [&](const char* name) {
-            return Ref<ParticleEmitter>(&SceneObject::Create(name, &car).AddComponent<ParticleEmitter>());
+            return Ref<ParticleEmitter>(
+                &SceneObject::Create(name, &car).AddComponent<ParticleEmitter>());
         };
         effects->nitroFlames = {emitter("Flame")};
-        for (const char* n : {"SmokeFL", "SmokeFR", "SmokeRL", "SmokeRR"}) effects->tyreSmoke.push_back(emitter(n));
+        for (const char* n : {"SmokeFL", "SmokeFR", "SmokeRL", "SmokeRR"})
+            effects->tyreSmoke.push_back(emitter(n));
         vehicle = car.GetComponent<VehicleController>();
         Seconds(1);
     }

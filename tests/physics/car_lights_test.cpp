@@ -1,8 +1,8 @@
 // Rear lamps follow the driving: brake lights while braking forward or on the
 // handbrake, reverse lights once the held brake backs the car up, neither
 // while cruising; a city car shows its brake lights while it waits.
-#include "physics_fixture.h"
 #include "platform/car_lights.h"
+#include "physics_fixture.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 

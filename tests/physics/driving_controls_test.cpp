@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         t.world.AddSystem(&ui);
         Load("strip");
-        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "physics/fixtures/controls.json"))
+        ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
+                                         "physics/fixtures/controls.json"))
             << Log();
         Ticks(1);
     }
@@ -68,7 +69,8 @@ TEST_F(DrivingControlsTest, SwitchingLayoutShowsItsOwnElementsOnly) {
     for (int n : {1, 2, 3, 0}) {
         Controls().SetLayout(n);
         EXPECT_EQ(Controls().Layout(), n);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(Find(roots[i]).ActiveSelf(), i == n) << n << " " << roots[i];
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Find(roots[i]).ActiveSelf(), i == n) << n << " " << roots[i];
     }
     Controls().SetLayout(7);
     EXPECT_EQ(Controls().Layout(), 0);
@@ -89,7 +91,8 @@ TEST_F(DrivingControlsTest, TiltSteersWithTheDeviceInLandscape) {
         float steer;
     };
     // 3 degrees do nothing; full steering at 25.
-    for (Case c : {Case{0, 0}, Case{2, 0}, Case{14, 0.5f}, Case{25, 1}, Case{40, 1}, Case{-14, -0.5f}}) {
+    for (Case c :
+         {Case{0, 0}, Case{2, 0}, Case{14, 0.5f}, Case{25, 1}, Case{40, 1}, Case{-14, -0.5f}}) {
         SCOPED_TRACE(c.degrees);
         float r = c.degrees * kDeg2Rad;
         Feed().SetAcceleration({std::sin(r), -std::cos(r), 0});
@@ -116,7 +119,9 @@ TEST_F(DrivingControlsTest, WheelTurnedClockwiseSteersRightAndSpringsBack) {
         Ticks(1);
     }
     EXPECT_NEAR(In().steer, 45.0f / 135, 1e-3f);
-    EXPECT_NEAR(Quaternion::Angle(Find("/Canvas/Wheel/Wheel").LocalRotation(), Quaternion::Identity()), 45, 0.1f);
+    EXPECT_NEAR(
+        Quaternion::Angle(Find("/Canvas/Wheel/Wheel").LocalRotation(), Quaternion::Identity()), 45,
+        0.1f);
     // Round past the bottom: wrapping of screen angles must not jump.
     for (float a = 40; a >= -150; a -= 10) {
         Feed().PointerMove(0, onRim(a));
@@ -159,7 +164,8 @@ TEST_F(DrivingControlsTest, KeyboardControllerAndNamedInputsDriveInEveryLayout) 
         EXPECT_EQ(In().steer, 1);
         EXPECT_TRUE(In().handbrake);
         EXPECT_TRUE(In().nitro);
-        for (KeyCode k : {KeyCode::W, KeyCode::D, KeyCode::Space, KeyCode::LeftShift}) Feed().KeyUp(k);
+        for (KeyCode k : {KeyCode::W, KeyCode::D, KeyCode::Space, KeyCode::LeftShift})
+            Feed().KeyUp(k);
         Feed().KeyDown(KeyCode::DownArrow);
         Feed().KeyDown(KeyCode::LeftArrow);
         Ticks(1);

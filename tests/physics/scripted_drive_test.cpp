@@ -16,7 +16,9 @@ namespace {
 // Writes each volume the car enters to the debug log.
 class EnterLogger : public Behaviour {
 public:
-    void OnTriggerEnter(Collider& c) override { DebugLog("Car entered " + c.Owner().Name() + " (" + c.tag + ")"); }
+    void OnTriggerEnter(Collider& c) override {
+        DebugLog("Car entered " + c.Owner().Name() + " (" + c.tag + ")");
+    }
 };
 CURBSIDE_DESCRIBE(EnterLogger, t) {}
 
@@ -43,7 +45,8 @@ protected:
 };
 
 TEST_F(ScriptedDriveTest, HoldingThrottleDrivesIntoTheVolume) {
-    Run("# let the car settle, then drive\nwait 0.5\nhold throttle\nwait 6\nrelease throttle\nwait 0.5\n");
+    Run("# let the car settle, then drive\nwait 0.5\nhold throttle\nwait 6\nrelease throttle\nwait "
+        "0.5\n");
     auto dump = nlohmann::json::parse(StateDumpJson(t.world));
     EXPECT_EQ(Entered(dump) - before_, 1) << dump["log"].dump(1);
     // It got there by driving: past the line, and let go at the end.

@@ -102,8 +102,10 @@ TEST_F(TrafficTest, SeesWhatStandsJustRoundACorner) {
         float from, to;
         bool straight;
     };
-    const Case cases[] = {{5, 20, true}, {30, 45, false}, {40, 55, true}, {165, 180, true}, {150, 165, false}};
-    for (const Case& c : cases) EXPECT_EQ(lane.Straight(c.from, c.to), c.straight) << c.from << ".." << c.to;
+    const Case cases[] = {
+        {5, 20, true}, {30, 45, false}, {40, 55, true}, {165, 180, true}, {150, 165, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lane.Straight(c.from, c.to), c.straight) << c.from << ".." << c.to;
 
     Block({6, 1, 40});  // on the second leg, 5 m past the corner at B; its near face 45 m along
     Seconds(8);
@@ -115,7 +117,8 @@ TEST_F(TrafficTest, SeesWhatStandsJustRoundACorner) {
 }
 
 TEST_F(TrafficTest, StopsForThePlayersCarWithoutTouchingIt) {
-    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) / "physics/fixtures/parked_car.json"))
+    ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
+                                     "physics/fixtures/parked_car.json"))
         << Log();
     auto& car = Find("/Car");
     car.SetPositionAndRotation({0, 0.2f, 25}, Quaternion::Euler(0, 90, 0));  // across the lane
@@ -162,7 +165,8 @@ TEST_F(TrafficTest, HiddenTrafficKeepsItsPlaceAndGoesOn) {
     Vector3 at = CabAt();
     Find("/Traffic").SetActive(false);
     RaycastHit hit;
-    EXPECT_FALSE(Physics::Raycast(at + Vector3{0, 5, 0}, {0, -1, 0}, 4.5f, hit));  // its body is gone
+    EXPECT_FALSE(
+        Physics::Raycast(at + Vector3{0, 5, 0}, {0, -1, 0}, 4.5f, hit));  // its body is gone
     Seconds(3);
     EXPECT_EQ(Cab().Distance(), d);
     Find("/Traffic").SetActive(true);

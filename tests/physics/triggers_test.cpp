@@ -33,7 +33,9 @@ public:
     void OnTriggerExit(Collider& c) override { Add('X', c); }
 
 private:
-    void Add(char hook, Collider& c) { events.push_back({hook, c.Owner().Name(), c.tag, Time::FixedTicks()}); }
+    void Add(char hook, Collider& c) {
+        events.push_back({hook, c.Owner().Name(), c.tag, Time::FixedTicks()});
+    }
 };
 
 CURBSIDE_DESCRIBE(TriggerLog, t) {}
@@ -53,7 +55,8 @@ struct TriggerCase {
     Counts volume;
 };
 
-class TriggerTable : public testing::PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {
+class TriggerTable : public testing::PhysicsTest,
+                     public ::testing::WithParamInterface<TriggerCase> {
 public:
     void SetUp() override {
         CURBSIDE_REGISTER(TriggerLog);
@@ -97,7 +100,8 @@ void ExpectStaysCoverEachOverlap(const TriggerLog& log, int64_t lastTick) {
                 break;
             case 'X':
                 EXPECT_TRUE(in);
-                EXPECT_TRUE(e.tick == next || e.tick == next - 1) << "exit at " << e.tick << ", stays to " << next - 1;
+                EXPECT_TRUE(e.tick == next || e.tick == next - 1)
+                    << "exit at " << e.tick << ", stays to " << next - 1;
                 in = false;
                 break;
         }
@@ -143,7 +147,7 @@ const TriggerCase kCases[] = {
     {"DriveThrough",
      [](TriggerTable& f) {
          f.Mover().SetVelocity({0, 0, 10});
-         auto r = f.Then(150);  // 30 m: well past the volume
+         auto r = f.Then(150);                 // 30 m: well past the volume
          int stays = f.MoverLog().Count('S');  // 5 m of overlap at 0.2 m a tick
          EXPECT_GE(stays, 23);
          EXPECT_LE(stays, 27);
@@ -297,7 +301,8 @@ TEST_F(SensorTest, AWholeInsideVolumeCountsOnlyABodyEntirelyWithinIt) {
         float x;      // the car's centre along the bay's length
         bool inside;  // in the bay after the step
     };
-    const Step steps[] = {{-2.5f, false}, {-1.2f, false}, {0, true}, {0.6f, true}, {1.5f, false}, {0, true}};
+    const Step steps[] = {{-2.5f, false}, {-1.2f, false}, {0, true},
+                          {0.6f, true},   {1.5f, false},  {0, true}};
     int expectedEnters = 0;
     bool was = false;
     for (const Step& s : steps) {
@@ -317,7 +322,9 @@ TEST_F(SensorTest, AWholeInsideVolumeCountsOnlyABodyEntirelyWithinIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, TriggerTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TriggerCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<TriggerCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
 }  // namespace curbside

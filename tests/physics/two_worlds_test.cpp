@@ -22,12 +22,15 @@ namespace {
 constexpr const char* kThroughTheGoal =
     "screen 800 600\nwait 0.5\nhold throttle\nwait 6\nrelease throttle\nwait 0.5\n";
 // Creeps off to the left, stopping short of it.
-constexpr const char* kOffToTheLeft = "hold throttle 0.4\nhold left\nwait 2\nrelease left\nwait 2\n";
+constexpr const char* kOffToTheLeft =
+    "hold throttle 0.4\nhold left\nwait 2\nrelease left\nwait 2\n";
 
 // Counts the car's passes through trigger volumes in the saved values.
 class PassCounter : public Behaviour {
 public:
-    void OnTriggerEnter(Collider&) override { PreferenceStore::SetInt("Passes", PreferenceStore::GetInt("Passes") + 1); }
+    void OnTriggerEnter(Collider&) override {
+        PreferenceStore::SetInt("Passes", PreferenceStore::GetInt("Passes") + 1);
+    }
 };
 
 struct Outcome {
@@ -38,8 +41,9 @@ struct Outcome {
     int64_t fixedTicks = 0;
     bool operator==(const Outcome&) const = default;
     friend std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-        return os << "car at (" << o.position.x << ", " << o.position.y << ", " << o.position.z << "), "
-                  << o.passes << " passes, screen " << o.screenWidth << " wide, " << o.fixedTicks << " ticks";
+        return os << "car at (" << o.position.x << ", " << o.position.y << ", " << o.position.z
+                  << "), " << o.passes << " passes, screen " << o.screenWidth << " wide, "
+                  << o.fixedTicks << " ticks";
     }
 };
 
@@ -67,7 +71,8 @@ public:
         World::Use use(t.world);
         EXPECT_EQ(runner->State(), ScriptRunner::Status::Finished) << runner->Error();
         SceneObject& car = *t.world.FindByPath("/Car");
-        return {car.Position(), car.Rotation(), PreferenceStore::GetInt("Passes"), Screen::Width(), Time::FixedTicks()};
+        return {car.Position(), car.Rotation(), PreferenceStore::GetInt("Passes"), Screen::Width(),
+                Time::FixedTicks()};
     }
 
 private:

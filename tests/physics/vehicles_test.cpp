@@ -234,13 +234,15 @@ TEST_F(VehiclesTest, ComputerDriverOnALoopGoesRoundAgain) {
     Car().SetNeutralGear(true);  // held still; the driver is walked along by hand
     auto& driver = CarObject().AddComponent<ComputerDriver>();
     auto& path = SceneObject::Create("Ring");
-    for (Vector3 p : {Vector3{0, 0, 20}, Vector3{4, 0, 30}, Vector3{-4, 0, 40}}) SceneObject::Create("P", &path).SetPosition(p);
+    for (Vector3 p : {Vector3{0, 0, 20}, Vector3{4, 0, 30}, Vector3{-4, 0, 40}})
+        SceneObject::Create("P", &path).SetPosition(p);
     driver.path = Ref<SceneObject>(&path);
     driver.reachDistance = 3;
     driver.loop = true;
     Ticks(1);  // started
     std::vector<int> seen;
-    for (Vector3 at : {Vector3{0, 0.2f, 19}, Vector3{4, 0.2f, 29}, Vector3{-4, 0.2f, 39}, Vector3{0, 0.2f, 19}}) {
+    for (Vector3 at : {Vector3{0, 0.2f, 19}, Vector3{4, 0.2f, 29}, Vector3{-4, 0.2f, 39},
+                       Vector3{0, 0.2f, 19}}) {
         CarObject().SetPosition(at);
         Ticks(1);
         seen.push_back(driver.NextPoint());
@@ -274,7 +276,8 @@ TEST_F(VehiclesTest, ActivatingAPlayerCarRegistersIt) {
     other.AddComponent<VehicleController>().isPlayer = true;
     EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(), &Car());
     other.SetActive(true);
-    EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(), other.GetComponent<VehicleController>());
+    EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle().TryGet(),
+              other.GetComponent<VehicleController>());
     SceneObject::Destroy(other);
     EXPECT_FALSE(VehicleRegistry::HasActivePlayerVehicle());
     // A car that is not the player's does not take the place.

@@ -12,7 +12,7 @@ namespace {
 const Rgb kAmber{250, 184, 26}, kInk{20, 23, 31}, kWhite{245, 245, 240};
 
 class AdRenderTest : public RenderTest {
-  protected:
+protected:
     Picture Draw(std::vector<AdPicture> pictures) {
         renderer().SetAdSource([pictures] { return pictures; });
         return Frame();
@@ -21,7 +21,8 @@ class AdRenderTest : public RenderTest {
 
 TEST_F(AdRenderTest, BannersSitAtTheTopAndInTheBottomLeftCorner) {
     Load("Ui");
-    Picture p = Draw({{AdPicture::Kind::TopBanner, 640, 40}, {AdPicture::Kind::BigBanner, 300, 250}});
+    Picture p =
+        Draw({{AdPicture::Kind::TopBanner, 640, 40}, {AdPicture::Kind::BigBanner, 300, 250}});
     // Inside each banner's frame: its amber ground, away from the car.
     EXPECT_TRUE(p.At(600, 340).Near(kAmber, 8)) << p.At(600, 340);
     EXPECT_TRUE(p.At(5, 345).Near(kAmber, 8) || p.At(5, 345).Near(kInk, 8));
@@ -39,7 +40,9 @@ TEST_F(AdRenderTest, AnInterstitialCoversTheScreenWithACloseControl) {
     EXPECT_TRUE(p.At(20, 340).Near(kInk, 8)) << p.At(20, 340);
     AdRect close = AdCloseControl(640, 360);
     EXPECT_TRUE(p.At(close.x + 1, close.y + close.height / 2).Near(kWhite, 8));
-    EXPECT_GT(p.CountDifferent(close.x, close.y, close.x + close.width, close.y + close.height, kWhite), 20);
+    EXPECT_GT(
+        p.CountDifferent(close.x, close.y, close.x + close.width, close.y + close.height, kWhite),
+        20);
     EXPECT_EQ(p.CountDifferent(0, 300, 200, 360, kInk), 0);
 }
 

@@ -56,8 +56,8 @@ TEST(MeshBuilder, SolidShapesFitTheirSizeAndFaceOutwards) {
 
 TEST(MeshBuilder, CabinTopIsNarrowedAndMovedBack) {
     // A cabin 1.6 wide and 2 long whose roof is 80 % as wide, half as long and 0.3 back.
-    ShapeParams cabin{MeshShape::Box, {1.6f, 0.6f, 2}, {}, 16, Shading::Flat, 0, 0.05f,
-                      {0.8f, 0.5f}, -0.3f};
+    ShapeParams cabin{MeshShape::Box, {1.6f, 0.6f, 2}, {},   16, Shading::Flat, 0,
+                      0.05f,          {0.8f, 0.5f},    -0.3f};
     MeshData m = BuildShape(cabin);
     float roofMinZ = INFINITY, roofMaxZ = -INFINITY, roofMaxX = 0;
     for (auto& v : m.vertices) {

@@ -61,7 +61,7 @@ struct Picture {
 // leak checker could then no longer tell the driver's own leftovers (kept out
 // by lsan.supp) from ours.
 class KeepGlDriverLoaded : public ::testing::Environment {
-  public:
+public:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
@@ -69,7 +69,7 @@ class KeepGlDriverLoaded : public ::testing::Environment {
                 SDL_CreateWindow("driver", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
 
-  private:
+private:
     SDL_Window* window_ = nullptr;  // never closed: the process ends with it
 };
 inline ::testing::Environment* const keepGlDriverLoaded =
@@ -77,7 +77,7 @@ inline ::testing::Environment* const keepGlDriverLoaded =
 
 // Opens the offscreen window for the duration of a test; skips without GL.
 class OffscreenWindow {
-  public:
+public:
     explicit OffscreenWindow(int width = 640, int height = 360) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowOptions o;
@@ -92,11 +92,12 @@ class OffscreenWindow {
 };
 
 class RenderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Open(640, 360); }
 
     void Open(int width, int height) {
-        world_ = std::make_unique<TestWorld>(RenderFixtures());  // first: the window sets its screen size
+        world_ = std::make_unique<TestWorld>(
+            RenderFixtures());  // first: the window sets its screen size
         offscreen_ = std::make_unique<OffscreenWindow>(width, height);
         if (!offscreen_->window)
             GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver: " << offscreen_->error;

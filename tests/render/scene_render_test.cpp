@@ -163,7 +163,7 @@ int ShadowedPixels(const Picture& without, const Picture& with, int* changedOthe
 
 // Each quality level from 1 up has its own kind of shadow; level 0 has none.
 class ShadowTest : public RenderTest, public ::testing::WithParamInterface<int> {
-  protected:
+protected:
     // A flat car 3 m above the middle of the green ground, lit at a slant so
     // that its shadow falls beside it. The ground takes the light (a shadow is
     // where the sun does not reach).
@@ -308,10 +308,11 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
 
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
     // Red in the picture's top-left corner, white elsewhere, stretched over each face.
-    const uint8_t pixels[] = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const uint8_t pixels[] = {255, 0,   0,   255, 255, 255, 255, 255,
+                              255, 255, 255, 255, 255, 255, 255, 255};
     std::string error;
-    ASSERT_TRUE(WritePng(AssetDir() / "textures" / "corner.png", {std::begin(pixels), std::end(pixels)}, 2,
-                         2, error));
+    ASSERT_TRUE(WritePng(AssetDir() / "textures" / "corner.png",
+                         {std::begin(pixels), std::end(pixels)}, 2, 2, error));
     Load("Box");
     auto* mesh = Find("/Box").GetComponent<MeshRenderer>();
     mesh->material.color = {1, 1, 1, 1};

@@ -14,7 +14,7 @@ const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr int kBarLeft = 170, kBarRight = 470, kBarBottom = 255, kBarTop = 305;
 
 class UiRenderTest : public RenderTest {
-  protected:
+protected:
     Image& Bar() { return *Find("/Canvas/Bar").GetComponent<Image>(); }
     // The first and last columns of the bar's middle row that are lit.
     std::pair<int, int> LitSpan(const Picture& p) {

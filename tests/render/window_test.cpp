@@ -11,7 +11,7 @@
 namespace curbside::testing {
 
 class PauseRecorder : public Behaviour {
-  public:
+public:
     static inline std::vector<std::pair<int64_t, bool>> calls;
     void OnApplicationPause(bool paused) override {
         calls.emplace_back(Time::FrameCount(), paused);
@@ -155,7 +155,6 @@ TEST(ShaderDialects, EveryShaderCompilesAsGlslEs300) {
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-
 
 }  // namespace
 }  // namespace curbside::testing

@@ -13,8 +13,8 @@
 #include "engine/user_data.h"
 #include "engine/world.h"
 #include "platform/analytics.h"
-#include "temp_folder.h"
 #include "support/fake_application.h"
+#include "temp_folder.h"
 
 namespace curbside {
 namespace {

@@ -51,7 +51,7 @@ TEST(UtcDateTime, ElapsedHoursAndOrderAcrossDayAndMonthEnds) {
 
 // Records what reaches the backend, so the facade's own work is visible.
 class RecordingBackend : public ApplicationBackend {
-  public:
+public:
     void Quit() override { quit = true; }
     bool QuitRequested() const override { return quit; }
     void OpenURL(std::string_view url) override { opened.emplace_back(url); }
@@ -71,7 +71,7 @@ class RecordingBackend : public ApplicationBackend {
 };
 
 class ApplicationFacade : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Application::Install(&backend); }
     RecordingBackend backend;  // outlives the world
     World world;

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Sets an environment variable (or removes it, for nullopt) for one scope.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -40,7 +40,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -55,7 +55,7 @@ std::string ReadFile(const fs::path& path) {
 // A stand-in for xdg-open on PATH that writes its pid and every argument it
 // received (each ended by a NUL byte, so nothing can hide a split) to a file.
 class FakeOpener : public ::testing::Test {
-  protected:
+protected:
     static constexpr const char* kProgram = "curbside-fake-opener";
 
     void SetUp() override {

@@ -19,7 +19,9 @@ SimulatedAdConfig Config(const std::string& json) {
 
 // The network and a world whose frames deliver what it hands over.
 struct Rig {
-    explicit Rig(const std::string& json) : network(Config(json)) { AdNetworkClient::Install(&network); }
+    explicit Rig(const std::string& json) : network(Config(json)) {
+        AdNetworkClient::Install(&network);
+    }
     ~Rig() { AdNetworkClient::Install(nullptr); }
     // One pass of the program's loop: the clock moves, then a frame unless held.
     void Pass(double seconds = 1.0 / 60) {
@@ -43,7 +45,8 @@ TEST(SimulatedAdConfigTest, BadFilesNameWhatIsWrong) {
         {R"({"displaySeconds": -1})", "displaySeconds must be a number from"},
         {R"({"answers": "sometimes"})", "answers must be"},
         {R"({"units": {"a": {"fill": 2}}})", "units.a.fill must be a number from"},
-        {R"({"default": {"latency": [2, 1]}})", "default.latency must be seconds or [least, most] seconds"},
+        {R"({"default": {"latency": [2, 1]}})",
+         "default.latency must be seconds or [least, most] seconds"},
         {R"({"units": []})", "units must be an object"},
         {"{", "parse error"},
     };
@@ -102,8 +105,9 @@ TEST(SimulatedAdNetworkTest, OffAndUnknownUnitsFailEveryLoadWithAClearMessage) {
         r.Passes(120);
         EXPECT_EQ(failure, c.message) << c.json;
         std::optional<AdError> appOpenError;
-        AdNetworkClient::LoadAppOpen("unit", ScreenOrientation::LandscapeLeft, {},
-                                     [&](AppOpenHandle, std::optional<AdError> e) { appOpenError = e; });
+        AdNetworkClient::LoadAppOpen(
+            "unit", ScreenOrientation::LandscapeLeft, {},
+            [&](AppOpenHandle, std::optional<AdError> e) { appOpenError = e; });
         r.Passes(120);
         ASSERT_TRUE(appOpenError) << c.json;
         EXPECT_EQ(appOpenError->message, c.message);
@@ -111,12 +115,15 @@ TEST(SimulatedAdNetworkTest, OffAndUnknownUnitsFailEveryLoadWithAClearMessage) {
 }
 
 TEST(SimulatedAdNetworkTest, AnUnattendedRewardedVideoHoldsTheGamePaysAndClosesItself) {
-    Rig r(R"({"displaySeconds": 5, "rewardSeconds": 3, "currency": "EUR", "default": {"latency": 0, "value": 42}})");
+    Rig r(
+        R"({"displaySeconds": 5, "rewardSeconds": 3, "currency": "EUR", "default": {"latency": 0, "value": 42}})");
     std::vector<std::string> events;
     r.network.onAppPause = [&](bool paused) { events.push_back(paused ? "pause" : "resume"); };
     RewardedHandle ad("unit");
     ad->onOpening.push_back([&](AdObject&, const AdEventArgs&) { events.push_back("opening"); });
-    ad->onPaid.push_back([&](AdObject&, const AdValue& v) { events.push_back(v.currencyCode + std::to_string(v.value)); });
+    ad->onPaid.push_back([&](AdObject&, const AdValue& v) {
+        events.push_back(v.currencyCode + std::to_string(v.value));
+    });
     ad->onEarnedReward.push_back([&](AdObject&, const AdReward&) { events.push_back("earned"); });
     ad->onClosed.push_back([&](AdObject&, const AdEventArgs&) { events.push_back("closed"); });
     ad.LoadAd({});
@@ -134,7 +141,8 @@ TEST(SimulatedAdNetworkTest, AnUnattendedRewardedVideoHoldsTheGamePaysAndClosesI
     for (; r.network.Showing() && passes < 1000; ++passes) r.Pass();
     EXPECT_NEAR(passes, 60 * 5, 2);
     EXPECT_EQ(r.t.world.Time().frameCount, frames + 1);  // only the frame that delivers the close
-    const std::vector<std::string> expected = {"pause", "opening", "EUR42", "earned", "closed", "resume"};
+    const std::vector<std::string> expected = {"pause",  "opening", "EUR42",
+                                               "earned", "closed",  "resume"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(r.network.EarnedEvents(), 1);
 }
@@ -159,7 +167,8 @@ TEST(SimulatedAdNetworkTest, APersonClosesAnInterstitialAtOnce) {
 
 TEST(SimulatedAdNetworkTest, TheSameSeedGivesTheSameAnswers) {
     auto run = [] {
-        Rig r(R"({"seed": 11, "default": {"fill": 0.5, "latency": [0.1, 2], "neverAnswers": 0.1}})");
+        Rig r(
+            R"({"seed": 11, "default": {"fill": 0.5, "latency": [0.1, 2], "neverAnswers": 0.1}})");
         std::vector<InterstitialHandle> ads;
         std::string answers;
         for (int i = 0; i < 20; ++i) {
@@ -167,9 +176,8 @@ TEST(SimulatedAdNetworkTest, TheSameSeedGivesTheSameAnswers) {
             ads.back()->onLoaded.push_back([&answers, i](AdObject&, const AdEventArgs&) {
                 answers += "L" + std::to_string(i);
             });
-            ads.back()->onFailedToLoad.push_back([&answers, i](AdObject&, const AdError&) {
-                answers += "F" + std::to_string(i);
-            });
+            ads.back()->onFailedToLoad.push_back(
+                [&answers, i](AdObject&, const AdError&) { answers += "F" + std::to_string(i); });
             ads.back().LoadAd({});
         }
         r.Passes(150);

@@ -14,9 +14,9 @@
 #include <random>
 
 #include "engine/debug_log.h"
-#include "sqlite_check.h"
 #include "prefs_kill_steps.h"
 #include "services/sqlite_preference_store.h"
+#include "sqlite_check.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -32,7 +32,7 @@ using testing::QuickCheck;
 
 // A running writer and the step numbers it has acknowledged so far.
 class Writer {
-  public:
+public:
     Writer(const fs::path& file, int firstStep) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
@@ -75,7 +75,7 @@ class Writer {
     }
     int Acks() const { return acks_; }
 
-  private:
+private:
     bool ReadSome() {
         char buffer[4096];
         ssize_t n = read(out_, buffer, sizeof buffer);

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -20,8 +20,8 @@
 #include "engine/debug_log.h"
 #include "engine/user_data.h"
 #include "engine/world.h"
-#include "temp_folder.h"
 #include "sqlite_check.h"
+#include "temp_folder.h"
 
 namespace curbside {
 namespace {
@@ -87,7 +87,7 @@ bool SameValue(const Value& a, const Value& b) {
 }
 
 class SqlitePreferenceStoreTest : public ::testing::Test {
-  protected:
+protected:
     TempFolder folder;
     fs::path file = folder.Path() / "prefs.db";
 };
@@ -240,7 +240,7 @@ const DamageCase kDamageCases[] = {
 };
 
 class DamagedStoreTest : public ::testing::TestWithParam<DamageCase> {
-  protected:
+protected:
     TempFolder folder;
     fs::path file = folder.Path() / "prefs.db";
 };
@@ -417,8 +417,8 @@ TEST_F(SqlitePreferenceStoreTest, TheBackOffGrowsWhileWritesKeepFailing) {
     // Each failed retry waits twice as long as the one before, up to the cap.
     auto wait = SqlitePreferenceBackend::kFirstRetry;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        std::chrono::steady_clock::duration due =
-            std::min<std::chrono::steady_clock::duration>(wait, SqlitePreferenceBackend::kLastRetry);
+        std::chrono::steady_clock::duration due = std::min<std::chrono::steady_clock::duration>(
+            wait, SqlitePreferenceBackend::kLastRetry);
         clock.now += due - std::chrono::milliseconds(1);
         store.RetryPendingWrites();
         EXPECT_EQ(store.PendingWrites(), 1u);
@@ -500,7 +500,7 @@ TEST_F(SqlitePreferenceStoreTest, AStoreThatCannotBeCreatedRunsInMemoryWithOneLi
 
 // Lowers a resource limit of this process for the life of the object.
 class LimitFor {
-  public:
+public:
     LimitFor(int resource, rlim_t soft) : resource_(resource) {
         getrlimit(resource_, &saved_);
         rlimit lowered = saved_;
@@ -509,7 +509,7 @@ class LimitFor {
     }
     ~LimitFor() { setrlimit(resource_, &saved_); }
 
-  private:
+private:
     int resource_;
     rlimit saved_{};
 };
