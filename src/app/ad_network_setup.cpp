@@ -74,7 +74,8 @@ bool Run(const std::vector<std::string>& w, std::string& error) {
 
 std::unique_ptr<AdNetworkSetup> AdNetworkSetup::Open(const std::string& choice,
                                                      const std::filesystem::path& assets,
-                                                     World& world, std::string& error) {
+                                                     World& world, std::string& error,
+                                                     std::optional<std::uint32_t> seed) {
     std::optional<SimulatedAdConfig> config;
     if (choice == "off") {
         config = SimulatedAdConfig::Off();
@@ -92,6 +93,7 @@ std::unique_ptr<AdNetworkSetup> AdNetworkSetup::Open(const std::string& choice,
             config = SimulatedAdConfig::Off();
         }
     }
+    if (seed) config->seed = *seed;
     return std::unique_ptr<AdNetworkSetup>(new AdNetworkSetup(std::move(*config), world));
 }
 

@@ -15,8 +15,10 @@
 //   ad expect showing FORMAT|none   fails unless that kind of ad is on screen
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,12 @@ class AdNetworkSetup {
 public:
     // `choice` is --ads: a file, "off", or empty for assets/ads/network.json.
     // nullptr with `error` when an asked-for file cannot be used; a broken
-    // default file is one log line and the ads are off.
+    // default file is one log line and the ads are off. `seed`, when given,
+    // replaces the file's (a replay brings the seed of its run).
     static std::unique_ptr<AdNetworkSetup> Open(const std::string& choice,
                                                 const std::filesystem::path& assets, World& world,
-                                                std::string& error);
+                                                std::string& error,
+                                                std::optional<std::uint32_t> seed = {});
     ~AdNetworkSetup();
 
     SimulatedAdNetwork& Network() { return *network_; }

@@ -13,6 +13,7 @@
 #include "ads/ads_types.h"
 #include "app/ad_network_setup.h"
 #include "app/options.h"
+#include "app/recorded_run.h"
 #include "app/scripted_run.h"
 #include "app/windowed_run.h"
 #include "audio/mixer_audio.h"
@@ -94,13 +95,14 @@ RunLimits Limits(const AppOptions& o) { return {o.frames, o.seconds}; }
 // The windowed game: the sound device (the silent backend stays when there is
 // none), the window and renderer, the same frame loop.
 int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets,
-                ScriptedRun& scripted, SilentAudio& silentAudio, SqlitePreferenceBackend& store,
-                AdNetworkSetup& ads) {
+                ScriptedRun& scripted, RecordedRun& recorded, SilentAudio& silentAudio,
+                SqlitePreferenceBackend& store, AdNetworkSetup& ads) {
     std::unique_ptr<MixerAudio> device;
     WindowedRunOptions w;
     w.onOpen = [&] {
         device = MixerAudio::Open(assets / "audio");
         if (device) InstallAudioBackend(device.get());
+        recorded.Begin(world, ads.Network().Config().seed);
         if (!LoadSurvivors(world, options.scene))
             std::fprintf(stderr, "curbside: cannot load the scene '%s'\n", kSurvivorsScene);
     };
@@ -113,18 +115,29 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
         w.window.height = options.height;
     }
     w.window.fullScreen = options.fullScreen;
-    w.beforeFrame = [&scripted, &store](World& wd) {
+    if (recorded.Playing()) w.replayStep = [&recorded] { return recorded.Step(0); };
+    w.beginPass = [&recorded, &world](float step) { recorded.BeginPass(world, step); };
+    w.beforeFrame = [&scripted, &recorded, &store](World& wd) {
         store.RetryPendingWrites();
-        return scripted.BeforeFrame(wd);
+        if (!scripted.BeforeFrame(wd) || !recorded.Feed(wd)) return false;
+        recorded.EndPass(wd);
+        return true;
     };
-    w.holdFrame = [&ads, &scripted, &world](float seconds) {
-        return ads.Hold(seconds) && scripted.WhileHeld(world);
+    // A held pass that the script or the replay ends goes on to beforeFrame, which ends the run.
+    w.holdFrame = [&ads, &scripted, &recorded, &world](float seconds) {
+        if (!ads.Hold(seconds) || !scripted.WhileHeld(world) || !recorded.Feed(world)) return false;
+        recorded.EndPass(world);
+        return true;
     };
-    w.heldPress = [&ads](int x, int y) { ads.Press(x, y); };
+    w.heldPress = [&ads, &recorded, &world](int x, int y) {
+        if (recorded.AdmitAdPress(world, x, y)) ads.Press(x, y);
+    };
+    recorded.SetAdPress([&ads](int x, int y) { ads.Press(x, y); });
     w.adPictures = [&ads] { return ads.Pictures(); };
     int code = RunWindowed(world, w);
     int finished = scripted.Finish(world, Limits(options).Reached(world));
     if (code == 0) code = finished;
+    if (int saved = recorded.Finish(world); code == 0) code = saved;
     InstallAudioBackend(&silentAudio);  // before the device goes
     return code;
 }
@@ -173,16 +186,32 @@ int main(int argc, char** argv) {
     // Analytics: progression events as JSON lines in the user data folder.
     JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
 
+    // --record and --replay: a replay is read (and refused) before anything runs.
+    std::filesystem::path assets = AssetDir(options);
+    RecordedRun recorded;
+    if (!recorded.Load(options, assets, error)) {
+        std::fprintf(stderr, "curbside: %s\n", error.c_str());
+        return 2;
+    }
+    if (const Replay* replay = recorded.Playing()) {
+        options.scene = replay->start.scene;
+        options.ads = replay->start.ads;
+        if (replay->start.width > 0) {
+            options.width = replay->start.width;
+            options.height = replay->start.height;
+        }
+    }
+
     // The world goes before the store and the sink it uses.
     World world;
-    PreferenceStore::Install(&store);
-    AnalyticsClient::Install(&analytics);
+    // A replay plays on its recorded saved values and reports no progression.
+    PreferenceStore::Install(recorded.ReplayStore() ? recorded.ReplayStore() : &store);
+    AnalyticsClient::Install(recorded.Playing() ? nullptr : &analytics);
     // The graphics quality the player chose last time, as the engine remembers it.
     Application::SetQualityLevel(GameConstants::qualityIndex());
     RegisterRunState("Application", [] {
         return std::vector<RunStateEntry>{{"qualityLevel", Application::QualityLevel()}};
     });
-    std::filesystem::path assets = AssetDir(options);
     world.sceneFolders.push_back(assets / "scenes");
     world.prefabFolders.push_back(assets / "prefabs");
 
@@ -200,7 +229,9 @@ int main(int argc, char** argv) {
     } audioUninstall;
 
     // The simulated ad network, before the script is read: scripts may use its commands.
-    auto ads = AdNetworkSetup::Open(options.ads, assets, world, error);
+    std::optional<std::uint32_t> seed;
+    if (const Replay* replay = recorded.Playing()) seed = replay->start.seed;
+    auto ads = AdNetworkSetup::Open(options.ads, assets, world, error, seed);
     if (!ads) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());
         return 2;
@@ -214,7 +245,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.headless) {
-        return RunInWindow(options, world, assets, scripted, silentAudio, store, *ads);
+        return RunInWindow(options, world, assets, scripted, recorded, silentAudio, store, *ads);
     }
     if (options.fullScreen) {
         std::fprintf(stderr, "curbside: --fullscreen needs the window; leave out --headless\n");
@@ -228,6 +259,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    recorded.Begin(world, ads->Network().Config().seed);
     if (!LoadSurvivors(world, options.scene)) {
         std::fprintf(stderr, "curbside: cannot load the scene '%s'\n", kSurvivorsScene);
         return 1;
@@ -237,15 +269,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
+    recorded.SetAdPress([&ads](int x, int y) { ads->Press(x, y); });
     while (!Limits(options).Reached(world) && !Application::QuitRequested()) {
+        const float step = recorded.Step(kHeadlessFrame);
+        recorded.BeginPass(world, step);
         store.RetryPendingWrites();
         // A full-screen ad up: no frame for the game until it closes.
-        if (ads->Hold(kHeadlessFrame)) {
-            if (!scripted.WhileHeld(world)) break;
+        if (ads->Hold(step)) {
+            if (!scripted.WhileHeld(world) || !recorded.Feed(world)) break;
+            recorded.EndPass(world);
             continue;
         }
-        if (!scripted.BeforeFrame(world)) break;
-        world.RunFrame(kHeadlessFrame);
+        if (!scripted.BeforeFrame(world) || !recorded.Feed(world)) break;
+        recorded.EndPass(world);
+        world.RunFrame(step);
     }
-    return scripted.Finish(world, Limits(options).Reached(world));
+    int code = scripted.Finish(world, Limits(options).Reached(world));
+    if (int saved = recorded.Finish(world); code == 0) code = saved;
+    return code;
 }

@@ -36,6 +36,9 @@ std::string UsageText() {
            "  --ads FILE|off      the simulated ad network's inventories (default "
            "assets/ads/network.json);\n"
            "                      off refuses every ad\n"
+           "  --record FILE       write every input of the run to FILE at exit, for --replay\n"
+           "  --replay FILE       play a recorded run back (its start scene, screen, ads and\n"
+           "                      saved values; the player's saves are left alone)\n"
            "  --help              show this text\n";
 }
 
@@ -105,12 +108,20 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 error = "--ads needs a file or off";
                 return std::nullopt;
             }
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return std::nullopt;
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.replay.empty() && !o.script.empty()) {
+        error = "--replay plays the recorded inputs, and --script its own: give one of them";
+        return std::nullopt;
     }
     return o;
 }

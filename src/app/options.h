@@ -21,7 +21,9 @@ struct AppOptions {
     int width = 0,
         height = 0;  // --window WxH: the window's (or headless screen's) size; 0 the default
     bool fullScreen = false;
-    std::string ads;  // the ad network's file, "off", or empty for the default file
+    std::string ads;     // the ad network's file, "off", or empty for the default file
+    std::string record;  // where to write the run's recording at exit
+    std::string replay;  // a recording to play back instead of live input
     bool help = false;
 };
 

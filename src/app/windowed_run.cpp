@@ -91,8 +91,17 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     while (running && window->PumpEvents(world)) {
         Uint64 now = SDL_GetPerformanceCounter();
         float real = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+        float step = fixedSteps ? 1.0f / 60.0f : real;
+        if (options.replayStep) {
+            step = options.replayStep();
+            // Real speed: the pass waits until its step has gone by.
+            if (!fixedSteps && real < step) {
+                SDL_Delay(static_cast<Uint32>((step - real) * 1000.0f));
+                now = SDL_GetPerformanceCounter();
+            }
+        }
         last = now;
-        const float step = fixedSteps ? 1.0f / 60.0f : real;
+        if (options.beginPass) options.beginPass(step);
         if (options.holdFrame && options.holdFrame(step)) {
             // The ad covers the game: its presses go to the ad, never to the game below.
             InputState::Instance().Reset();

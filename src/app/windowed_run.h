@@ -29,6 +29,11 @@ struct WindowedRunOptions {
     // Called once the window is open, before the scene loads (the sound device
     // starts here, so a run without a display says nothing about sound).
     std::function<void()> onOpen;
+    // Called first in each pass with the seconds it steps (a recording keeps them).
+    std::function<void(float seconds)> beginPass;
+    // A replay's step for each pass, instead of the real time; the loop keeps
+    // to real speed, waiting out what is left of each step.
+    std::function<float()> replayStep;
     // Called before each frame (a scripted run's commands); false ends the run.
     std::function<bool(World&)> beforeFrame;
     // Called first in each pass with its real (or fixed) seconds; true while a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/replay.h"
 #include "engine/world.h"
 
 namespace curbside {
@@ -15,11 +16,28 @@ template <class E>
 bool Valid(E e) {
     return static_cast<int>(e) >= 0 && static_cast<int>(e) < static_cast<int>(E::Count);
 }
+using Kind = ReplayEvent::Kind;
+
+// Every input passes here: while a replay plays, only its own feeds get
+// through; while a run is recorded, what gets through is kept.
+bool Admit(ReplayEvent event) {
+    World* world = World::CurrentOrNull();
+    if (!world) return true;
+    ReplayTap& tap = ReplayTap::Of(*world);
+    if (!tap.LiveInputAllowed()) return false;
+    tap.Record(std::move(event));
+    return true;
+}
+bool AdmitPointer(Kind kind, int id, Vector2 p) {
+    return Admit({.kind = kind, .id = id, .x = p.x, .y = p.y});
+}
 }  // namespace
 
 InputState& InputState::Instance() { return World::Current().Local<InputState>(); }
 
-void InputState::Reset() { *this = InputState(); }
+void InputState::Reset() {
+    if (Admit({.kind = Kind::InputReset})) *this = InputState();
+}
 
 // Without a world every event is due at once.
 long long InputState::FrameNow() {
@@ -34,11 +52,18 @@ bool InputState::Due(const World* fedWorld, long long fedIn, const World* world,
 void InputState::Feed(PointerEvent e) {
     pendingPointer_.push_back({e, World::CurrentOrNull(), FrameNow()});
 }
-void InputState::PointerDown(int id, Vector2 p) { Feed({PointerEvent::Type::Down, id, p}); }
-void InputState::PointerMove(int id, Vector2 p) { Feed({PointerEvent::Type::Move, id, p}); }
-void InputState::PointerUp(int id, Vector2 p) { Feed({PointerEvent::Type::Up, id, p}); }
+void InputState::PointerDown(int id, Vector2 p) {
+    if (AdmitPointer(Kind::PointerDown, id, p)) Feed({PointerEvent::Type::Down, id, p});
+}
+void InputState::PointerMove(int id, Vector2 p) {
+    if (AdmitPointer(Kind::PointerMove, id, p)) Feed({PointerEvent::Type::Move, id, p});
+}
+void InputState::PointerUp(int id, Vector2 p) {
+    if (AdmitPointer(Kind::PointerUp, id, p)) Feed({PointerEvent::Type::Up, id, p});
+}
 
 void InputState::PointerCancel(int id) {
+    if (!Admit({.kind = Kind::PointerCancel, .id = id})) return;
     // A cancelled pointer ends where it last was.
     Vector2 at = frame_.primaryPosition;
     for (auto& t : frame_.touches)
@@ -49,12 +74,15 @@ void InputState::PointerCancel(int id) {
 }
 
 void InputState::KeyDown(KeyCode key) {
-    if (Valid(key)) pendingKeys_.push_back({key, true, World::CurrentOrNull(), FrameNow()});
+    if (Valid(key) && Admit({.kind = Kind::KeyDown, .id = static_cast<int>(key)}))
+        pendingKeys_.push_back({key, true, World::CurrentOrNull(), FrameNow()});
 }
 void InputState::KeyUp(KeyCode key) {
-    if (Valid(key)) pendingKeys_.push_back({key, false, World::CurrentOrNull(), FrameNow()});
+    if (Valid(key) && Admit({.kind = Kind::KeyUp, .id = static_cast<int>(key)}))
+        pendingKeys_.push_back({key, false, World::CurrentOrNull(), FrameNow()});
 }
 void InputState::SetGamepadConnected(bool connected) {
+    if (!Admit({.kind = Kind::GamepadConnected, .id = connected ? 1 : 0})) return;
     devices_.gamepadConnected = connected;
     if (!connected) {
         devices_.axes = {};
@@ -62,14 +90,24 @@ void InputState::SetGamepadConnected(bool connected) {
     }
 }
 void InputState::SetGamepadAxis(GamepadAxis axis, float value) {
-    if (Valid(axis)) devices_.axes[Index(axis)] = std::clamp(value, -1.0f, 1.0f);
+    if (!Valid(axis)) return;
+    value = std::clamp(value, -1.0f, 1.0f);
+    if (Admit({.kind = Kind::GamepadAxis, .id = static_cast<int>(axis), .x = value}))
+        devices_.axes[Index(axis)] = value;
 }
 void InputState::SetGamepadButton(GamepadButton button, bool down) {
-    if (Valid(button)) devices_.buttons[Index(button)] = down;
+    if (!Valid(button)) return;
+    if (Admit(
+            {.kind = Kind::GamepadButton, .id = static_cast<int>(button), .x = down ? 1.0f : 0.0f}))
+        devices_.buttons[Index(button)] = down;
 }
-void InputState::SetAcceleration(Vector3 g) { devices_.acceleration = g; }
+void InputState::SetAcceleration(Vector3 g) {
+    if (Admit({.kind = Kind::Acceleration, .x = g.x, .y = g.y, .z = g.z}))
+        devices_.acceleration = g;
+}
 
 void InputState::SetNamed(std::string_view name, float value) {
+    if (!Admit({.kind = Kind::Named, .x = value, .text = std::string(name)})) return;
     if (value == 0) {
         if (auto it = devices_.named.find(name); it != devices_.named.end())
             devices_.named.erase(it);

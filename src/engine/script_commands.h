@@ -45,6 +45,7 @@ using ScriptArgument = std::variant<std::string, int, float, KeyCode>;
 struct ScriptCommand {
     const ScriptCommandRow* row = nullptr;
     int line = 0;
+    std::string text;                       // the line as written
     std::vector<ScriptArgument> arguments;  // those given, in the row's order
 
     bool Has(size_t i) const { return i < arguments.size(); }
@@ -111,6 +112,9 @@ struct ScriptCommandRow {
     // It may run while a full-screen ad holds the game's frames (it acts on
     // the ad, or only looks).
     bool whileHeld = false;
+    // It changes the run other than through input (a scene load, a saved
+    // value, the ad network): a recording of the run keeps its line.
+    bool recorded = false;
 };
 
 // Leading words that only start commands ("pointer", "wait until"): a line

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/replay.h"
 #include "engine/world.h"
 #include "platform/number_text.h"
 
@@ -194,6 +195,7 @@ std::optional<Script> ScriptRunner::Parse(std::string_view text, std::string sou
             if (tokens.empty() || tokens[0].starts_with('#')) continue;
             ScriptCommand c = ParseLine(tokens);
             c.line = lineNumber;
+            c.text = std::string(line);
             script.commands.push_back(std::move(c));
         } catch (const ParseError& e) {
             error = script.source + ":" + std::to_string(lineNumber) + ": " + e.message;
@@ -286,6 +288,8 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
         error_ = script_.source + ":" + std::to_string(c.line) + ": " + *step.error;
         return false;
     }
+    if (!waiting_ && c.row->recorded)
+        ReplayTap::Of(world).Record({.kind = ReplayEvent::Kind::Command, .text = c.text});
     return done;
 }
 
