@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset: clang with AddressSanitizer and
 # UBSan) and runs each for SECONDS (default 20) on a corpus seeded from the
-# game's own scenes, prefabs and scripts. New inputs collect in
+# game's own scenes, prefabs and scripts, and a save file. New inputs collect in
 # build/fuzz/corpus/NAME, so a longer run goes on from the last one; an input
 # that crashes is left as build/fuzz/NAME-crash-... and fails the run.
 #   bash tools/fuzz.sh [SECONDS]
@@ -26,3 +26,4 @@ run() {
 run scene_loader_fuzz assets/scenes tests/engine/fixtures tests/game/fixtures
 run prefab_loader_fuzz assets/prefabs tests/engine/fixtures
 run script_parser_fuzz tools/scripts tests/app/scripts tests/missions/fixtures/play/scripts
+run save_import_fuzz tests/fuzz/seeds/save_import

@@ -14,6 +14,7 @@
 #include "app/ad_network_setup.h"
 #include "app/options.h"
 #include "app/recorded_run.h"
+#include "app/save_transfer.h"
 #include "app/scripted_run.h"
 #include "app/windowed_run.h"
 #include "audio/mixer_audio.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
                                        : std::filesystem::path(options.logFile));
 
     SqlitePreferenceBackend store(dataDir / "prefs.db");
+    if (!options.exportSave.empty()) return ExportSave(store, options.exportSave);
+    if (!options.importSave.empty()) return ImportSave(store, options.importSave);
     // Analytics: progression events as JSON lines in the user data folder.
     JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
 

@@ -39,13 +39,21 @@ std::string UsageText() {
            "  --record FILE       write every input of the run to FILE at exit, for --replay\n"
            "  --replay FILE       play a recorded run back (its start scene, screen, ads and\n"
            "                      saved values; the player's saves are left alone)\n"
+           "  --export-save FILE  write every saved value to FILE (JSON) and exit\n"
+           "  --import-save FILE  check FILE and make its values the saved ones, or change\n"
+           "                      nothing and say why; then exit\n"
            "  --help              show this text\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     AppOptions o;
+    // What a save export or import may come with: where the files are.
+    std::string runOption;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a != "--export-save" && a != "--import-save" && a != "--data-dir" && a != "--log" &&
+            a != "--assets" && a != "--help" && a != "-h" && runOption.empty())
+            runOption = a;
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
@@ -114,6 +122,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.replay)) return std::nullopt;
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return std::nullopt;
+        } else if (a == "--export-save" || a == "--import-save") {
+            if (!value(a == "--export-save" ? o.exportSave : o.importSave)) return std::nullopt;
+            if ((a == "--export-save" ? o.exportSave : o.importSave).empty()) {
+                error = a + " needs a file";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -121,6 +135,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (!o.replay.empty() && !o.script.empty()) {
         error = "--replay plays the recorded inputs, and --script its own: give one of them";
+        return std::nullopt;
+    }
+    const std::string& save = !o.exportSave.empty() ? o.exportSave : o.importSave;
+    if (!o.exportSave.empty() && !o.importSave.empty()) {
+        error = "--export-save and --import-save go one at a time";
+        return std::nullopt;
+    }
+    if (!save.empty() && !runOption.empty()) {
+        error = std::string(o.exportSave.empty() ? "--import-save" : "--export-save") +
+                " runs alone (with --data-dir and --log); leave out " + runOption;
         return std::nullopt;
     }
     return o;

@@ -24,6 +24,8 @@ struct AppOptions {
     std::string ads;     // the ad network's file, "off", or empty for the default file
     std::string record;  // where to write the run's recording at exit
     std::string replay;  // a recording to play back instead of live input
+    // The saved values to or from a portable file; either runs alone and ends the program.
+    std::string exportSave, importSave;
     bool help = false;
 };
 

@@ -59,4 +59,9 @@ void MemoryPreferenceBackend::Set(std::string_view key, Value value) {
 
 std::vector<PreferenceBackend::Entry> MemoryPreferenceBackend::All() const { return entries_; }
 
+bool MemoryPreferenceBackend::ReplaceAll(const std::vector<Entry>& entries, std::string&) {
+    entries_ = entries;
+    return true;
+}
+
 }  // namespace curbside

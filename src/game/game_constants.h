@@ -4,9 +4,11 @@
 // never cached. This is the one place that names every saved key.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/preference_store.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
@@ -32,7 +34,35 @@ inline constexpr std::string_view ParkingLevelUnlocked = "ParkingLevelUnlocked";
 inline constexpr std::string_view RampLevel = "RampLevel";
 // Ownership mark of a car: "Car" and the index in decimal ("Car0").
 std::string CarOwnership(int carIndex);
+// The touch-layout editor's changes to the on-screen controls of one layout:
+// "Layout0_Mirror", and per control "Layout0_Throttle_X", "_Y" (reference
+// units moved from the scene's place) and "_Size" (times the scene's size).
+std::string TouchLayoutMirror(int layout);
+std::string TouchLayoutControl(int layout, std::string_view control, std::string_view part);
 }  // namespace keys
+
+// How far the touch-layout editor lets a control move and grow; the checks of
+// saved values below use the same limits.
+namespace touch_layout {
+inline constexpr int kLayouts = 3;  // buttons, tilt, wheel: those the game chooses
+inline constexpr float kSmallest = 0.5f, kLargest = 2.0f;
+inline constexpr float kFurthestX = 1920, kFurthestY = 1080;  // reference units
+}  // namespace touch_layout
+
+// What each saved key may hold, so that a save brought in from a file is
+// checked against what the game itself could have written. In a pattern, '#'
+// stands for a decimal index (no leading zeros, at most `maxIndex`) and '*'
+// for a control name (a letter, then letters and digits, at most 32).
+struct SavedKeyRule {
+    std::string_view pattern;
+    bool isFloat;
+    double min, max;
+    int maxIndex = 0;
+};
+std::span<const SavedKeyRule> SavedKeyRules();
+// Empty when the game could have saved `value` under `key`; otherwise why
+// not, e.g. "not a key the game saves" or "saved as an integer, not a float".
+std::string SavedValueProblem(std::string_view key, const PreferenceBackend::Value& value);
 
 class GameConstants {
 public:

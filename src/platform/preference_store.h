@@ -24,6 +24,10 @@ public:
     virtual void Set(std::string_view key, Value value) = 0;
     // Every key and value, sorted by key.
     virtual std::vector<Entry> All() const = 0;
+    // Makes `entries` (sorted by key, each key once) the whole content: all
+    // written in one transaction, or, with `error` set and false returned,
+    // nothing changed.
+    virtual bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) = 0;
 };
 
 class PreferenceStore {
@@ -49,6 +53,7 @@ public:
     std::optional<Value> Get(std::string_view key) const override;
     void Set(std::string_view key, Value value) override;
     std::vector<Entry> All() const override;
+    bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) override;
 
 private:
     std::vector<Entry> entries_;  // sorted by key

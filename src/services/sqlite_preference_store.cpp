@@ -510,6 +510,55 @@ void SqlitePreferenceBackend::Reopen() {
     failedAttempts_ = 0;
 }
 
+int SqlitePreferenceBackend::WriteRow(const std::string& key, const Value& value) {
+    sqlite3_stmt* s = db_->upsert.get();
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int* v = std::get_if<int>(&value)) {
+        sqlite3_bind_int(s, 2, kKindInt);
+        sqlite3_bind_int64(s, 3, *v);
+    } else {
+        sqlite3_bind_int(s, 2, kKindFloat);
+        sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(std::get<float>(value)));
+    }
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc;
+}
+
+bool SqlitePreferenceBackend::ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
+    if (!db_) {
+        error = "the store " + file_.string() + " cannot be written this session (see the log)";
+        return false;
+    }
+    sqlite3* h = db_->handle.get();
+    auto run = [](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc;
+    };
+    int rc = run(db_->begin.get());
+    if (rc == SQLITE_DONE)
+        rc = sqlite3_exec(h, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK
+                 ? SQLITE_DONE
+                 : SQLITE_ERROR;
+    for (size_t i = 0; rc == SQLITE_DONE && i < entries.size(); ++i)
+        rc = WriteRow(entries[i].key, entries[i].value);
+    if (rc == SQLITE_DONE) rc = run(db_->commit.get());
+    if (rc != SQLITE_DONE) {
+        error = "the store " + file_.string() + " could not be written (" + sqlite3_errmsg(h) + ")";
+        if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
+        return false;
+    }
+    Mirror replaced;
+    for (const Entry& e : entries) replaced.insert_or_assign(e.key, e.value);
+    mirror_ = std::move(replaced);
+    // Whatever was waiting to be saved is replaced too.
+    pending_.clear();
+    failedAttempts_ = 0;
+    return true;
+}
+
 void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
     sqlite3* h = db_->handle.get();
     auto run = [](sqlite3_stmt* s) {
@@ -518,21 +567,8 @@ void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
         return rc;
     };
     int rc = run(db_->begin.get());
-    for (size_t i = 0; rc == SQLITE_DONE && i < pending_.size(); ++i) {
-        const std::string& key = pending_[i];
-        const Value& value = mirror_.find(key)->second;
-        sqlite3_stmt* s = db_->upsert.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* v = std::get_if<int>(&value)) {
-            sqlite3_bind_int(s, 2, kKindInt);
-            sqlite3_bind_int64(s, 3, *v);
-        } else {
-            sqlite3_bind_int(s, 2, kKindFloat);
-            sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(std::get<float>(value)));
-        }
-        rc = run(s);
-        sqlite3_clear_bindings(s);
-    }
+    for (size_t i = 0; rc == SQLITE_DONE && i < pending_.size(); ++i)
+        rc = WriteRow(pending_[i], mirror_.find(pending_[i])->second);
     if (rc == SQLITE_DONE) rc = run(db_->commit.get());
     if (rc == SQLITE_DONE) {
         if (failedAttempts_ > 0)

@@ -45,6 +45,9 @@ public:
     std::optional<Value> Get(std::string_view key) const override;
     void Set(std::string_view key, Value value) override;
     std::vector<Entry> All() const override;
+    // Refused while the session runs in memory only, and when the file
+    // cannot take the transaction; the values in play stay as they were.
+    bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) override;
 
     // False when this session's values stay in memory only.
     bool Persistent() const;
@@ -59,6 +62,8 @@ private:
     using Mirror = std::map<std::string, Value, std::less<>>;
     void Open();
     void WritePending(std::string_view latestKey);
+    // One upsert inside the open transaction; SQLITE_DONE when it worked.
+    int WriteRow(const std::string& key, const Value& value);
     void Reopen();
 
     std::filesystem::path file_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/world.h"
 #include "platform/preference_store.h"
 
@@ -63,6 +65,64 @@ TEST(GameModeTest, NamesBeginTheAnalyticsEvents) {
     EXPECT_EQ(GameConstants::gameMode, GameMode::FreeRoam);
     EXPECT_EQ(GameConstants::playerPosition, 1);
     EXPECT_FALSE(GameConstants::isGameStarted);
+}
+
+}  // namespace
+}  // namespace curbside
+
+namespace curbside {
+namespace {
+
+// The saved-key table: what a save file brought in may hold, key by key.
+TEST(SavedKeyRulesTest, AcceptWhatTheGameWritesAndNameWhatIsWrongWithTheRest) {
+    using Value = PreferenceBackend::Value;
+    struct Case {
+        const char* key;
+        Value value;
+        const char* problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"Play1", 1, ""},
+        {"Cash", 2147483647, ""},
+        {"Car0", 1, ""},
+        {"Car12", 1, ""},
+        {"Car999", 0, ""},
+        {"Sound", 0.5f, ""},
+        {"QualityLevel", 3, ""},
+        {"Controller", 2, ""},
+        {"Layout0_Mirror", 1, ""},
+        {"Layout2_Throttle_X", -1920.0f, ""},
+        {"Layout1_Nitro_Y", 12.5f, ""},
+        {"Layout2_Wheel_Size", 0.5f, ""},
+        {"Cash", 1.0f, "saved as an integer, not a float"},
+        {"Sound", 1, "saved as a float, not an integer"},
+        {"Cash", -1, "holds -1; it must be at least 0"},
+        {"QualityLevel", 0, "holds 0; it must be from 1 to 3"},
+        {"Sound", 1.5f, "holds 1.5; it must be from 0 to 1"},
+        {"Music", std::numeric_limits<float>::quiet_NaN(), "holds nan; it must be from 0 to 1"},
+        {"Controller", 3, "holds 3; it must be from 0 to 2"},
+        {"Layout0_Throttle_Size", 2.5f, "holds 2.5; it must be from 0.5 to 2"},
+        {"cash", 1, "not a key the game saves"},
+        {"Car", 1, "not a key the game saves"},
+        {"Car01", 1, "not a key the game saves"},
+        {"Car1000", 1, "not a key the game saves"},
+        {"Car-1", 1, "not a key the game saves"},
+        {"Layout3_Mirror", 1, "not a key the game saves"},
+        {"Layout0_Mirror ", 1, "not a key the game saves"},
+        {"Layout0__X", 1.0f, "not a key the game saves"},
+        {"Layout0_1Brake_X", 1.0f, "not a key the game saves"},
+        {"Layout0_ThisNameIsFarTooLongForAnyControl_X", 1.0f, "not a key the game saves"},
+        {"", 1, "not a key the game saves"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SavedValueProblem(c.key, c.value), c.problem) << '"' << c.key << '"';
+}
+
+TEST(SavedKeyRulesTest, TheEditorsKeysAreInTheTable) {
+    EXPECT_EQ(keys::TouchLayoutMirror(1), "Layout1_Mirror");
+    EXPECT_EQ(keys::TouchLayoutControl(2, "Wheel", "Size"), "Layout2_Wheel_Size");
+    for (const char* part : {"X", "Y"})
+        EXPECT_EQ(SavedValueProblem(keys::TouchLayoutControl(0, "Left", part), 0.0f), "");
 }
 
 }  // namespace

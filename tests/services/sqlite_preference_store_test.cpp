@@ -597,5 +597,41 @@ TEST_F(SqlitePreferenceStoreTest, TheStoreKeepsItsJournalInWalMode) {
     sqlite3_close(db);
 }
 
+TEST_F(SqlitePreferenceStoreTest, ReplaceAllWritesEveryValueOrNone) {
+    const std::vector<PreferenceBackend::Entry> imported = {{"Cash", 4321}, {"Sound", 0.1f}};
+    {
+        SqlitePreferenceBackend store(file);
+        store.Set("Cash", 1);
+        store.Set("XPPoints", 70);
+        std::string error;
+        // A write that fails half way (the first row goes in, the next cannot)
+        // leaves the file and the session as they were.
+        FailWrites(file);
+        EXPECT_FALSE(store.ReplaceAll(imported, error));
+        EXPECT_NE(error.find(file.string() + " could not be written (disk is full)"),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(store.All().size(), 2u);
+        EXPECT_TRUE(SameValue(*store.Get("Cash"), 1));
+        HealWrites(file);
+        ASSERT_TRUE(store.ReplaceAll(imported, error)) << error;
+        EXPECT_FALSE(store.Get("XPPoints"));  // the file's values are the whole store now
+        EXPECT_TRUE(SameValue(*store.Get("Cash"), 4321));
+    }
+    {
+        SqlitePreferenceBackend reopened(file);
+        ASSERT_EQ(reopened.All().size(), 2u);
+        EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 4321));
+        EXPECT_TRUE(SameValue(*reopened.Get("Sound"), 0.1f));
+    }
+    // A store that runs in memory only cannot take an import that would be lost.
+    RunSql(file, "PRAGMA user_version=2");
+    LogCapture log;
+    SqlitePreferenceBackend newer(file);
+    std::string error;
+    EXPECT_FALSE(newer.ReplaceAll(imported, error));
+    EXPECT_NE(error.find("cannot be written this session"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace curbside

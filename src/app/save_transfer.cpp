@@ -1,0 +1,74 @@
+#include "app/save_transfer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/save_file.h"
+#include "game/game_constants.h"
+
+namespace curbside {
+namespace fs = std::filesystem;
+
+int ExportSave(const PreferenceBackend& store, const fs::path& file) {
+    std::vector<save_file::Skipped> skipped;
+    std::string text = save_file::Write(store.All(), SavedValueProblem, skipped);
+    // Written beside the file and renamed over it, so a failed write never
+    // leaves half a save where a whole one was.
+    fs::path temp = file.native() + ".part";
+    std::string problem;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) problem = std::strerror(errno);
+        out << text;
+        out.close();
+        if (problem.empty() && !out) problem = "the write failed";
+    }
+    std::error_code ec;
+    if (problem.empty()) {
+        fs::rename(temp, file, ec);
+        if (ec) problem = ec.message();
+    }
+    if (!problem.empty()) {
+        fs::remove(temp, ec);
+        std::fprintf(stderr, "curbside: cannot export the save to %s: %s\n", file.c_str(),
+                     problem.c_str());
+        return 1;
+    }
+    // A value the game could not have written is no part of a portable save.
+    for (const auto& s : skipped)
+        std::fprintf(stderr, "curbside: left out key \"%s\": %s\n", s.key.c_str(),
+                     s.reason.c_str());
+    std::printf("curbside: exported %zu saved keys to %s\n", store.All().size() - skipped.size(),
+                file.c_str());
+    return 0;
+}
+
+int ImportSave(PreferenceBackend& store, const fs::path& file) {
+    auto refuse = [&](const std::string& why) {
+        std::fprintf(stderr, "curbside: cannot import %s: %s\n", file.c_str(), why.c_str());
+        return 1;
+    };
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return refuse("it is a folder");
+    auto size = fs::file_size(file, ec);
+    if (ec) return refuse(ec.message());
+    if (size > save_file::kMaxBytes)
+        return refuse("the file is " + std::to_string(size) + " bytes, over the limit of " +
+                      std::to_string(save_file::kMaxBytes) + " for a save");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return refuse(std::strerror(errno));
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string error;
+    auto entries = save_file::Read(buffer.str(), SavedValueProblem, error);
+    if (!entries) return refuse(error);
+    if (!store.ReplaceAll(*entries, error)) return refuse(error);
+    std::printf("curbside: imported %zu saved keys from %s\n", entries->size(), file.c_str());
+    return 0;
+}
+
+}  // namespace curbside
