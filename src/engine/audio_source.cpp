@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/audio_backend.h"
+#include "engine/audio_record.h"
 #include "engine/world.h"
 #include "platform/debug_log.h"
 #include "platform/scene_object.h"
@@ -13,6 +14,7 @@ struct AudioState {
     AudioBackend* backend = nullptr;
     float listenerVolume = 1;
     int nextChannel = 1;
+    AudioRecord played;
 };
 AudioState& CurrentAudio() { return World::Current().Local<AudioState>(); }
 
@@ -30,6 +32,8 @@ void InstallAudioBackend(AudioBackend* b) {
     audio.backend = b;
     if (b) b->SetListenerVolume(audio.listenerVolume);
 }
+const AudioRecord& PlayedCues(World& world) { return world.Local<AudioState>().played; }
+
 AudioBackend* InstalledAudioBackend() {
     World* w = World::CurrentOrNull();
     return w ? w->Local<AudioState>().backend : nullptr;
@@ -65,6 +69,10 @@ void AudioSource::Play() {
     }
     playing_ = clip;
     startedAt_ = PlayTimeNow();
+    AudioRecord& played = OwnWorld().Local<AudioState>().played;
+    if (played.recent.size() >= AudioRecord::kKept) played.recent.pop_front();
+    played.recent.push_back({OwnWorld().Time().frameCount, Owner().Path(), clip.name});
+    ++played.count;
     isPlaying_ = true;
     appliedVolume_ = std::clamp(volume, 0.0f, 1.0f);
     if (AudioBackend* backend = Backend()) {

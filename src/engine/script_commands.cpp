@@ -1,6 +1,7 @@
 #include "engine/script_commands.h"
 
 #include "engine/input_state.h"
+#include "engine/json_path.h"
 #include "engine/script_runner.h"
 #include "engine/state_dump.h"
 #include "engine/ui_layout.h"
@@ -10,6 +11,7 @@
 #include "platform/preference_store.h"
 #include "platform/run_state.h"
 #include "platform/screen.h"
+#include "platform/type_registry.h"
 #include "platform/ui.h"
 
 namespace curbside {
@@ -26,7 +28,8 @@ constexpr std::string_view kSetKeyUsage =
     "set key KEY int|float VALUE  or  set run SECTION NAME VALUE";
 constexpr std::string_view kExpectUsage =
     "expect active|inactive PATH  or  expect text PATH TEXT  or  expect key KEY VALUE  or  "
-    "expect run SECTION NAME VALUE";
+    "expect run SECTION NAME VALUE  or  expect dump DUMPPATH VALUE";
+constexpr std::string_view kPressBoundUsage = "press bound COMPONENT.OPERATION [ARGUMENT]";
 
 std::string ValueText(const PreferenceBackend::Value& v) {
     if (auto* i = std::get_if<int>(&v)) return std::to_string(*i) + " (int)";
@@ -58,6 +61,21 @@ const char* NonNegativeFrames(const ScriptArgument& a) {
     if (std::get<int>(a) < 0) return "the number of frames must not be negative";
     return std::get<int>(a) > kMaxFrames ? "the number of frames must be at most 216000" : nullptr;
 }
+// "GameManager.Pause": a component type and one of its operations.
+const char* BoundOperation(const ScriptArgument& a) {
+    const std::string& w = std::get<std::string>(a);
+    size_t dot = w.find('.');
+    bool ok = dot != std::string::npos && dot > 0 && dot + 1 < w.size() &&
+              w.find('.', dot + 1) == std::string::npos;
+    return ok ? nullptr
+              : "a bound operation is written COMPONENT.OPERATION, e.g. GameManager.Pause";
+}
+const char* DumpPath(const ScriptArgument& a) {
+    std::string error;
+    return ParseJsonPath(std::get<std::string>(a), error)
+               ? nullptr
+               : "a dump path is member names and [INDEX]es joined by '.', e.g. cars[0].gear";
+}
 const char* ScreenSize(const ScriptCommand& c) {
     auto fits = [](int n) { return n >= 1 && n <= 16384; };
     return fits(c.Int(0)) && fits(c.Int(1)) ? nullptr
@@ -66,21 +84,96 @@ const char* ScreenSize(const ScriptCommand& c) {
 
 // ---------------------------------------------------------------- handlers
 
-bool StartPress(ScriptStep& s) {
-    const std::string& path = s.command.Text(0);
-    SceneObject* o = s.world.FindByPath(path);
-    if (!o) return s.Fail("there is no object " + path);
-    if (!o->ActiveInHierarchy()) return s.Fail(path + " is not active, so it cannot be pressed");
-    if (!ui::CanvasOf(*o)) return s.Fail(path + " is not on a canvas");
-    s.progress.pressAt = ui::ScreenBounds(*o).Center();
+// Puts the first finger down at the centre of the element's rect, as a player
+// would: whatever is on top there takes it. `what` names the press in the note
+// when it lands elsewhere.
+bool PressDown(ScriptStep& s, SceneObject& o, const std::string& what) {
+    const std::string path = o.Path();
+    if (!o.ActiveInHierarchy()) return s.Fail(path + " is not active, so it cannot be pressed");
+    if (!ui::CanvasOf(o)) return s.Fail(path + " is not on a canvas");
+    s.progress.pressAt = ui::ScreenBounds(o).Center();
     Graphic* hit = UiSystem::HitTest(s.world, s.progress.pressAt);
     SceneObject* lands = hit ? UiSystem::PressReceiver(hit->Owner()) : nullptr;
-    if (lands != UiSystem::PressReceiver(*o))
-        s.Print("press " + path + ": the press lands on " +
+    if (lands != UiSystem::PressReceiver(o))
+        s.Print(what + ": the press lands on " +
                 (hit ? hit->Owner().Path() : std::string("nothing")));
     InputState::Instance().PointerDown(kPressPointer, s.progress.pressAt);
     s.progress.phase = 1;
     return false;
+}
+
+bool StartPress(ScriptStep& s) {
+    const std::string& path = s.command.Text(0);
+    SceneObject* o = s.world.FindByPath(path);
+    if (!o) return s.Fail("there is no object " + path);
+    return PressDown(s, *o, "press " + path);
+}
+
+// Whether a bound argument reads as `want`: numbers as numbers, true and
+// false, a text as written, an object by its path.
+bool ArgumentIs(const OperationArgument& argument, const std::string& want) {
+    if (auto* i = std::get_if<int>(&argument)) {
+        int wanted = 0;
+        return ParseNumber(want, wanted) && wanted == *i;
+    }
+    if (auto* f = std::get_if<float>(&argument)) {
+        float wanted = 0;
+        return ParseNumber(want, wanted) && wanted == *f;
+    }
+    if (auto* b = std::get_if<bool>(&argument)) return want == (*b ? "true" : "false");
+    if (auto* text = std::get_if<std::string>(&argument)) return want == *text;
+    if (auto* object = std::get_if<Ref<SceneObject>>(&argument))
+        return *object && (*object)->Path() == want;
+    return false;
+}
+
+bool IsBoundTo(const OperationBinding& b, std::string_view component, std::string_view operation,
+               const std::string* argument) {
+    Behaviour* target = b.target.TryGet();
+    const TypeDescription* type = target ? TypeRegistry::Of(*target) : nullptr;
+    return type && type->name == component && b.operation && b.operation->name == operation &&
+           (!argument || ArgumentIs(b.argument, *argument));
+}
+
+std::string PathList(const std::vector<SceneObject*>& objects) {
+    constexpr size_t kNamed = 5;
+    std::string out;
+    for (size_t i = 0; i < objects.size() && i < kNamed; ++i)
+        out += (i ? ", " : "") + objects[i]->Path();
+    if (objects.size() > kNamed) out += ", ...";
+    return out;
+}
+
+// "press bound Component.Operation [ARG]": the one active, interactable button
+// bound to that operation, whatever the layout calls it.
+bool StartPressBound(ScriptStep& s) {
+    const std::string& bound = s.command.Text(0);
+    size_t dot = bound.find('.');
+    std::string_view component = std::string_view(bound).substr(0, dot);
+    std::string_view operation = std::string_view(bound).substr(dot + 1);
+    const std::string* argument = s.command.Has(1) ? &s.command.Text(1) : nullptr;
+    std::string what = "press bound " + bound + (argument ? " " + *argument : "");
+    std::vector<SceneObject*> pressable, idle;
+    s.world.ForEachObject([&](SceneObject& o) {
+        for (Button* button : o.GetComponents<Button>()) {
+            bool matches = false;
+            for (const OperationBinding& b : button->onClick)
+                matches = matches || IsBoundTo(b, component, operation, argument);
+            if (!matches) continue;
+            bool live = o.ActiveInHierarchy() && button->Enabled() && button->interactable;
+            (live ? pressable : idle).push_back(&o);
+            break;
+        }
+    });
+    if (pressable.empty())
+        return s.Fail(what + ": no active, interactable button is bound to it" +
+                      (idle.empty() ? std::string()
+                                    : " (inactive or not interactable: " + PathList(idle) + ")"));
+    if (pressable.size() > 1)
+        return s.Fail(what + ": " + std::to_string(pressable.size()) +
+                      " active, interactable buttons are bound to it (" + PathList(pressable) +
+                      "): press one by its path" + (argument ? "" : " or name the argument"));
+    return PressDown(s, *pressable[0], what);
 }
 
 // The finger lifts one frame after it went down.
@@ -326,12 +419,40 @@ bool StartExpectRun(ScriptStep& s) {
     return s.Fail("there is no run-state value " + section + "." + name);
 }
 
+// "expect dump PATH VALUE": the value at PATH in the state dump as it would be
+// written now.
+bool StartExpectDump(ScriptStep& s) {
+    const std::string& text = s.command.Text(0);
+    const std::string& want = s.command.Text(1);
+    std::string error;
+    std::optional<JsonPath> path = ParseJsonPath(text, error);
+    if (!path) return s.Fail(error);
+    nlohmann::json dump = StateDump(s.world);
+    const nlohmann::json* value = FindJsonPath(dump, *path, error);
+    if (!value) return s.Fail("there is no dump value " + text + ": " + error);
+    if (!JsonMatchesText(*value, want))
+        return s.Fail("dump " + text + " = " + JsonText(*value) + ", not " + want);
+    return true;
+}
+
+bool StartDump(ScriptStep& s) {
+    std::string error;
+    if (!WriteStateDump(s.world, s.command.Text(0), error)) return s.Fail(error);
+    return true;
+}
+
 const std::vector<ScriptCommandRow>& Table() {
     static const std::vector<ScriptCommandRow> table = {
         {.words = "press",
          .arguments = {{Arg::Path}},
          .usage = "press PATH",
          .start = StartPress,
+         .resume = ResumePress},
+        {.words = "press bound",
+         .arguments = {{Arg::Word, "", BoundOperation}, {Arg::Word}},
+         .optional = 1,
+         .usage = kPressBoundUsage,
+         .start = StartPressBound,
          .resume = ResumePress},
         {.words = "pointer down",
          .arguments = {{Arg::Int, "the pointer id", PointerId},
@@ -448,6 +569,11 @@ const std::vector<ScriptCommandRow>& Table() {
          .usage = "print key KEY",
          .start = StartPrintKey,
          .whileHeld = true},
+        {.words = "dump",
+         .arguments = {{Arg::Word}},
+         .usage = "dump FILE",
+         .start = StartDump,
+         .whileHeld = true},
         {.words = "screenshot",
          .arguments = {{Arg::Word}},
          .usage = "screenshot FILE",
@@ -560,6 +686,11 @@ const std::vector<ScriptCommandRow>& Table() {
          .arguments = {{Arg::Word}, {Arg::Word}, {Arg::Word}},
          .usage = kExpectUsage,
          .start = StartExpectRun},
+        {.words = "expect dump",
+         .arguments = {{Arg::Word, "", DumpPath}, {Arg::Word}},
+         .usage = kExpectUsage,
+         .start = StartExpectDump,
+         .whileHeld = true},
     };
     return table;
 }

@@ -1,6 +1,8 @@
 #include "physics/physics_system.h"
 
+#include "engine/state_dump.h"
 #include "engine/world.h"
+#include "physics/car_dump.h"
 #include "physics/collider_picking.h"
 #include "physics/physics_scene.h"
 
@@ -11,10 +13,13 @@ PhysicsSystem::PhysicsSystem(World& world)
       scene_(std::make_unique<PhysicsScene>(world)),
       picking_(std::make_unique<ColliderPicking>(world)) {
     world_.AddSystem(picking_.get());
+    AddStateDumpSection(world_, "cars", [this] { return CarsStateJson(world_); });
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    if (World::Exists(&world_)) world_.RemoveSystem(picking_.get());
+    if (!World::Exists(&world_)) return;
+    world_.RemoveSystem(picking_.get());
+    AddStateDumpSection(world_, "cars", nullptr);
 }
 
 std::unique_ptr<PhysicsSystem> InstallPhysics(World& world) {

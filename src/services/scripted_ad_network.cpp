@@ -109,6 +109,7 @@ void ScriptedAdNetwork::Record(std::string call) {
     if (calls_.size() >= kMaxRecordedCalls)
         calls_.erase(calls_.begin(), calls_.begin() + kMaxRecordedCalls / 10);
     calls_.push_back(std::move(call));
+    ++callCount_;
 }
 
 AdObject* ScriptedAdNetwork::Find(int adId) const {
@@ -240,7 +241,11 @@ std::vector<const AdObject*> ScriptedAdNetwork::VisibleBanners() const {
 std::string ScriptedAdNetwork::StateJson() const {
     using Json = nlohmann::json;
     Json j;
-    j["calls"] = calls_;
+    size_t shown = std::min(calls_.size(), kStateCalls);
+    j["calls"] =
+        std::vector<std::string>(calls_.end() - static_cast<std::ptrdiff_t>(shown), calls_.end());
+    j["callCount"] = callCount_;
+    j["initializationPending"] = InitializationPending();
     Json pending = Json::array();
     for (auto& p : pending_)
         pending.push_back(std::string(AdFormatName(p.format)) + " " + p.adUnitId);

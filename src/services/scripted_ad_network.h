@@ -29,8 +29,10 @@ public:
         AppOpenLoadCallback onAppOpenLoaded;
     };
 
-    // The record keeps the latest calls of a long session.
+    // The record keeps the latest calls of a long session; the state shows
+    // the latest kStateCalls of them beside the count of all.
     static constexpr size_t kMaxRecordedCalls = 10000;
+    static constexpr size_t kStateCalls = 500;
 
     ScriptedAdNetwork() = default;
     ScriptedAdNetwork(const ScriptedAdNetwork&) = delete;
@@ -64,6 +66,8 @@ public:
     // "Load Interstitial UNIT", "Show Rewarded UNIT", "Hide Banner UNIT", ...
     const std::vector<std::string>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
+    // Every call since the network was made, ClearCalls or not.
+    size_t CallCount() const { return callCount_; }
     const std::vector<PendingLoad>& PendingLoads() const { return pending_; }
     bool InitializationPending() const { return static_cast<bool>(onInitialized_); }
     // The full-screen ad shown and not yet closed, or nullptr.
@@ -79,8 +83,9 @@ public:
     // Makes the next Initialize call fail the way a broken client does.
     std::string initializeFailure;
 
-    // The state as JSON: calls, pending loads, loaded ads per format and unit,
-    // what shows.
+    // The state as JSON: the latest calls and the count of all, pending loads,
+    // loaded ads per format and unit, the banners on screen, what shows and
+    // whether the initialisation still waits.
     std::string StateJson() const;
 
 protected:
@@ -95,6 +100,7 @@ private:
     void Record(std::string call);
 
     std::vector<std::string> calls_;
+    size_t callCount_ = 0;
     std::vector<std::shared_ptr<AdObject>> ads_;
     std::vector<PendingLoad> pending_;
     std::function<void(const AdInitializationStatus&)> onInitialized_;

@@ -173,6 +173,16 @@ TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
         {"hold nitro 1 2", "test.script:1: usage: hold NAME [VALUE]"},
         {"key down None", "test.script:1: unknown key 'None'"},
         {"screenshot", "test.script:1: usage: screenshot FILE"},
+        {"press bound", "test.script:1: usage: press bound COMPONENT.OPERATION [ARGUMENT]"},
+        {"press bound AddCash",
+         "test.script:1: a bound operation is written COMPONENT.OPERATION, e.g. GameManager.Pause"},
+        {"press bound ScriptProbe.AddCash 50 60",
+         "test.script:1: usage: press bound COMPONENT.OPERATION [ARGUMENT]"},
+        {"expect dump scene", "test.script:1: usage: expect active|inactive PATH"},
+        {"expect dump cars[0 D",
+         "test.script:1: a dump path is member names and [INDEX]es joined by '.', e.g. "
+         "cars[0].gear"},
+        {"dump", "test.script:1: usage: dump FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -220,6 +230,101 @@ TEST_F(ScriptRunnerTest, ACommandThatCannotBeDoneFailsTheRunWithItsLine) {
         EXPECT_EQ(Run(c.script), c.error);
         EXPECT_EQ(runner->State(), ScriptRunner::Status::Failed);
     }
+}
+
+TEST_F(ScriptRunnerTest, PressBoundFindsTheOneLiveButtonBoundToTheOperation) {
+    // Add and Covered both add cash (50 and 1000); Locked (1000) is not interactable.
+    EXPECT_EQ(Run("press bound ScriptProbe.OpenPanel\nexpect active /Canvas/Panel\n"
+                  "press bound ScriptProbe.AddCash 50\nexpect key Cash 50\n"
+                  "press bound ScriptProbe.AddCash 1000\nexpect key Cash 50"),
+              "");
+    // The press goes where a finger would: Covered lies under the blanket.
+    EXPECT_EQ(runner->Output(), std::vector<std::string>{"press bound ScriptProbe.AddCash 1000: "
+                                                         "the press lands on /Canvas/Blanket"});
+
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"press bound ScriptProbe.AddCash",
+         "test.script:1: press bound ScriptProbe.AddCash: 2 active, interactable buttons are bound "
+         "to it (/Canvas/Add, /Canvas/Covered): press one by its path or name the argument"},
+        {"press bound ScriptProbe.AddCash 7",
+         "test.script:1: press bound ScriptProbe.AddCash 7: no active, interactable button is "
+         "bound to it"},
+        {"press bound ScriptProbe.OpenPanels",
+         "test.script:1: press bound ScriptProbe.OpenPanels: no active, interactable button is "
+         "bound to it"},
+        {"press bound Shop.OpenPanel",
+         "test.script:1: press bound Shop.OpenPanel: no active, interactable button is bound to "
+         "it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Run(c.script), c.error);
+    }
+    // A bound button that cannot be pressed now is named.
+    t.world.FindByPath("/Canvas/Open")->SetActive(false);
+    t.world.FindByPath("/Canvas/Covered")->GetComponent<Button>()->SetInteractable(false);
+    EXPECT_EQ(Run("press bound ScriptProbe.OpenPanel"),
+              "test.script:1: press bound ScriptProbe.OpenPanel: no active, interactable button is "
+              "bound to it (inactive or not interactable: /Canvas/Open)");
+    EXPECT_EQ(Run("press bound ScriptProbe.AddCash 1000"),
+              "test.script:1: press bound ScriptProbe.AddCash 1000: no active, interactable button "
+              "is bound to it (inactive or not interactable: /Canvas/Covered, /Canvas/Locked)");
+}
+
+TEST_F(ScriptRunnerTest, UiElementsInTheDumpShowRectsFillsAndBindings) {
+    Image* bar = t.world.FindByPath("/Canvas/Add")->GetComponent<Image>();
+    bar->filled = true;
+    bar->SetFillAmount(0.25f);
+    t.world.FindByPath("/Canvas/Open")->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    auto dump = StateDump(t.world);
+    auto element = [&](const std::string& path) {
+        for (auto& e : dump["uiElements"])
+            if (e["path"] == path) return e;
+        return nlohmann::json();
+    };
+    // 200x100 reference units 400 left of the centre, at a scale of 1.
+    EXPECT_EQ(element("/Canvas/Add"), nlohmann::json::parse(R"({"path": "/Canvas/Add",
+        "rect": [460, 490, 200, 100], "rotation": 0, "fill": 0.25, "interactable": true,
+        "bindings": [{"component": "ScriptProbe", "target": "/Shop", "operation": "AddCash",
+                      "argument": 50}]})"));
+    EXPECT_EQ(element("/Canvas/Open")["rotation"], 90);
+    EXPECT_EQ(element("/Canvas/Open")["rect"], nlohmann::json::parse("[1310, 440, 100, 200]"));
+    EXPECT_EQ(element("/Canvas/Open")["bindings"][0]["argument"], nullptr);
+    EXPECT_EQ(element("/Canvas/Locked")["interactable"], false);
+    EXPECT_FALSE(element("/Canvas/CashText").contains("fill"));  // a text, not an image
+    EXPECT_TRUE(element("/Canvas/Panel").is_null());             // inactive
+    EXPECT_EQ(dump["timeScale"], 1);
+}
+
+TEST_F(ScriptRunnerTest, ExpectDumpReadsTheDumpAsItIsNowAndDumpWritesIt) {
+    auto file = std::filesystem::temp_directory_path() / "curbside_mid_dump.json";
+    std::string script =
+        "press /Canvas/Add\nexpect dump savedKeys.Cash 50\n"
+        "dump " +
+        file.string() +
+        "\n"
+        "press /Canvas/Add\nexpect dump savedKeys.Cash 100\n"
+        "expect dump uiElements[path=/Canvas/Locked].interactable false\n"
+        "expect dump scene Scripted";
+    EXPECT_EQ(Run(script), "");
+    std::ifstream in(file);
+    auto mid = nlohmann::json::parse(in);
+    EXPECT_EQ(mid["savedKeys"]["Cash"], 50);  // written when the line ran, not at the end
+    EXPECT_EQ(mid["uiElements"], StateDump(t.world)["uiElements"]);
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(Run("expect dump savedKeys.Cash 101"),
+              "test.script:1: dump savedKeys.Cash = 100, not 101");
+    EXPECT_EQ(Run("expect dump uiElements[3].path /Canvas/Open"),
+              "test.script:1: dump uiElements[3].path = /Canvas/Open/Caption, not /Canvas/Open");
+    EXPECT_EQ(Run("expect dump cars[0].gear D"),
+              "test.script:1: there is no dump value cars[0].gear: the dump has no member cars");
+    EXPECT_EQ(Run("dump /nonexistent-folder/dump.json"),
+              "test.script:1: cannot write the state dump to /nonexistent-folder/dump.json.tmp");
 }
 
 TEST_F(ScriptRunnerTest, WaitingOnFrozenPlayTimeFails) {

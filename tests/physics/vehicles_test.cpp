@@ -3,6 +3,10 @@
 #include <cmath>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/state_dump.h"
+#include "physics/car_dump.h"
 #include "physics_fixture.h"
 #include "platform/vehicle.h"
 
@@ -54,6 +58,43 @@ TEST_F(VehiclesTest, RestsLevelOnFourWheels) {
     EXPECT_NEAR(Car().Speed(), 0, 0.2f);
     EXPECT_TRUE(Car().EngineRunning());
     EXPECT_FALSE(Car().NeutralGear());
+}
+
+TEST_F(VehiclesTest, TheStateDumpNamesTheGearAsTheCarDrivesIt) {
+    VehicleInput brake;
+    brake.brake = 1;
+    EXPECT_EQ(GearName(Car()), "D");  // at rest, nothing held
+    Car().SetInput(brake);
+    EXPECT_EQ(GearName(Car()), "R");  // the brake at a standstill reverses
+    Car().StopEngine();
+    EXPECT_EQ(GearName(Car()), "D");  // ... but not with the engine off
+    Car().StartEngine();
+    Drive(Throttle(), 2);
+    Car().SetInput(brake);
+    EXPECT_EQ(GearName(Car()), "D");  // braking while rolling forward
+    Car().SetNeutralGear(true);
+    EXPECT_EQ(GearName(Car()), "N");
+    Car().SetNeutralGear(false);
+    Reset();
+    Drive(brake, 2);
+    Car().SetInput({});
+    EXPECT_LT(Car().Speed(), -1);
+    EXPECT_EQ(GearName(Car()), "R");  // rolling back with the pedals up
+}
+
+TEST_F(VehiclesTest, TheStateDumpListsEveryCarInPlay) {
+    nlohmann::json cars = StateDump(t.world)["cars"];
+    ASSERT_EQ(cars.size(), 1u);
+    EXPECT_EQ(cars[0]["path"], "/Car");
+    EXPECT_EQ(cars[0]["wheelsOnGround"], 4);
+    EXPECT_EQ(cars[0]["engineOn"], true);
+    EXPECT_EQ(cars[0]["nitro"], 100);
+    EXPECT_EQ(cars[0]["player"], VehicleRegistry::ActivePlayerVehicle().TryGet() == &Car());
+    Vector3 at = Pos();
+    EXPECT_EQ(cars[0]["position"],
+              nlohmann::json({StateDumpFloat(at.x), StateDumpFloat(at.y), StateDumpFloat(at.z)}));
+    CarObject().SetActive(false);
+    EXPECT_EQ(StateDump(t.world)["cars"], nlohmann::json::array());
 }
 
 TEST_F(VehiclesTest, WheelModelsDoNotHideTheGroundContacts) {
