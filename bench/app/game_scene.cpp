@@ -8,6 +8,7 @@
 #include "game/game_manager.h"
 #include "platform/screen.h"
 #include "platform/vehicle.h"
+#include "support/game_types.h"
 
 namespace curbside {
 namespace {
@@ -19,6 +20,7 @@ constexpr float kTurnBackAfter = 15;
 
 GameScene::GameScene(int quality) {
     SetLogToStderr(false);
+    testing::RegisterGameTypesAndBelow();
     PreferenceStore::Install(&prefs_);
     const std::string assets = CURBSIDE_ASSET_DIR;
     world_.sceneFolders = {assets + "/scenes"};
