@@ -116,7 +116,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
         w.window.height = options.height;
     }
     w.window.fullScreen = options.fullScreen;
-    if (recorded.Playing()) w.replayStep = [&recorded] { return recorded.Step(0); };
+    w.replayStep = [&recorded, &world] { return recorded.ReplayStep(world); };
     w.beginPass = [&recorded, &world](float step) { recorded.BeginPass(world, step); };
     w.beforeFrame = [&scripted, &recorded, &store](World& wd) {
         store.RetryPendingWrites();
@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
     // A replay plays on its recorded saved values and reports no progression.
     PreferenceStore::Install(recorded.ReplayStore() ? recorded.ReplayStore() : &store);
     AnalyticsClient::Install(recorded.Playing() ? nullptr : &analytics);
+    // Completed levels keep their replays for the result screen to play back.
+    if (!recorded.Playing()) recorded.KeepLevelReplays(world, dataDir / "replays", store);
     // The graphics quality the player chose last time, as the engine remembers it.
     Application::SetQualityLevel(GameConstants::qualityIndex());
     RegisterRunState("Application", [] {
@@ -274,7 +276,7 @@ int main(int argc, char** argv) {
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
     recorded.SetAdPress([&ads](int x, int y) { ads->Press(x, y); });
     while (!Limits(options).Reached(world) && !Application::QuitRequested()) {
-        const float step = recorded.Step(kHeadlessFrame);
+        const float step = recorded.ReplayStep(world).value_or(kHeadlessFrame);
         recorded.BeginPass(world, step);
         store.RetryPendingWrites();
         // A full-screen ad up: no frame for the game until it closes.

@@ -8,6 +8,10 @@
 
 #include "engine/state_dump.h"
 #include "engine/world.h"
+#include "platform/audio.h"
+#include "platform/debug_log.h"
+#include "platform/game_time.h"
+#include "platform/level_replays.h"
 #include "platform/number_text.h"
 #include "platform/run_state.h"
 #include "platform/screen.h"
@@ -31,6 +35,36 @@ std::string RunValueText(const RunStateValue& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
     return std::get<std::string>(v);
 }
+
+std::vector<ReplayStart::RunValue> RunStateNow() {
+    std::vector<ReplayStart::RunValue> out;
+    for (auto& [section, entries] : CollectRunState())
+        for (auto& entry : entries) out.push_back({section, entry.name, RunValueText(entry.value)});
+    return out;
+}
+
+void PutRunState(const std::vector<ReplayStart::RunValue>& values) {
+    for (const ReplayStart::RunValue& r : values) {
+        std::string ignored;  // a value the game only reports, and sets itself
+        SetRunState(r.section, r.name, r.value, ignored);
+    }
+}
+
+// The kept level replays, oldest first: their names count up.
+std::vector<std::filesystem::path> KeptLevels(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("level-") && name.ends_with(".replay")) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+constexpr const char* kLevelScene = "Game";
+constexpr const char* kMenuScene = "MainMenu";
 
 }  // namespace
 
@@ -79,39 +113,140 @@ bool RecordedRun::Load(const AppOptions& options, const std::filesystem::path& a
     return true;
 }
 
-void RecordedRun::Begin(World& world, std::uint32_t seed) {
-    World::Use use(world);
-    if (player_) {
-        for (const ReplayStart::RunValue& r : player_->Data().start.runState) {
-            std::string ignored;  // a value the game only reports, and sets itself
-            SetRunState(r.section, r.name, r.value, ignored);
-        }
-        player_->Attach(world);
-    }
-    if (options_.record.empty()) return;
+ReplayStart RecordedRun::StartNow(std::uint32_t seed, const std::string& scene) const {
     ReplayStart start;
     start.build = build_;
     start.seed = seed;
-    start.scene = options_.scene;
+    start.scene = scene;
     start.width = Screen::Width();
     start.height = Screen::Height();
     start.ads = options_.ads;
-    for (auto& [section, entries] : CollectRunState())
-        for (auto& entry : entries)
-            start.runState.push_back({section, entry.name, RunValueText(entry.value)});
+    start.runState = RunStateNow();
     start.savedKeys = PreferenceStore::Backend().All();
-    ReplayTap::Of(world).StartRecording(std::move(start));
+    return start;
+}
+
+void RecordedRun::Begin(World& world, std::uint32_t seed) {
+    World::Use use(world);
+    seed_ = seed;
+    if (player_) {
+        PutRunState(player_->Data().start.runState);
+        player_->Attach(world);
+    }
+    if (!options_.record.empty())
+        ReplayTap::Of(world).StartRecording(StartNow(seed, options_.scene));
+}
+
+void RecordedRun::KeepLevelReplays(World& world, std::filesystem::path folder,
+                                   PreferenceBackend& playerStore) {
+    levelFolder_ = std::move(folder);
+    playerStore_ = &playerStore;
+    // Each level is recorded from its scene's load; a replay records none.
+    world.SubscribeSceneLoaded([this, &world](const Scene& scene, LoadSceneMode) {
+        ReplayTap& tap = ReplayTap::Of(world);
+        tap.StopRecording(ReplayTap::Slot::Level);
+        if (scene.name != kLevelScene || tap.Replaying()) return;
+        if (build_.empty()) build_ = BuildIdentity(assets_);
+        tap.StartRecording(StartNow(seed_, kLevelScene), ReplayTap::Slot::Level);
+    });
+    World::Use use(world);
+    LevelReplays::Install({.keepCompleted = [this, &world] { return KeepLevel(world); },
+                           .watchLast = [this] { watchAsked_ = true; }});
+}
+
+bool RecordedRun::KeepLevel(World& world) {
+    ReplayTap& tap = ReplayTap::Of(world);
+    if (!tap.Recording(ReplayTap::Slot::Level)) return false;
+    Replay level = tap.Recorded(ReplayTap::Slot::Level);
+    tap.StopRecording(ReplayTap::Slot::Level);
+    std::error_code ec;
+    std::filesystem::create_directories(levelFolder_, ec);
+    std::vector<std::filesystem::path> kept = KeptLevels(levelFolder_);
+    long next = 1;
+    if (!kept.empty()) {
+        std::string last = kept.back().stem().string().substr(6);
+        next = std::strtol(last.c_str(), nullptr, 10) + 1;
+    }
+    char name[48];
+    std::snprintf(name, sizeof name, "level-%08ld.replay", next);
+    std::string error;
+    if (!level.Save((levelFolder_ / name).string(), error)) {
+        DebugLog("The level's replay was not kept: " + error);
+        return false;
+    }
+    kept.push_back(levelFolder_ / name);
+    // Bounded: the oldest go once there are more than a few.
+    for (size_t i = 0; i + kKeptLevels < kept.size(); ++i) std::filesystem::remove(kept[i], ec);
+    return true;
+}
+
+void RecordedRun::StartWatching(World& world) {
+    watchAsked_ = false;
+    std::vector<std::filesystem::path> kept = KeptLevels(levelFolder_);
+    if (kept.empty()) {
+        DebugLog("No replay to watch");
+        return;
+    }
+    if (build_.empty()) build_ = BuildIdentity(assets_);
+    std::string error;
+    auto replay = Replay::Load(kept.back().string(), build_, error);
+    if (!replay) {
+        DebugLog("The replay cannot be watched: " + error);
+        return;
+    }
+    runStateBefore_ = RunStateNow();
+    analyticsBefore_ = AnalyticsClient::Installed();
+    AnalyticsClient::Install(nullptr);
+    replayStore_ = std::make_unique<MemoryPreferenceBackend>();
+    for (const auto& entry : replay->start.savedKeys) replayStore_->Set(entry.key, entry.value);
+    PreferenceStore::Install(replayStore_.get());
+    PutRunState(replay->start.runState);
+    Time::SetTimeScale(1);
+    AudioListener::SetVolume(1);
+    std::string scene = replay->start.scene;
+    player_ = std::make_unique<ReplayPlayer>(std::move(*replay));
+    player_->Attach(world);
+    watching_ = true;
+    lingerPasses_ = kLingerPasses;
+    ReplayTap::Of(world).StopRecording(ReplayTap::Slot::Level);
+    if (!world.LoadSceneNow(scene)) StopWatching(world);
+}
+
+void RecordedRun::StopWatching(World& world) {
+    player_.reset();
+    watching_ = false;
+    PreferenceStore::Install(playerStore_);
+    replayStore_.reset();
+    AnalyticsClient::Install(analyticsBefore_);
+    PutRunState(runStateBefore_);
+    Time::SetTimeScale(1);
+    AudioListener::SetVolume(1);
+    world.RequestSceneLoad(kMenuScene);
+}
+
+std::optional<float> RecordedRun::ReplayStep(World& world) {
+    if (watchAsked_) {
+        World::Use use(world);
+        StartWatching(world);
+    }
+    if (!player_) return std::nullopt;
+    return player_->NextStep();
 }
 
 void RecordedRun::BeginPass(World& world, float step) { ReplayTap::Of(world).BeginPass(step); }
 
 bool RecordedRun::Feed(World& world) {
     if (!player_) return true;
-    if (player_->Finished()) {
-        player_->PlayRest(world);
-        return false;
+    if (!player_->Finished()) {
+        player_->PlayPass(world);
+        return true;
     }
-    player_->PlayPass(world);
+    player_->PlayRest(world);
+    if (!watching_) return false;
+    // The end of a watched level stays on screen a moment before the menu.
+    if (--lingerPasses_ > 0) return true;
+    World::Use use(world);
+    StopWatching(world);
     return true;
 }
 

@@ -5,6 +5,10 @@
 // memory (the player's own saves are left alone), and feeds the inputs back
 // where the script would run, pass by pass, so a headless replay ends in the
 // same state as the run it recorded.
+//
+// In play it also keeps the replay of each completed level under the data
+// folder (the last few), and plays the last one back when the result screen
+// asks, on a copy of the saves of that level's start, then returns to the menu.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +16,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "engine/replay.h"
+#include "platform/analytics.h"
 
 namespace curbside {
 
@@ -37,11 +43,19 @@ public:
     // Right before the first pass, with the store, screen and ads in place:
     // starts the recording and puts the replay's run state in place.
     void Begin(World& world, std::uint32_t seed);
-    // The frame step of the next pass: the replay's, else `live`.
-    float Step(float live) const { return player_ ? player_->NextStep() : live; }
+    // Keeps level replays in `folder` (at most kKeptLevels) and lets the game
+    // watch them; `playerStore` is the store the game goes back to after one.
+    void KeepLevelReplays(World& world, std::filesystem::path folder,
+                          PreferenceBackend& playerStore);
+    static constexpr int kKeptLevels = 5;
+
+    // First in each pass: starts a replay the game asked to watch, and gives
+    // the replay's frame step, or nullopt when the pass steps in real time.
+    std::optional<float> ReplayStep(World& world);
     void BeginPass(World& world, float step);
     // The replay's inputs of this pass (where the script would run); false
-    // once the replay has ended, after feeding what came after its last pass.
+    // once a --replay has ended, after feeding what came after its last pass.
+    // A watched level's replay ends by going back to the menu.
     bool Feed(World& world);
     // The pass went through (a frame runs, or a full-screen ad held it).
     void EndPass(World& world);
@@ -55,7 +69,21 @@ public:
     int Finish(World& world);
 
 private:
+    ReplayStart StartNow(std::uint32_t seed, const std::string& scene) const;
+    bool KeepLevel(World& world);
+    void StartWatching(World& world);
+    void StopWatching(World& world);
+
     AppOptions options_;
+    std::filesystem::path levelFolder_;
+    PreferenceBackend* playerStore_ = nullptr;
+    std::uint32_t seed_ = 1;
+    bool watchAsked_ = false;
+    bool watching_ = false;
+    static constexpr int kLingerPasses = 150;
+    int lingerPasses_ = 0;
+    std::vector<ReplayStart::RunValue> runStateBefore_;
+    AnalyticsBackend* analyticsBefore_ = nullptr;
     std::filesystem::path assets_;
     std::string build_;
     std::unique_ptr<ReplayPlayer> player_;

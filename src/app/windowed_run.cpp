@@ -92,8 +92,9 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         Uint64 now = SDL_GetPerformanceCounter();
         float real = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         float step = fixedSteps ? 1.0f / 60.0f : real;
-        if (options.replayStep) {
-            step = options.replayStep();
+        if (std::optional<float> replayed =
+                options.replayStep ? options.replayStep() : std::nullopt) {
+            step = *replayed;
             // Real speed: the pass waits until its step has gone by.
             if (!fixedSteps && real < step) {
                 SDL_Delay(static_cast<Uint32>((step - real) * 1000.0f));

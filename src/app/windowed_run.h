@@ -31,9 +31,9 @@ struct WindowedRunOptions {
     std::function<void()> onOpen;
     // Called first in each pass with the seconds it steps (a recording keeps them).
     std::function<void(float seconds)> beginPass;
-    // A replay's step for each pass, instead of the real time; the loop keeps
-    // to real speed, waiting out what is left of each step.
-    std::function<float()> replayStep;
+    // A replay's step for a pass, instead of the real time (nullopt: none
+    // plays); the loop keeps to real speed, waiting out what is left of each step.
+    std::function<std::optional<float>()> replayStep;
     // Called before each frame (a scripted run's commands); false ends the run.
     std::function<bool(World&)> beforeFrame;
     // Called first in each pass with its real (or fixed) seconds; true while a

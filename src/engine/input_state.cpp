@@ -25,7 +25,7 @@ bool Admit(ReplayEvent event) {
     if (!world) return true;
     ReplayTap& tap = ReplayTap::Of(*world);
     if (!tap.LiveInputAllowed()) return false;
-    tap.Record(std::move(event));
+    tap.Record(event);
     return true;
 }
 bool AdmitPointer(Kind kind, int id, Vector2 p) {

@@ -523,34 +523,39 @@ bool Replay::Save(const std::string& file, std::string& error) const {
 ReplayTap& ReplayTap::Of(World& world) { return world.Local<ReplayTap>(); }
 ReplayTap& ReplayTap::Current() { return Of(World::Current()); }
 
-void ReplayTap::StartRecording(ReplayStart start) {
-    recorded_ = Replay{};
-    recorded_.start = std::move(start);
-    pass_ = 0;
-    lastStep_ = -1;
-    recording_ = true;
+void ReplayTap::StartRecording(ReplayStart start, Slot slot) {
+    Recorder& r = slots_[Index(slot)];
+    r = Recorder{};
+    r.data.start = std::move(start);
+    r.on = true;
 }
 
-Replay ReplayTap::Recorded() const {
-    Replay r = recorded_;
-    r.passes = pass_;
-    return r;
+Replay ReplayTap::Recorded(Slot slot) const {
+    const Recorder& r = slots_[Index(slot)];
+    Replay out = r.data;
+    out.passes = r.pass;
+    return out;
 }
 
 void ReplayTap::BeginPass(float step) {
-    if (!recording_ || step == lastStep_) return;
-    lastStep_ = step;
-    recorded_.events.push_back({.pass = pass_, .kind = ReplayEvent::Kind::Step, .x = step});
+    for (Recorder& r : slots_) {
+        if (!r.on || step == r.lastStep) continue;
+        r.lastStep = step;
+        r.data.events.push_back({.pass = r.pass, .kind = ReplayEvent::Kind::Step, .x = step});
+    }
 }
 
 void ReplayTap::EndPass() {
-    if (recording_) ++pass_;
+    for (Recorder& r : slots_)
+        if (r.on) ++r.pass;
 }
 
-void ReplayTap::Record(ReplayEvent event) {
-    if (!recording_) return;
-    event.pass = pass_;
-    recorded_.events.push_back(std::move(event));
+void ReplayTap::Record(const ReplayEvent& event) {
+    for (Recorder& r : slots_) {
+        if (!r.on) continue;
+        r.data.events.push_back(event);
+        r.data.events.back().pass = r.pass;
+    }
 }
 
 // ---------------------------------------------------------------- playing back

@@ -105,12 +105,15 @@ public:
     static ReplayTap& Of(World& world);
     static ReplayTap& Current();
 
+    // Two recordings may run at once: the whole run's (--record) and the
+    // level's, which starts anew with each level.
+    enum class Slot { Run, Level };
     // Recording: from now on, with pass 0 the next BeginPass.
-    void StartRecording(ReplayStart start);
-    void StopRecording() { recording_ = false; }
-    bool Recording() const { return recording_; }
-    // What was recorded so far, with the passes begun.
-    Replay Recorded() const;
+    void StartRecording(ReplayStart start, Slot slot = Slot::Run);
+    void StopRecording(Slot slot = Slot::Run) { slots_[Index(slot)].on = false; }
+    bool Recording(Slot slot = Slot::Run) const { return slots_[Index(slot)].on; }
+    // What was recorded so far, with the passes gone through.
+    Replay Recorded(Slot slot = Slot::Run) const;
 
     // A pass starts with its frame step in seconds, and counts once the loop
     // goes through with it (a run that ends in the middle of a pass keeps that
@@ -118,7 +121,7 @@ public:
     void BeginPass(float step);
     void EndPass();
     // Stamps the event with the pass it came in and keeps it, while recording.
-    void Record(ReplayEvent event);
+    void Record(const ReplayEvent& event);
 
     // While a replay plays, the inputs of the window and the device are
     // dropped; only the replay's own feeds reach the world.
@@ -127,10 +130,14 @@ public:
 
 private:
     friend class ReplayPlayer;
-    bool recording_ = false;
-    Replay recorded_;
-    int64_t pass_ = 0;  // the pass under way, counted from 0
-    float lastStep_ = -1;
+    struct Recorder {
+        bool on = false;
+        Replay data;
+        int64_t pass = 0;  // the pass under way, counted from 0
+        float lastStep = -1;
+    };
+    static size_t Index(Slot slot) { return static_cast<size_t>(slot); }
+    Recorder slots_[2];
     bool replaying_ = false;
     bool feeding_ = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/debug_log.h"
 #include "platform/driving_controls.h"
 #include "platform/game_time.h"
+#include "platform/level_replays.h"
 #include "platform/minimap.h"
 #include "platform/number_text.h"
 #include "platform/preference_store.h"
@@ -60,6 +61,7 @@ CURBSIDE_DESCRIBE(GameManager, t) {
     CURBSIDE_OPERATION(t, Next);
     CURBSIDE_OPERATION(t, Restart);
     CURBSIDE_OPERATION(t, Home);
+    CURBSIDE_OPERATION(t, WatchReplay);
     CURBSIDE_OPERATION(t, ExitApplication);
     CURBSIDE_OPERATION(t, Pause);
     CURBSIDE_OPERATION(t, Resume);
@@ -279,6 +281,7 @@ void GameManager::FadeScreen() { Replay(*uI_Manager->fadeScreen); }
 void GameManager::LevelComplete(int reward) {
     miniMapCamera->SetActive(false);
     GameConstants::isGameStarted = false;
+    LevelReplays::KeepCompleted();
     Cue(AudioClp::LevelComplete);
     AddCash(reward);
     Add_XPpoints(kCompletionXP);
@@ -304,6 +307,11 @@ void GameManager::Home() {
     Time::SetTimeScale(1);
     if (loadingCaller* overlay = loadingCaller::Instance.TryGet()) overlay->LoadingActive();
     SceneManager::LoadScene(kMenuScene);
+}
+
+void GameManager::WatchReplay() {
+    ButtonClick();
+    LevelReplays::WatchLast();
 }
 
 void GameManager::ExitApplication() { Application::Quit(); }

@@ -103,6 +103,8 @@ public:
     void Next();
     void Restart();
     void Home();
+    // The result screen plays the level just completed back, then the menu comes.
+    void WatchReplay();
     void ExitApplication();
     void Pause();
     void Resume();

@@ -365,7 +365,7 @@ TEST_F(LevelsTest, ResultScreensLabelTheRewardAndTheScoreAndOfferTheRightButtons
     for (auto& child : Find("/Canvas/Hud/Complete/Box").Children())
         if (child->GetComponent<Button>() && child->Name() != "Reward2x")
             buttons.push_back(child->Name());
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Next", "Home"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Next", "Home", "Watch"}));
     Script("press /Canvas/Hud/PauseButton\nexpect active \"/Canvas/Hud/Pause/Box/Restart\"\n");
 }
 

@@ -177,8 +177,10 @@ def results():
             obj("Title", comps=[rect([800, 110], [0, 250]), text("LEVEL COMPLETE", 76, GREEN, True)]),
         ] + reward_rows("REWARD") + [
             # No retry here: the level has already moved on, so it would play the next one.
-            ui_button("Next", [300, 100], [170, -230], GREEN, "NEXT", GM, "Next"),
-            ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home"),
+            ui_button("Next", [250, 100], [290, -230], GREEN, "NEXT", GM, "Next"),
+            ui_button("Home", [250, 100], [-290, -230], "#5a5f68", "HOME", GM, "Home"),
+            # Plays the level just completed back, then the menu comes.
+            ui_button("Watch", [250, 100], [0, -230], BLUE, "REPLAY", GM, "WatchReplay"),
             ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "2X REWARD", GM, "FreeReward_Cash",
                       caption_colour="#1b1b1b", caption_size=34),
             obj("EarnedCash", comps=[rect([400, 50], [0, 190]), text("", 32, ACCENT, True)]),
