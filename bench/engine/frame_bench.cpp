@@ -51,6 +51,7 @@ void BM_FrameWith1000WaitingRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameWith1000WaitingRoutines)->Unit(benchmark::kMicrosecond);
 
 void BM_MemoryStoreGetInt(benchmark::State& state) {
+    World world;
     MemoryPreferenceBackend store;
     PreferenceStore::Install(&store);
     for (int i = 0; i < 20; ++i) PreferenceStore::SetInt("Key" + std::to_string(i), i);

@@ -39,8 +39,8 @@ void BuildScene() {
 
 void BM_FrameWithUiLayout(benchmark::State& state) {
     SetLogToStderr(false);
-    Screen::SetSize(1920, 1080);
     World world;
+    Screen::SetSize(1920, 1080);
     UiSystem ui;
     world.AddSystem(&ui);
     BuildScene();
@@ -51,8 +51,8 @@ BENCHMARK(BM_FrameWithUiLayout)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithAPressAndRelease(benchmark::State& state) {
     SetLogToStderr(false);
-    Screen::SetSize(1920, 1080);
     World world;
+    Screen::SetSize(1920, 1080);
     UiSystem ui;
     world.AddSystem(&ui);
     BuildScene();

@@ -36,8 +36,8 @@ void BM_ParkingGameplayFrame(benchmark::State& state) {
     testing::RegisterGameTypesAndBelow();
     SetLogToStderr(false);
     MemoryPreferenceBackend prefs;
-    PreferenceStore::Install(&prefs);
     World world;
+    PreferenceStore::Install(&prefs);
     world.sceneFolders = {std::string(kPlay) + "/scenes"};
     world.prefabFolders = {std::string(kPlay) + "/prefabs"};
     UiSystem ui;

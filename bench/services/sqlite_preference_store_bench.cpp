@@ -8,13 +8,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/world.h"
 #include "services/sqlite_preference_store.h"
 
 namespace curbside {
 namespace {
 namespace fs = std::filesystem;
 
-// A store in a folder of its own holding the game's usual keys.
+// A store in a folder of its own holding the game's usual keys, installed in
+// a world of its own as the program installs it.
 class BenchStore {
 public:
     BenchStore() {
@@ -40,6 +42,7 @@ public:
     const fs::path& File() const { return file_; }
 
 private:
+    World world_;
     fs::path folder_, file_;
     std::optional<SqlitePreferenceBackend> store_;
 };
