@@ -53,17 +53,17 @@ struct MixerAudio::Voice {
     static void Resample(int, void* stream, int len, void* data) {
         Voice& v = *static_cast<Voice*>(data);
         const auto* in = reinterpret_cast<const Sint16*>(v.chunk->abuf);
-        const int ch = v.channels;
-        const size_t frames = v.chunk->alen / (sizeof(Sint16) * static_cast<size_t>(ch));
-        if (frames < 2) return;
+        const auto ch = static_cast<size_t>(v.channels);
+        const size_t frames = v.chunk->alen / (sizeof(Sint16) * ch);
+        if (frames < 2 || len <= 0) return;
         const double step = v.pitch.load(std::memory_order_relaxed);
         auto* out = static_cast<Sint16*>(stream);
-        const int blockFrames = len / static_cast<int>(sizeof(Sint16) * static_cast<size_t>(ch));
-        for (int i = 0; i < blockFrames; ++i) {
+        const size_t blockFrames = static_cast<size_t>(len) / (sizeof(Sint16) * ch);
+        for (size_t i = 0; i < blockFrames; ++i) {
             size_t a = static_cast<size_t>(v.position);
             size_t b = (a + 1) % frames;
             double f = v.position - static_cast<double>(a);
-            for (int c = 0; c < ch; ++c)
+            for (size_t c = 0; c < ch; ++c)
                 out[i * ch + c] =
                     static_cast<Sint16>(in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f);
             v.position += step;

@@ -62,7 +62,7 @@ void MeshRenderer::OnDisable() {
     auto& list = enabled.meshes;
     // Order among dynamic meshes doesn't matter to the picture; removal stays O(1).
     MeshRenderer* last = list.back();
-    list[enabledIndex_] = last;
+    list[static_cast<size_t>(enabledIndex_)] = last;
     last->enabledIndex_ = enabledIndex_;
     list.pop_back();
     enabledIndex_ = -1;

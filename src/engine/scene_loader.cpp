@@ -379,7 +379,9 @@ public:
     Color ReadColor() override {
         if (j_.is_string()) {
             std::string s = j_.get<std::string>();
-            auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+            auto hex = [&](size_t i) {
+                return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+            };
             bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                       s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
             if (!ok) Bad("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");

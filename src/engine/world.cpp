@@ -355,7 +355,7 @@ void World::DisableBehaviour(Behaviour& b) {
     if (!b.onEnableCalled_) return;
     b.onEnableCalled_ = false;
     if (b.listIndex_ >= 0) {
-        running_[b.listIndex_] = nullptr;
+        running_[static_cast<size_t>(b.listIndex_)] = nullptr;
         ++runningHoles_;
         b.listIndex_ = -1;
     }

@@ -26,7 +26,7 @@ void CarEffects::Update() {
         const VehicleController::WheelContact& wheel = car->Wheel(i);
         bool sliding = wheel.onGround && wheel.slip >= slideThreshold;
         if (i < static_cast<int>(tyreSmoke.size()))
-            if (ParticleEmitter* smoke = tyreSmoke[i].TryGet()) {
+            if (ParticleEmitter* smoke = tyreSmoke[static_cast<size_t>(i)].TryGet()) {
                 smoke->emitting = sliding;
                 if (wheel.onGround) smoke->Owner().SetPosition(wheel.point);
             }

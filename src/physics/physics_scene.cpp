@@ -612,8 +612,8 @@ Collider* PhysicsScene::ColliderOf(const btCollisionObject* o, int childIndex) {
     if (!p) return nullptr;
     if (!p->isBody) return static_cast<ColliderRecord*>(p)->collider;
     auto& parts = static_cast<BodyRecord*>(p)->parts;
-    if (childIndex >= 0 && static_cast<size_t>(childIndex) < parts.size() && parts[childIndex])
-        return parts[childIndex]->collider;
+    const auto child = static_cast<size_t>(childIndex);
+    if (childIndex >= 0 && child < parts.size() && parts[child]) return parts[child]->collider;
     for (auto* part : parts)
         if (part) return part->collider;
     return nullptr;

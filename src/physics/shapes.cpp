@@ -55,7 +55,7 @@ BuiltShape Mesh(const MeshCollider& mesh, Vector3 scale, bool solidStatic, std::
             return {};
         }
     auto at = [&](int i) {
-        Vector3 p = Scale(v[i], scale);
+        Vector3 p = Scale(v[static_cast<size_t>(i)], scale);
         return btVector3(p.x, p.y, p.z);
     };
     if (!solidStatic) {

@@ -225,7 +225,7 @@ void detail::VehicleAccess::PostStep(VehicleController& v, btRaycastVehicle& car
     }
     int n = std::min(static_cast<int>(v.wheels.size()), car.getNumWheels());
     for (int i = 0; i < n; ++i) {
-        SceneObject* wheel = v.wheels[i].TryGet();
+        SceneObject* wheel = v.wheels[static_cast<size_t>(i)].TryGet();
         if (!wheel) continue;
         car.updateWheelTransform(i, false);
         const btTransform& tr = car.getWheelTransformWS(i);

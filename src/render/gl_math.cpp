@@ -50,12 +50,12 @@ Matrix4x4 Translation(Vector3 t) {
 }
 
 Frustum Frustum::FromClip(const Matrix4x4& c) {
-    auto row = [&](int r) {
+    auto row = [&](size_t r) {
         return std::array<float, 4>{c.m[r], c.m[4 + r], c.m[8 + r], c.m[12 + r]};
     };
     auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
     Frustum f;
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         f.planes[0][i] = r3[i] + r0[i];
         f.planes[1][i] = r3[i] - r0[i];
         f.planes[2][i] = r3[i] + r1[i];

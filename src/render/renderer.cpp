@@ -63,9 +63,13 @@ void Renderer::Render() {
     // The 3D view at the render scale, stretched over the screen afterwards.
     const bool scaled = quality_.renderScale < 0.999f;
     const int sceneWidth =
-        scaled ? std::max(1, static_cast<int>(std::lround(width * quality_.renderScale))) : width;
+        scaled ? std::max(1, static_cast<int>(
+                                 std::lround(static_cast<float>(width) * quality_.renderScale)))
+               : width;
     const int sceneHeight =
-        scaled ? std::max(1, static_cast<int>(std::lround(height * quality_.renderScale))) : height;
+        scaled ? std::max(1, static_cast<int>(
+                                 std::lround(static_cast<float>(height) * quality_.renderScale)))
+               : height;
     bool toTarget = scaled && sceneTarget_.Resize(sceneWidth, sceneHeight);
     gl.BindFramebuffer(GL_FRAMEBUFFER, toTarget ? sceneTarget_.Framebuffer() : 0);
     int w = toTarget ? sceneWidth : width, h = toTarget ? sceneHeight : height;
@@ -101,16 +105,17 @@ void Renderer::Render() {
 std::vector<uint8_t> Renderer::ReadScreen(int& width, int& height) const {
     width = Screen::Width();
     height = Screen::Height();
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    const auto rows = static_cast<size_t>(std::max(height, 0));
+    const size_t row = static_cast<size_t>(std::max(width, 0)) * 4;
+    std::vector<uint8_t> pixels(row * rows);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL's first row is the bottom one; pictures start at the top.
-    const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> line(row);
-    for (int y = 0; y < height / 2; ++y) {
+    for (size_t y = 0; y < rows / 2; ++y) {
         uint8_t* a = &pixels[y * row];
-        uint8_t* b = &pixels[(height - 1 - y) * row];
+        uint8_t* b = &pixels[(rows - 1 - y) * row];
         std::memcpy(line.data(), a, row);
         std::memcpy(a, b, row);
         std::memcpy(b, line.data(), row);
@@ -121,7 +126,8 @@ std::vector<uint8_t> Renderer::ReadScreen(int& width, int& height) const {
 
 bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width,
               int height, std::string& error) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "no picture to write";
         return false;
     }

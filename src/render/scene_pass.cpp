@@ -112,11 +112,14 @@ ScenePass::ScenePass(TextureLibrary& textures, std::string& error)
     gl.Uniform1i(lit_.Location("u_shadowMap"), kShadowMapUnit);
     gl.GenVertexArrays(1, &emptyVao_);
     std::vector<uint8_t> blob(kBlobSize * kBlobSize * 4, 0);
+    const auto size = static_cast<float>(kBlobSize);
     for (int y = 0; y < kBlobSize; ++y)
         for (int x = 0; x < kBlobSize; ++x) {
-            float dx = (x + 0.5f) / kBlobSize * 2 - 1, dy = (y + 0.5f) / kBlobSize * 2 - 1;
+            float dx = (static_cast<float>(x) + 0.5f) / size * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / size * 2 - 1;
             float t = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / 0.45f, 0.0f, 1.0f);
-            blob[(y * kBlobSize + x) * 4 + 3] = static_cast<uint8_t>(255 * t * t * (3 - 2 * t));
+            blob[static_cast<size_t>((y * kBlobSize + x) * 4 + 3)] =
+                static_cast<uint8_t>(255 * t * t * (3 - 2 * t));
         }
     blob_.Upload(kBlobSize, kBlobSize, blob.data(), false, true);
     ready_ = true;

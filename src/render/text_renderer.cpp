@@ -138,12 +138,12 @@ const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool 
     auto image = std::make_unique<TextImage>();
     image->width = rgba->w;
     image->height = rgba->h;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    const auto rowBytes = static_cast<size_t>(rgba->w) * 4;
+    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(rgba->h));
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(&pixels[static_cast<size_t>(y) * rowBytes],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     image->texture.Upload(image->width, image->height, pixels.data(), false, false);

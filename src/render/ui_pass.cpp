@@ -106,11 +106,11 @@ void UiPass::DrawGraphic(Graphic& g, FrameStats& stats) {
         float ppu = q.pixelsPerUnit;
         int pixelSize = static_cast<int>(std::lround(text->fontSize * ppu));
         int wrap = static_cast<int>(std::floor(q.shape.width * ppu));
-        const TextImage* image =
+        const TextImage* lines =
             text_.Get(text->text, pixelSize, text->bold, text->alignment, wrap);
-        if (!image) return;
-        float w = static_cast<float>(image->width) / ppu,
-              h = static_cast<float>(image->height) / ppu;
+        if (!lines) return;
+        float w = static_cast<float>(lines->width) / ppu,
+              h = static_cast<float>(lines->height) / ppu;
         int column = static_cast<int>(text->alignment) % 3,
             row = static_cast<int>(text->alignment) / 3;
         float x = column == 0   ? q.shape.x
@@ -126,7 +126,7 @@ void UiPass::DrawGraphic(Graphic& g, FrameStats& stats) {
             y = (std::round(m[5] * y + m[13]) - m[13]) / m[5];
         }
         q.quad = {x, y, w, h};
-        q.texture = image->texture.Id();
+        q.texture = lines->texture.Id();
     } else {
         q.texture = textures_.White().Id();
     }

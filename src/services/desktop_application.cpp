@@ -121,8 +121,10 @@ bool IsUriCharacter(unsigned char c) {
 std::string Printable(std::string_view text) {
     constexpr size_t kMax = 200;
     std::string out;
-    for (unsigned char c : text.substr(0, kMax))
-        out += (c < 0x20 || c >= 0x7f) ? '?' : static_cast<char>(c);
+    for (char c : text.substr(0, kMax)) {
+        const auto code = static_cast<unsigned char>(c);
+        out += (code < 0x20 || code >= 0x7f) ? '?' : c;
+    }
     if (text.size() > kMax) out += "...";
     return out;
 }

@@ -85,7 +85,8 @@ constexpr Column kLayout[] = {
 // escaped, so no character of the path is taken for a URI parameter.
 std::string ReadOnlyUri(const fs::path& file, bool immutable) {
     std::string uri = "file:";
-    for (unsigned char c : file.native()) {
+    for (char ch : file.native()) {
+        const auto c = static_cast<unsigned char>(ch);
         if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             uri += static_cast<char>(c);
         } else {
@@ -322,7 +323,8 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
             continue;
         }
         const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        mirror.insert_or_assign(std::string(key, sqlite3_column_bytes(s, 0)), *value);
+        mirror.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(s, 0))),
+                                *value);
     }
     if (rc != SQLITE_DONE) return fail(rc);
     select.reset();
