@@ -20,12 +20,12 @@ struct Shot {
     // y from the bottom, as the screen counts.
     std::array<int, 3> At(int x, int y) const {
         const unsigned char* p =
-            pixels.get() + (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+            pixels.get() + static_cast<size_t>(((height - 1 - y) * width + x) * 4);
         return {p[0], p[1], p[2]};
     }
     bool Near(int x, int y, std::array<int, 3> c, int tolerance = 10) const {
         auto a = At(x, y);
-        for (int i = 0; i < 3; ++i)
+        for (size_t i = 0; i < 3; ++i)
             if (std::abs(a[i] - c[i]) > tolerance) return false;
         return true;
     }

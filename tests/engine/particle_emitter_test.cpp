@@ -58,7 +58,8 @@ TEST(SkidMarks, KeepTheNewestSegments) {
     marks.maxSegments = 3;
     unsigned before = marks.Version();
     for (int i = 0; i < 5; ++i)
-        marks.Add({0, 0, static_cast<float>(i)}, {0, 0, i + 1.0f}, Vector3::Up(), 2);
+        marks.Add({0, 0, static_cast<float>(i)}, {0, 0, static_cast<float>(i) + 1.0f},
+                  Vector3::Up(), 2);
     EXPECT_NE(marks.Version(), before);
     ASSERT_EQ(marks.Segments().size(), 3u);
     float newest = 0;

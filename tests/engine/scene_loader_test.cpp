@@ -169,7 +169,7 @@ struct BadCase {
     std::string expected;  // a part of the one message
 };
 
-std::string Nested(int depth) {
+std::string Nested(size_t depth) {
     std::string s =
         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"list": )";
     s += std::string(depth, '[') + std::string(depth, ']') + "}}]}]}";

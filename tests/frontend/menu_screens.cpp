@@ -183,9 +183,9 @@ TEST_P(MenuScreensTest, EachQualityStepChangesThePictureAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuScreensTest,
                          ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" +
-                                    std::to_string(info.param.second);
+                         [](const auto& size) {
+                             return std::to_string(size.param.first) + "x" +
+                                    std::to_string(size.param.second);
                          });
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(DragTest, GridAndCountDownHoldBothCarsInNeutralUntilRelease) {
     EXPECT_EQ(seen[1].cue, "two");
     EXPECT_EQ(seen[2].cue, "one");
     EXPECT_EQ(seen[3].cue, "go");
-    for (int i = 1; i < 4; ++i) EXPECT_NEAR(at[i] - at[i - 1], 1.2, 1.0 / 60 + 1e-6) << i;
+    for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(at[i] - at[i - 1], 1.2, 1.0 / 60 + 1e-6) << i;
     EXPECT_NEAR(Time::PlayTime() - at[3], 1.0, 1.0 / 60 + 1e-6);
 
     // Held all along, the cars have not moved from the grid.

@@ -54,7 +54,7 @@ TEST_F(PickingTest, PressDragAndReleaseOnACollider) {
     EXPECT_EQ(log->down, 1);
     EXPECT_EQ(log->drag, 0);
     for (int i = 1; i <= 3; ++i) {
-        Feed().PointerMove(-1, at + Vector2{10.0f * i, 0});
+        Feed().PointerMove(-1, at + Vector2{10.0f * static_cast<float>(i), 0});
         Ticks(1);
     }
     EXPECT_EQ(log->drag, 3);

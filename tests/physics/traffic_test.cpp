@@ -48,7 +48,7 @@ TEST_F(TrafficTest, DrivesTheWholeLoopInItsLane) {
     EXPECT_LT(Distance(CabAt(), start), 0.3f);  // round and back
     EXPECT_NEAR(Cab().Speed(), 36, 0.01f);
     // 10 m/s reached at 3 m/s² after 16.7 m, then 143.3 m at 10 m/s.
-    EXPECT_NEAR(ticks * 0.02f, 10.0f / 3 + 143.3f / 10, 0.2f);
+    EXPECT_NEAR(static_cast<float>(ticks) * 0.02f, 10.0f / 3 + 143.3f / 10, 0.2f);
 }
 
 TEST_F(TrafficTest, WheelsRollWithTheDistanceDriven) {
@@ -144,8 +144,8 @@ TEST_F(TrafficTest, CarsQueueBehindEachOther) {
         o.AddComponent<BoxCollider>().size = {1.8f, 1.2f, 4.2f};
         auto& c = o.AddComponent<TrafficCar>();
         c.lane = Ref<TrafficLane>(&lane);
-        c.startDistance = -9.0f * i;  // behind the cab, round the loop
-        c.cruiseSpeed = 36 + 4 * i;   // faster ones behind catch up
+        c.startDistance = -9.0f * static_cast<float>(i);  // behind the cab, round the loop
+        c.cruiseSpeed = static_cast<float>(36 + 4 * i);   // faster ones behind catch up
         cars.push_back(&c);
     }
     Block({0, 1, 30});

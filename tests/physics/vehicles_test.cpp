@@ -184,21 +184,21 @@ TEST_F(VehiclesTest, BrakeStopsThenReverses) {
 }
 
 TEST_F(VehiclesTest, NitroDrainsWhileBoostingAndRefills) {
-    const VehicleTuning& t = Car().tuning;
+    const VehicleTuning& tuning = Car().tuning;
     EXPECT_FLOAT_EQ(Car().Nitro(), 100);
     VehicleInput boost = Throttle();
     boost.nitro = true;
     Drive(boost, 2);
     EXPECT_TRUE(Car().Boosting());
-    EXPECT_NEAR(Car().Nitro(), 100 - 2 * t.nitroSpendRate, 0.6f);
+    EXPECT_NEAR(Car().Nitro(), 100 - 2 * tuning.nitroSpendRate, 0.6f);
     Drive(Throttle(), 5);
     EXPECT_FALSE(Car().Boosting());
-    EXPECT_NEAR(Car().Nitro(), 100 - 2 * t.nitroSpendRate + 5 * t.nitroRefillRate, 0.6f);
+    EXPECT_NEAR(Car().Nitro(), 100 - 2 * tuning.nitroSpendRate + 5 * tuning.nitroRefillRate, 0.6f);
     // An empty tank gives no boost.
     Car().SetNitro(0);
     Drive(boost, 0.5f);
     EXPECT_FALSE(Car().Boosting());
-    EXPECT_LT(Car().Nitro(), 0.5f * t.nitroRefillRate + 0.1f);
+    EXPECT_LT(Car().Nitro(), 0.5f * tuning.nitroRefillRate + 0.1f);
 }
 
 TEST_F(VehiclesTest, NitroPullsHarder) {
@@ -229,9 +229,9 @@ TEST_F(VehiclesTest, PositiveSteerTurnsRightTowardsPlusX) {
 }
 
 TEST_F(VehiclesTest, SteeringNarrowsWithSpeed) {
-    const VehicleTuning& t = Car().tuning;
+    const VehicleTuning& tuning = Car().tuning;
     Drive(Throttle(1), 0.5f);  // steerSpeed 150/s: full lock in under 0.25 s
-    EXPECT_NEAR(Car().SteeringAngle(), t.maxSteerAngle, 2);
+    EXPECT_NEAR(Car().SteeringAngle(), tuning.maxSteerAngle, 2);
     Reset();
     Car().SetSpeed(108);
     VehicleInput in;
@@ -240,7 +240,8 @@ TEST_F(VehiclesTest, SteeringNarrowsWithSpeed) {
     Ticks(15);
     // At 30 m/s the angle whose turn pulls corneringGrip: atan(L * g / v²).
     float v = Car().Speed() / 3.6f;
-    float expected = std::atan((t.frontAxle - t.rearAxle) * t.corneringGrip / (v * v)) * kRad2Deg;
+    float expected =
+        std::atan((tuning.frontAxle - tuning.rearAxle) * tuning.corneringGrip / (v * v)) * kRad2Deg;
     EXPECT_NEAR(Car().SteerReach(), expected, 1e-3);
     EXPECT_NEAR(Car().SteeringAngle(), expected, 0.3f);
     EXPECT_LT(Car().SteeringAngle(), 3);

@@ -43,7 +43,7 @@ struct Picture {
     std::vector<uint8_t> rgba;  // top row first
     // y counts from the bottom, as screen positions do.
     Rgb At(int x, int y) const {
-        const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+        const uint8_t* p = &rgba[static_cast<size_t>(((height - 1 - y) * width + x) * 4)];
         return {p[0], p[1], p[2]};
     }
     // How many pixels of the rect [x0, x1) x [y0, y1) differ from `background`.

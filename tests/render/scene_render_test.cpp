@@ -97,7 +97,8 @@ TEST_F(RenderTest, StaticMeshesDrawInFewCallsAndFollowTheirObjectsActivation) {
     for (int x = 0; x < 30; ++x)
         for (int z = 0; z < 30; ++z) {
             SceneObject& o = world().CreateObject("B", &city);
-            o.SetPosition({-30.0f + x * 2.0f, 1, 10.0f + z * 2.0f});
+            o.SetPosition(
+                {-30.0f + static_cast<float>(x) * 2.0f, 1, 10.0f + static_cast<float>(z) * 2.0f});
             auto& m = o.AddComponent<MeshRenderer>();
             m.isStatic = true;
             m.material.color = {0, 1, 0, 1};

@@ -238,7 +238,7 @@ TEST(DesktopApplication, MemoryMatchesTheKernelsTotal) {
     long long kib = 0;
     while (meminfo >> key >> kib && key != "MemTotal:") meminfo.ignore(1 << 20, '\n');
     ASSERT_EQ(key, "MemTotal:");
-    EXPECT_NEAR(DesktopApplication().SystemMemoryMB(), kib / 1024, 1);
+    EXPECT_NEAR(DesktopApplication().SystemMemoryMB(), static_cast<double>(kib / 1024), 1);
 }
 
 TEST(DesktopApplication, UtcNowIsTheSystemClock) {

@@ -276,7 +276,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithOneLogLineAndReplacedByAWorkingStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& damage) { return std::string(damage.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, DamageTwiceInOneSecondKeepsBothCopies) {
     WriteBytes(file, "first");
