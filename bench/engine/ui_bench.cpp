@@ -28,7 +28,8 @@ void BuildScene() {
             auto& button = SceneObject::Create("Button" + std::to_string(b), &panel);
             auto& brt = button.AddComponent<RectTransform>();
             brt.sizeDelta = {160, 80};
-            brt.anchoredPosition = {-800.0f + 170 * b, -400.0f + 40 * p};
+            brt.anchoredPosition = {-800.0f + static_cast<float>(170 * b),
+                                    -400.0f + static_cast<float>(40 * p)};
             button.AddComponent<Image>();
             button.AddComponent<Button>();
             auto& label = SceneObject::Create("Label", &button);

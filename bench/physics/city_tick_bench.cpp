@@ -29,7 +29,7 @@ using namespace curbside;
 namespace {
 
 constexpr float kTick = 0.02f;
-constexpr int kTrafficCars = 30;
+constexpr size_t kTrafficCars = 30;
 constexpr int kVolumes = 20;
 
 // ---------------------------------------------------------------- the city
@@ -49,7 +49,9 @@ struct City {
     City() {
         for (int x = 0; x < 10; ++x)
             for (int z = 0; z < 10; ++z)
-                ground.push_back({{x * 100.0f - 450, -0.5f, z * 100.0f - 450}, {100, 1, 100}});
+                ground.push_back(
+                    {{static_cast<float>(x * 100 - 450), -0.5f, static_cast<float>(z * 100 - 450)},
+                     {100, 1, 100}});
         unsigned seed = 12345;
         auto next = [&] {
             seed = seed * 1103515245u + 12345u;
@@ -61,8 +63,8 @@ struct City {
                 for (int px = 0; px < 4; ++px)
                     for (int pz = 0; pz < 3; ++pz) {
                         float h = 6 + next() * 30;
-                        Vector3 c{-210 + bx * 84.0f + 15 + px * 18.0f, h / 2,
-                                  -210 + bz * 84.0f + 18 + pz * 24.0f};
+                        Vector3 c{static_cast<float>(-210 + bx * 84 + 15 + px * 18), h / 2,
+                                  static_cast<float>(-210 + bz * 84 + 18 + pz * 24)};
                         buildings.push_back({c, {14, h, 20}});
                     }
         lanes.push_back({{-126, 0, -126}, {-126, 0, 126}, {126, 0, 126}, {126, 0, -126}});
@@ -119,7 +121,7 @@ public:
             for (auto& p : points) SceneObject::Create("Point", &lane).SetPosition(p);
             lanes.push_back(&lane.AddComponent<TrafficLane>());
         }
-        for (int i = 0; i < kTrafficCars; ++i) {
+        for (size_t i = 0; i < kTrafficCars; ++i) {
             auto& car = SceneObject::Create("TrafficCar", &traffic);
             car.AddComponent<Rigidbody>().isKinematic = true;
             auto& shape = car.AddComponent<BoxCollider>();
@@ -189,7 +191,7 @@ public:
         carBox_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.6f, 2.1f));
         carShape_->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.8f, 0)),
                                  carBox_.get());
-        for (int i = 0; i < kTrafficCars; ++i) {
+        for (size_t i = 0; i < kTrafficCars; ++i) {
             Traffic t;
             t.lane = i % 2;
             t.distance = static_cast<float>(i / 2) * lanes_[t.lane].length / (kTrafficCars / 2);
@@ -225,7 +227,7 @@ public:
 
 private:
     struct Traffic {
-        int lane = 0;
+        size_t lane = 0;
         float distance = 0, speed = 0;
         std::unique_ptr<btRigidBody> body;
     };
@@ -300,7 +302,7 @@ private:
         float from = t.distance + 2.3f, gap = -1;
         Vector3 a = PointAt(l, from) + Vector3{0, 0.7f, 0};
         for (int k = 0; k < 3 && gap < 0; ++k) {
-            Vector3 b = PointAt(l, from + 5.0f * (k + 1)) + Vector3{0, 0.7f, 0};
+            Vector3 b = PointAt(l, from + 5.0f * static_cast<float>(k + 1)) + Vector3{0, 0.7f, 0};
             Quaternion q = Quaternion::LookRotation(b - a);
             btQuaternion bq(q.x, q.y, q.z, q.w);
             struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
@@ -315,7 +317,7 @@ private:
             cb.m_collisionFilterMask =
                 btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter;
             world_.convexSweepTest(&probe, btTransform(bq, Bt(a)), btTransform(bq, Bt(b)), cb);
-            if (cb.hasHit()) gap = 5.0f * k + cb.m_closestHitFraction * 5;
+            if (cb.hasHit()) gap = 5.0f * static_cast<float>(k) + cb.m_closestHitFraction * 5;
             a = b;
         }
         float cruise = 40 / 3.6f;

@@ -30,7 +30,7 @@ public:
         world_.AddSystem(&ui_);
         world_.RunFrame(0);
         physics_ = InstallPhysics(world_);
-        const float side = std::max(cars, 4) * kMetresPerCar / 4;
+        const float side = static_cast<float>(std::max(cars, 4)) * kMetresPerCar / 4;
         auto& ground = SceneObject::Create("Ground");
         ground.SetPosition({0, -0.5f, 0});
         ground.AddComponent<BoxCollider>().size = {side + 100, 1, side + 100};
@@ -41,7 +41,8 @@ public:
         auto& lane = laneObject.AddComponent<TrafficLane>();
         auto& traffic = SceneObject::Create("Traffic");
         for (int i = 0; i < cars; ++i)
-            BuildCar(traffic, lane, static_cast<float>(i) * lane.Length() / cars);
+            BuildCar(traffic, lane,
+                     static_cast<float>(i) * lane.Length() / static_cast<float>(cars));
         for (int i = 0; i < 50; ++i) Tick();  // everything built and moving
     }
     ~TrafficWorld() {

@@ -60,12 +60,14 @@ void BuildCity(World& w) {
          {0.3f, 0.32f, 0.3f, 1}, true, MeshShape::Plane);
     for (int bx = 0; bx < kBlocks; ++bx)
         for (int bz = 0; bz < kBlocks; ++bz) {
-            Vector3 corner{bx * kBlock + 6, 0, bz * kBlock + 6};
+            Vector3 corner{static_cast<float>(bx) * kBlock + 6, 0,
+                           static_cast<float>(bz) * kBlock + 6};
             Mesh(w, &city, corner + Vector3{14, 0.1f, 14}, {29, 0.2f, 29}, {0.6f, 0.6f, 0.58f, 1},
                  true);  // kerb
             for (int i = 0; i < kBuildingsPerBlock; ++i) {
                 float h = 6 + rng.Next() * 30;
-                Vector3 at = corner + Vector3{3.5f + (i % 4) * 7.0f, h / 2, 3.5f + (i / 4) * 7.0f};
+                Vector3 at = corner + Vector3{3.5f + static_cast<float>(i % 4) * 7.0f, h / 2,
+                                              3.5f + static_cast<float>(i / 4) * 7.0f};
                 Color c{0.5f + rng.Next() * 0.4f, 0.45f + rng.Next() * 0.4f,
                         0.4f + rng.Next() * 0.4f, 1};
                 Mesh(w, &city, at, {6, h, 6}, c, true);
@@ -76,7 +78,8 @@ void BuildCity(World& w) {
 
     for (int i = 0; i < kCars; ++i) {
         SceneObject& car = w.CreateObject("Car");
-        car.SetPosition({2.0f + (i % 5) * kBlock, 0.4f, 10.0f + (i / 5) * 25.0f});
+        car.SetPosition({2.0f + static_cast<float>(i % 5) * kBlock, 0.4f,
+                         10.0f + static_cast<float>(i / 5) * 25.0f});
         car.AddComponent<ShadowCaster>();
         Mesh(w, &car, {0, 0.3f, 0}, {1.8f, 0.6f, 4.2f}, {0.8f, 0.1f, 0.1f, 1}, false);
         Mesh(w, &car, {0, 0.85f, -0.3f}, {1.6f, 0.5f, 2.2f}, {0.2f, 0.2f, 0.25f, 1}, false);
@@ -115,7 +118,8 @@ void BuildCity(World& w) {
     };
     element({1, 1}, {360, 360}, {-20, -20}).AddComponent<RawImage>().texture = "minimap";
     for (int i = 0; i < 6; ++i) {
-        auto& b = element({0, 0}, {180, 180}, {40 + i * 200.0f, 40}).AddComponent<Image>();
+        auto& b = element({0, 0}, {180, 180}, {static_cast<float>(40 + i * 200), 40})
+                      .AddComponent<Image>();
         b.cornerRadius = 40;
         b.color = {1, 1, 1, 0.6f};
     }
@@ -123,8 +127,9 @@ void BuildCity(World& w) {
     gauge.filled = true;
     gauge.fillAmount = 0.6f;
     for (int i = 0; i < 3; ++i)
-        element({0, 1}, {500, 80}, {40, -40 - i * 90.0f}).AddComponent<Text>().text =
-            "Cash 1234" + std::to_string(i);
+        element({0, 1}, {500, 80}, {40, static_cast<float>(-40 - i * 90)})
+            .AddComponent<Text>()
+            .text = "Cash 1234" + std::to_string(i);
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -162,7 +167,8 @@ void BM_CityFrame(benchmark::State& state) {
         for (size_t i = 0; i < cars.size(); ++i) {
             Vector3 p = cars[i]->Position();
             cars[i]->SetPosition(
-                {p.x, p.y, 10 + std::fmod(t * 8 + i * 25.0f, kBlocks * kBlock - 20)});
+                {p.x, p.y,
+                 10 + std::fmod(t * 8 + static_cast<float>(i) * 25.0f, kBlocks * kBlock - 20)});
         }
         world.RunFrame(1.0f / 60);
         window->Present();
