@@ -61,7 +61,7 @@ def controls():
         hud.layout_binding(root + "/Buttons"),
         hud.layout_binding(root + "/Tilt", left_right=False),
         hud.layout_binding(root + "/Wheel", left_right=False, wheel=True),
-    ])])
+    ]), hud.touch_layouts(root)])
 
 
 def cameras():

@@ -14,7 +14,9 @@ using Json = nlohmann::json;
 // The file is three levels deep; anything much deeper is not one.
 constexpr int kMaxNesting = 8;
 
-std::string Quoted(std::string_view s) { return Json(std::string(s)).dump(); }
+std::string Quoted(std::string_view s) {
+    return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string KindOf(const Json& j) {
     switch (j.type()) {
@@ -136,7 +138,7 @@ std::optional<std::vector<PreferenceBackend::Entry>> Read(std::string_view text,
     Json j;
     try {
         j = Json::parse(text.begin(), text.end(), callback);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a parse error, or a number past any range
         if (tooDeep) {
             error = "it is not a save file: nesting deeper than " + std::to_string(kMaxNesting) +
                     " levels";

@@ -17,6 +17,9 @@ void RegisterGameTypes() {
     CURBSIDE_REGISTER(PauseKeys);
     CURBSIDE_REGISTER(SoundManager);
     CURBSIDE_REGISTER(Splash);
+    CURBSIDE_REGISTER(TouchLayout);
+    CURBSIDE_REGISTER(TouchLayouts);
+    CURBSIDE_REGISTER(TouchLayoutEditor);
     CURBSIDE_REGISTER(UI_Manager);
     RegisterGameConstantsRunState();
 }

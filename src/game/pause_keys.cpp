@@ -1,6 +1,7 @@
 #include "game/pause_keys.h"
 
 #include "game/game_manager.h"
+#include "game/touch_layout_editor.h"
 #include "game/ui_manager.h"
 #include "platform/type_registry.h"
 
@@ -15,6 +16,12 @@ void PauseKeys::Update() {
     bool pressed = back_.Pressed() || Input::GetKeyDown(KeyCode::P) || startPressed;
     GameManager* manager = GameManager::instance.TryGet();
     if (!pressed || !manager) return;
+    // Over the layout editor the same keys take the player back to the pause panel.
+    if (TouchLayoutEditor* editor = TouchLayoutEditor::instance.TryGet();
+        editor && editor->IsOpen()) {
+        editor->Close();
+        return;
+    }
     UI_Manager& ui = *manager->uI_Manager;
     if (ui.missionCompleteScreen->ActiveInHierarchy() || ui.missionFailScreen->ActiveInHierarchy())
         return;

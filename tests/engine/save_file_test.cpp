@@ -84,6 +84,8 @@ TEST(SaveFileTest, RefusesABadFileWithOneLineThatSaysWhy) {
          R"(key "Cash": -2147483649 does not fit in a 32-bit integer)"},
         {Wrap(R"("Sound": {"type": "float", "value": 1e39})"),
          R"(key "Sound": 1e+39 does not fit in a float)"},
+        {Wrap(R"("Sound": {"type": "float", "value": 1e400})"), "number overflow"},
+        {"8888e8888888\xff:88888d", "it is not a save file, or it is cut short"},
         {Wrap(R"("Cash": {"type": "int"})"),
          R"(key "Cash": needs a "type" and a "value", and nothing else)"},
         {Wrap(R"("Cash": {"type": "int", "value": 1, "extra": 2})"),

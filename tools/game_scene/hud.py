@@ -147,6 +147,9 @@ def pause():
         ui_button("Restart", [250, 100], [0, 170], BLUE, "RESTART", GM, "Restart"),
         ui_button("Home", [250, 100], [270, 170], "#5a5f68", "HOME", GM, "Home"),
         obj("ControlsCaption", comps=[rect([700, 60], [0, 60]), text("CONTROLS", 36, "#c8d0dc", True)]),
+        # Opens the touch-layout editor over the controls themselves.
+        ui_button("EditLayout", [190, 64], [330, 60], ACCENT, "EDIT", HUD + "/LayoutEditor:TouchLayoutEditor", "Open",
+                  caption_size=32, caption_colour="#1b1b1b"),
         ui_button("LayoutButtons", [220, 90], [-240, -20], BLUE, "BUTTONS", GM, "Buttons", caption_size=34, children=[
             obj("Outline", comps=[rect([236, 106], [0, 0]), image("#ffd23c66", 28, raycast=False)])]),
         ui_button("LayoutTilt", [220, 90], [0, -20], BLUE, "TILT", GM, "Gyro", caption_size=34),
@@ -156,6 +159,54 @@ def pause():
     rows += switch_pair("Music", -250, "MusicOn", "MusicOff")
     return full_screen("Pause", "#00000099", active=False, children=[
         panel("Box", [900, 760], [0, 0], PANEL, radius=36, raycast=True, children=rows)])
+
+
+LAYOUT_NAMES = ["BUTTONS", "TILT", "WHEEL"]
+
+
+def touch_layouts(root):
+    """TouchLayouts over the three layouts of driving(): the controls the editor
+    arranges, and the steering pair that keeps its order when mirrored."""
+    return comp("TouchLayouts", layouts=[
+        {"root": root + "/Buttons", "left": root + "/Buttons/Left", "right": root + "/Buttons/Right"},
+        {"root": root + "/Tilt"},
+        {"root": root + "/Wheel"},
+    ])
+
+
+def layout_editor(path, layouts, return_to, preview=None):
+    """The touch-layout editor at `path`: a see-through screen that takes the
+    drags over the controls, the frame round the chosen one, and a bar along
+    the top with the layouts, the size, mirror and reset buttons and DONE."""
+    e = path + ":TouchLayoutEditor"
+    bar = path + "/Bar"
+    tabs = [ui_button("Tab" + name.capitalize(), [180, 90], [-590 + 190 * i, -40], BLUE, name, e, "EditLayout",
+                      argument=i, caption_size=32, children=[
+                          obj("Outline", comps=[rect([196, 106], [0, 0]), image("#ffd23c66", 28, raycast=False)])]
+                      if i == 0 else None)
+            for i, name in enumerate(LAYOUT_NAMES)]
+    buttons = tabs + [
+        ui_button("Smaller", [100, 90], [-55, -40], DARK, "-", e, "Smaller", caption_size=60),
+        ui_button("Bigger", [100, 90], [55, -40], DARK, "+", e, "Bigger", caption_size=60),
+        ui_button("Mirror", [190, 90], [215, -40], DARK, "MIRROR", e, "Mirror", caption_size=32),
+        ui_button("Reset", [170, 90], [405, -40], RED, "RESET", e, "ResetLayout", caption_size=32),
+        ui_button("Done", [220, 90], [620, -40], GREEN, "DONE", e, "Close", caption_size=36),
+    ]
+    fields = dict(layouts=layouts, returnTo=return_to, selection=path + "/Selection:RectTransform",
+                  caption=bar + "/Caption:Text", tabs=[bar + "/Tab" + n.capitalize() for n in LAYOUT_NAMES],
+                  tabOutline=bar + "/TabButtons/Outline", layoutNames=LAYOUT_NAMES)
+    if preview:
+        fields["preview"] = preview
+    editor = full_screen(path.rsplit("/", 1)[1], "#0000002e", active=False, children=[
+        obj("Selection", active=False, comps=[rect([100, 100], [0, 0], anchor=(0, 0)),
+                                             image("#ffd23c59", 24, raycast=False)]),
+        # Below where the ad banner stands.
+        panel("Bar", [1540, 210], [0, -130], PANEL, anchor=(0.5, 1), radius=30, raycast=True, children=[
+            obj("Caption", comps=[rect([1480, 60], [0, 58]), text("", 36, "#ffffff", True)]),
+        ] + buttons),
+    ])
+    editor["components"].append(comp("TouchLayoutEditor", **fields))
+    return editor
 
 
 def reward_rows(prefix_caption):
@@ -235,5 +286,6 @@ def canvas():
         obj("Label", comps=[rect([800, 120], [0, 0]), text("LOADING...", 64, "#ffffff", True)])])
     hud = obj("Hud", comps=[ui_manager(), rect(None, stretch=True)],
               children=[guide(), driving()] + top_left() + [minimap(), nitro()] + centre_top() + unused +
-              [flash, pause()] + results() + [cover])
+              [flash, pause(), layout_editor(HUD + "/LayoutEditor", "/Controls:TouchLayouts", HUD + "/Pause")] +
+              results() + [cover])
     return obj("Canvas", comps=[comp("Canvas")], children=[hud])

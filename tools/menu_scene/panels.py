@@ -9,6 +9,8 @@ from game_scene.parts import obj, comp, rect, image, text, button, label, ui_but
 
 MS = "/MainMenu:MainMenuScript"
 CS = "/Canvas/Garage:CarSelection"
+PREVIEW = "/Canvas/LayoutPreview"
+EDITOR = "/Canvas/LayoutEditor:TouchLayoutEditor"
 DARK, PANEL, ACCENT, GREEN, RED, BLUE = hud.DARK, hud.PANEL, hud.ACCENT, hud.GREEN, hud.RED, hud.BLUE
 GREY = "#5a6270"
 DIM = "#000000aa"
@@ -79,13 +81,23 @@ def settings_panel():
         ui_button("Prev", [110, 90], [-450, 90], DARK, "<", MS, "PrevSetting", caption_size=56),
         ui_button("Next", [110, 90], [450, 90], DARK, ">", MS, "NextSetting", caption_size=56),
     ] + slots + marks + switch_faces("Sound", -50, "SoundOn", "SoundOff") + switch_faces("Music", -175, "MusicOn", "MusicOff") + [
-        ui_button("Close", [300, 100], [0, 50], RED, "CLOSE", MS, "OpenSetting", anchor=(0.5, 0), caption_size=44,
+        ui_button("Close", [300, 100], [-200, 50], RED, "CLOSE", MS, "OpenSetting", anchor=(0.5, 0), caption_size=44,
                   argument=False),
+        ui_button("EditControls", [420, 100], [200, 50], BLUE, "EDIT CONTROLS", EDITOR, "Open", anchor=(0.5, 0),
+                  caption_size=40),
     ])
     shown = full_screen("Settings", DIM, active=False, children=[box])
     shown["components"].append(comp("QualityIndicators", indicators=[
         "/Canvas/Settings/Box/Quality%d" % q for q in (1, 2, 3)]))
     return shown
+
+
+def layout_preview():
+    """The play screen's driving controls, shown while the touch-layout editor
+    is open, with the TouchLayouts that arranges them."""
+    shown = obj("LayoutPreview", active=False, comps=[rect(None, stretch=True), hud.touch_layouts(PREVIEW + "/Driving")],
+                children=[hud.driving()])
+    return [shown, hud.layout_editor("/Canvas/LayoutEditor", PREVIEW + ":TouchLayouts", "/Canvas/Settings", PREVIEW)]
 
 
 def mode_panel():
@@ -202,9 +214,8 @@ def dialogs():
 
 
 def stats():
-    """Cash and XP, always in the top-left corner."""
-    return obj("Stats", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0],
-                                    anchoredPosition=[0, -BANNER])], children=hud.top_left()[:2])
+    """Cash and XP, always in the top-left corner, below the banner as on the play screen."""
+    return obj("Stats", comps=[rect(None, stretch=True)], children=hud.top_left()[:2])
 
 
 def focus_frame():
@@ -216,6 +227,7 @@ def focus_frame():
 def navigation():
     c = "/Canvas"
     return comp("MenuNavigation", root=c, focusFrame=c + "/Focus", menu=MS, layers=[
+        {"panel": c + "/LayoutEditor", "cancel": c + "/LayoutEditor/Bar/Done"},
         {"panel": c + "/Exit", "cancel": c + "/Exit/Box/No"},
         {"panel": c + "/NoVideo", "cancel": c + "/NoVideo/Box/Ok"},
         {"panel": c + "/FreeCash", "cancel": c + "/FreeCash/Box/Close"},
@@ -227,7 +239,7 @@ def navigation():
 def canvas():
     return obj("Canvas", comps=[comp("Canvas"), navigation()], children=[
         main_panel(), mode_panel(), level_panel(), garage_panel(), settings_panel(), stats(),
-    ] + dialogs() + [focus_frame()])
+    ] + layout_preview() + dialogs() + [focus_frame()])
 
 
 def menu_controller(parking_levels, stunt_tracks):
