@@ -27,3 +27,4 @@ run scene_loader_fuzz assets/scenes tests/engine/fixtures tests/game/fixtures
 run prefab_loader_fuzz assets/prefabs tests/engine/fixtures
 run script_parser_fuzz tools/scripts tests/app/scripts tests/missions/fixtures/play/scripts
 run save_import_fuzz tests/fuzz/seeds/save_import
+run replay_reader_fuzz tests/fuzz/seeds/replay_reader

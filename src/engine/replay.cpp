@@ -11,6 +11,7 @@
 #include "engine/input_state.h"
 #include "engine/script_runner.h"
 #include "engine/world.h"
+#include "platform/screen.h"
 
 namespace curbside {
 namespace {
@@ -38,6 +39,7 @@ constexpr KindName kKinds[] = {
     {K::Step, "step"},
     {K::Command, "command"},
     {K::AdPress, "adpress"},
+    {K::Resize, "resize"},
 };
 
 std::string_view NameOf(K kind) {
@@ -213,6 +215,13 @@ ReplayEvent ParseEvent(const std::vector<std::string>& w, int64_t lastPass) {
             e.x = f(2);
             e.y = f(3);
             break;
+        case K::Resize:
+            Expect(w, 4, "resize");
+            e.id = id(2);
+            e.x = static_cast<float>(id(3));
+            if (e.id < 1 || e.x < 1 || e.id > 16384 || e.x > 16384)
+                throw Damaged{"a screen size out of range"};
+            break;
     }
     return e;
 }
@@ -262,6 +271,10 @@ void PutEvent(std::string& out, const ReplayEvent& e) {
         case K::AdPress:
             PutFloat(out, e.x);
             PutFloat(out, e.y);
+            break;
+        case K::Resize:
+            PutInt(out, e.id);
+            PutInt(out, static_cast<long long>(e.x));
             break;
     }
     out += '\n';
@@ -642,6 +655,9 @@ void ReplayPlayer::Feed(World& world, const ReplayEvent& e) {
         }
         case K::AdPress:
             if (adPress) adPress(static_cast<int>(e.x), static_cast<int>(e.y));
+            break;
+        case K::Resize:
+            Screen::RequestSize(e.id, static_cast<int>(e.x));
             break;
     }
 }

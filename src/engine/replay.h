@@ -53,6 +53,7 @@ struct ReplayEvent {
         Step,              // x: the seconds of this and the following passes
         Command,           // text: a script line that acts outside input ("load Game")
         AdPress,           // x, y: a press on the full-screen ad, in screen pixels
+        Resize,            // id, x: the screen's new width and height in pixels
     };
     int64_t pass = 0;
     Kind kind = Kind::Step;

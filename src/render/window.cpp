@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/replay.h"
 #include "engine/world.h"
 #include "platform/behaviour.h"
 #include "platform/screen.h"
@@ -133,7 +134,15 @@ void Window::Resize(int width, int height) {
 
 void Window::UpdateScreenSize() {
     Vector2 size = DrawableSize();
-    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    // A replay sets the screen as it was recorded; a recording keeps each change.
+    if (World* world = World::CurrentOrNull()) {
+        ReplayTap& tap = ReplayTap::Of(*world);
+        if (!tap.LiveInputAllowed()) return;
+        tap.Record(
+            {.kind = ReplayEvent::Kind::Resize, .id = width, .x = static_cast<float>(height)});
+    }
+    Screen::SetSize(width, height);
 }
 
 std::string Window::Driver() const {

@@ -43,6 +43,7 @@ Replay Sample() {
         {.pass = 4, .kind = Kind::Named, .x = 0.5f, .text = "throttle"},
         {.pass = 4, .kind = Kind::InputReset},
         {.pass = 5, .kind = Kind::AdPress, .x = 1270, .y = 710},
+        {.pass = 5, .kind = Kind::Resize, .id = 1024, .x = 600},
         {.pass = 6, .kind = Kind::Step, .x = 0.0123f},
     };
     r.passes = 6;  // the last event came after the last pass
@@ -105,6 +106,7 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
         {Resigned(replace("step 1.111112p-6", "step -1p+0")), "a negative frame step"},
         {Resigned(replace("key Cash int 500", "key Cash long 500")), "of the kind 'long'"},
         {Resigned(replace("screen 1600 900", "screen 1600 99999")), "a screen size out of range"},
+        {Resigned(replace("resize 1024 600", "resize 0 600")), "a screen size out of range"},
         {Resigned(replace("scene \"Main Menu\"\n", "")), "it names no scene"},
         {Resigned(replace("\"press", "\"press")), ""},  // re-signed but unchanged: accepted
     };
