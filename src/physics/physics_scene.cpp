@@ -134,7 +134,8 @@ PhysicsScene* PhysicsScene::Current() {
 void PhysicsScene::CreateWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<SceneBroadphase>();
+    restingStale_ = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
@@ -329,6 +330,17 @@ void PhysicsScene::ApplyNow(Rigidbody& rb) {
 
 // ---------------------------------------------------------------- building
 
+const std::vector<btBroadphaseProxy*>& PhysicsScene::RestingBodies() {
+    if (restingStale_) {
+        restingStale_ = false;
+        restingBodies_.clear();
+        for (auto& b : bodies_)
+            if (b->inWorld && SceneBroadphase::AtRest(b->body->getBroadphaseHandle()))
+                restingBodies_.push_back(b->body->getBroadphaseHandle());
+    }
+    return restingBodies_;
+}
+
 BodyRecord* PhysicsScene::FindBody(const SceneObject& o) {
     for (auto& b : bodies_)
         if (&b->rigidbody->Owner() == &o) return b.get();
@@ -497,12 +509,14 @@ void PhysicsScene::AddToWorld(BodyRecord& b) {
     int group = b.kinematic ? detail::kGroupKinematic : detail::kGroupDynamic;
     dynamics_->addRigidBody(b.body.get(), group, detail::MaskOf(group));
     b.inWorld = true;
+    restingStale_ = true;
 }
 
 void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
     dynamics_->removeRigidBody(b.body.get());
     b.inWorld = false;
+    restingStale_ = true;
 }
 
 void PhysicsScene::BuildVehicle(VehicleRecord& v) {
@@ -581,6 +595,7 @@ void PhysicsScene::FixedStep(float dt) {
     for (auto& v : vehicles_)
         if (v->vehicle) detail::VehicleAccess::PreStep(*v->controller, *v->vehicle, dt);
     dynamics_->stepSimulation(dt, 0);  // exactly one step of dt
+    restingStale_ = true;
     WriteBack();
     for (auto& v : vehicles_)
         if (v->vehicle) detail::VehicleAccess::PostStep(*v->controller, *v->vehicle);
@@ -691,7 +706,10 @@ bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rota
     cb.ignore = ignore;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = detail::kGroupDynamic | detail::kGroupKinematic;
+    // Only bodies can be hit: the static city's tree is not walked.
+    broadphase_->BeginBodySweep(RestingBodies());
     dynamics_->convexSweepTest(&box, from, to, cb);
+    broadphase_->EndBodySweep();
     if (!cb.hasHit()) return false;
     distance = cb.m_closestHitFraction * maxDistance;
     return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine_system.h"
+#include "physics/scene_broadphase.h"
 #include "physics/triggers.h"
 #include "platform/physics.h"
 #include "platform/ref.h"
@@ -156,11 +157,13 @@ private:
     void CheckTriggerFlags();
     void WriteBack();
     detail::BodyRecord* FindBody(const SceneObject& o);
+    // The bodies in the world that came to rest in the broadphase's static tree.
+    const std::vector<btBroadphaseProxy*>& RestingBodies();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<SceneBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
@@ -173,6 +176,10 @@ private:
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds_;
 
     TriggerTracker triggers_;
+    // Bodies rest (and wake) only in a step, join and leave only here: the list
+    // stands until the next of those.
+    std::vector<btBroadphaseProxy*> restingBodies_;
+    bool restingStale_ = true;
     uint32_t nextId_ = 1;
     bool dirty_ = true;
     bool attachmentsDirty_ = true;

@@ -94,6 +94,22 @@ TEST_F(TrafficTest, StopsBehindAnObstacleAndGoesOnWhenItLeaves) {
     EXPECT_GT(Cab().Travelled(), stoppedAt + 30);
 }
 
+// A dynamic body that has lain still long enough rests in Bullet's tree of static
+// things, which a car's look ahead does not walk: it is still seen.
+TEST_F(TrafficTest, StopsForABodyThatCameToRest) {
+    auto& crate = SceneObject::Create("Crate");
+    crate.SetPosition({0, 1.5f, 30});
+    crate.AddComponent<Rigidbody>().mass = 50;
+    crate.AddComponent<BoxCollider>().size = {2, 2, 2};
+    Seconds(8);
+    const btRigidBody* body = PhysicsScene::BuiltBody(*crate.GetComponent<Rigidbody>());
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(SceneBroadphase::AtRest(body->getBroadphaseHandle())) << "the crate sleeps";
+    EXPECT_TRUE(Cab().Blocked());
+    EXPECT_EQ(Cab().Speed(), 0);
+    EXPECT_NEAR(29 - (CabAt().z + Cab().halfSize.z), Cab().stopGap, 0.5f);
+}
+
 // A car looks ahead with one sweep along a straight stretch and in pieces round
 // a corner: the lane tells which, and what stands just past a corner is seen.
 TEST_F(TrafficTest, SeesWhatStandsJustRoundACorner) {
