@@ -237,6 +237,12 @@ void RecordedRun::BeginPass(World& world, float step) { ReplayTap::Of(world).Beg
 
 bool RecordedRun::Feed(World& world) {
     if (!player_) return true;
+    // A press, a click or Escape stops watching a level.
+    if (ReplayTap::Of(world).TakeSkip() && watching_) {
+        World::Use use(world);
+        StopWatching(world);
+        return true;
+    }
     if (!player_->Finished()) {
         player_->PlayPass(world);
         return true;
@@ -253,12 +259,9 @@ bool RecordedRun::Feed(World& world) {
 void RecordedRun::EndPass(World& world) { ReplayTap::Of(world).EndPass(); }
 
 bool RecordedRun::AdmitAdPress(World& world, int x, int y) {
-    ReplayTap& tap = ReplayTap::Of(world);
-    if (!tap.LiveInputAllowed()) return false;
-    tap.Record({.kind = ReplayEvent::Kind::AdPress,
-                .x = static_cast<float>(x),
-                .y = static_cast<float>(y)});
-    return true;
+    return ReplayTap::Of(world).Admit({.kind = ReplayEvent::Kind::AdPress,
+                                       .x = static_cast<float>(x),
+                                       .y = static_cast<float>(y)});
 }
 
 void RecordedRun::SetAdPress(std::function<void(int, int)> pressAd) {

@@ -23,10 +23,7 @@ using Kind = ReplayEvent::Kind;
 bool Admit(ReplayEvent event) {
     World* world = World::CurrentOrNull();
     if (!world) return true;
-    ReplayTap& tap = ReplayTap::Of(*world);
-    if (!tap.LiveInputAllowed()) return false;
-    tap.Record(event);
-    return true;
+    return ReplayTap::Of(*world).Admit(event);
 }
 bool AdmitPointer(Kind kind, int id, Vector2 p) {
     return Admit({.kind = kind, .id = id, .x = p.x, .y = p.y});

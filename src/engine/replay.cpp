@@ -11,6 +11,7 @@
 #include "engine/input_state.h"
 #include "engine/script_runner.h"
 #include "engine/world.h"
+#include "platform/debug_log.h"
 #include "platform/screen.h"
 
 namespace curbside {
@@ -550,11 +551,22 @@ Replay ReplayTap::Recorded(Slot slot) const {
     return out;
 }
 
+void ReplayTap::Keep(Recorder& r, const ReplayEvent& event) {
+    if (r.data.events.size() >= kMaxEvents) {
+        r.on = false;
+        DebugLog("The recording stopped at pass " + std::to_string(r.pass) + ": it reached " +
+                 std::to_string(kMaxEvents) + " inputs");
+        return;
+    }
+    r.data.events.push_back(event);
+    r.data.events.back().pass = r.pass;
+}
+
 void ReplayTap::BeginPass(float step) {
     for (Recorder& r : slots_) {
         if (!r.on || step == r.lastStep) continue;
         r.lastStep = step;
-        r.data.events.push_back({.pass = r.pass, .kind = ReplayEvent::Kind::Step, .x = step});
+        Keep(r, {.kind = ReplayEvent::Kind::Step, .x = step});
     }
 }
 
@@ -564,11 +576,20 @@ void ReplayTap::EndPass() {
 }
 
 void ReplayTap::Record(const ReplayEvent& event) {
-    for (Recorder& r : slots_) {
-        if (!r.on) continue;
-        r.data.events.push_back(event);
-        r.data.events.back().pass = r.pass;
+    for (Recorder& r : slots_)
+        if (r.on) Keep(r, event);
+}
+
+bool ReplayTap::Admit(const ReplayEvent& event) {
+    if (!LiveInputAllowed()) {
+        if (event.kind == ReplayEvent::Kind::PointerDown ||
+            (event.kind == ReplayEvent::Kind::KeyDown &&
+             event.id == static_cast<int>(KeyCode::Escape)))
+            skipAsked_ = true;
+        return false;
     }
+    Record(event);
+    return true;
 }
 
 // ---------------------------------------------------------------- playing back

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/preference_store.h"
@@ -128,6 +129,15 @@ public:
     // dropped; only the replay's own feeds reach the world.
     bool Replaying() const { return replaying_; }
     bool LiveInputAllowed() const { return !replaying_ || feeding_; }
+    // Whether a person pressed, clicked or hit Escape during the replay (to
+    // stop watching it); reading it forgets it.
+    bool TakeSkip() { return std::exchange(skipAsked_, false); }
+    // What Admit does with one input: false when it is dropped.
+    bool Admit(const ReplayEvent& event);
+
+    // A recording that reaches this many inputs stops there, so its file
+    // stays one that can be read back.
+    static constexpr size_t kMaxEvents = 1'000'000;
 
 private:
     friend class ReplayPlayer;
@@ -137,10 +147,12 @@ private:
         int64_t pass = 0;  // the pass under way, counted from 0
         float lastStep = -1;
     };
+    void Keep(Recorder& r, const ReplayEvent& event);
     static size_t Index(Slot slot) { return static_cast<size_t>(slot); }
     Recorder slots_[2];
     bool replaying_ = false;
     bool feeding_ = false;
+    bool skipAsked_ = false;
 };
 
 // Plays a replay into a world, one pass at a time.

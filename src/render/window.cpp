@@ -136,12 +136,11 @@ void Window::UpdateScreenSize() {
     Vector2 size = DrawableSize();
     const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
     // A replay sets the screen as it was recorded; a recording keeps each change.
-    if (World* world = World::CurrentOrNull()) {
-        ReplayTap& tap = ReplayTap::Of(*world);
-        if (!tap.LiveInputAllowed()) return;
-        tap.Record(
-            {.kind = ReplayEvent::Kind::Resize, .id = width, .x = static_cast<float>(height)});
-    }
+    World* world = World::CurrentOrNull();
+    if (world &&
+        !ReplayTap::Of(*world).Admit(
+            {.kind = ReplayEvent::Kind::Resize, .id = width, .x = static_cast<float>(height)}))
+        return;
     Screen::SetSize(width, height);
 }
 

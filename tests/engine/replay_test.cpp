@@ -161,6 +161,19 @@ TEST_F(ReplayTapTest, RecordsInputsAndScriptActionsByPass) {
     EXPECT_EQ(r.passes, 2);
 }
 
+// A recording that would grow past what a file may hold stops, and says so.
+TEST_F(ReplayTapTest, ARecordingStopsAtItsLimit) {
+    tap.StartRecording({});
+    for (size_t i = 0; i < ReplayTap::kMaxEvents; ++i) in.SetAcceleration({0, -1, 0});
+    EXPECT_TRUE(tap.Recording());
+    in.SetAcceleration({0, 0, -1});
+    EXPECT_FALSE(tap.Recording());
+    EXPECT_EQ(tap.Recorded().events.size(), ReplayTap::kMaxEvents);
+    EXPECT_EQ(t.log.Count("The recording stopped at pass 0: it reached 1000000 inputs"), 1u);
+    t.world.RunFrame(testing::TestWorld::kFrame);
+    EXPECT_EQ(Input::Acceleration().z, -1);  // the input itself still counts
+}
+
 TEST_F(ReplayTapTest, AReplayFeedsItsOwnInputsOnlyAndActsAsTheScriptDid) {
     Replay r;
     r.events = {
@@ -176,6 +189,10 @@ TEST_F(ReplayTapTest, AReplayFeedsItsOwnInputsOnlyAndActsAsTheScriptDid) {
         player.Attach(t.world);
         in.SetNamed("throttle", 1);  // the window's own input: dropped
         in.KeyDown(KeyCode::W);
+        EXPECT_FALSE(tap.TakeSkip());  // only a press, a click or Escape asks to skip
+        in.PointerDown(-1, {5, 5});
+        EXPECT_TRUE(tap.TakeSkip());
+        EXPECT_FALSE(tap.TakeSkip());
         EXPECT_EQ(player.NextStep(), 1.0f / 60.0f);
         player.PlayPass(t.world);
         EXPECT_EQ(player.NextStep(), 0.25f);
