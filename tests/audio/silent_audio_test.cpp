@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/state_dump.h"
 #include "platform/audio.h"
 #include "platform/game_time.h"
 #include "support/test_world.h"
@@ -45,6 +47,29 @@ TEST_F(SilentAudioTest, PlayRestartsAndCutsOffTheClipBefore) {
     s.Stop();
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_FALSE(audio.Of(s)->playing);
+}
+
+// The dump shows each source and the cues started, the latest of a long run.
+TEST_F(SilentAudioTest, TheStateDumpShowsSourcesAndTheLatestCues) {
+    AudioSource& s = Source();
+    s.SetVolume(0.5f);
+    SceneObject::Create("Quiet").AddComponent<AudioSource>().SetEnabled(false);
+    int64_t first = t.world.Time().frameCount;
+    for (int i = 0; i < 105; ++i) {
+        s.clip = {i % 2 ? "two" : "three"};
+        s.Play();
+        t.Frames(1);
+    }
+    AudioListener::SetVolume(0.25f);
+    nlohmann::json audioDump = StateDump(t.world)["audio"];
+    EXPECT_EQ(audioDump["listenerVolume"], 0.25);
+    EXPECT_EQ(audioDump["sources"], nlohmann::json::parse(R"([{"path": "/Speaker",
+        "clip": "three", "volume": 0.5, "playing": true, "loop": false}])"));
+    EXPECT_EQ(audioDump["cueCount"], 105);
+    ASSERT_EQ(audioDump["cues"].size(), 100u);
+    EXPECT_EQ(audioDump["cues"].back(),
+              nlohmann::json({{"frame", first + 104}, {"source", "/Speaker"}, {"clip", "three"}}));
+    EXPECT_EQ(audioDump["cues"].front()["frame"], first + 5);
 }
 
 // A looping clip's rate: written by code, the backend hears it the next frame;

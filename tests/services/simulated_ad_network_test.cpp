@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/test_world.h"
 
 namespace curbside {
@@ -200,6 +202,25 @@ TEST(SimulatedAdNetworkTest, ScriptAnswersLeaveEveryLoadWaiting) {
     EXPECT_EQ(r.network.VisibleBanners().size(), 1u);
     banner.Hide();
     EXPECT_TRUE(r.network.VisibleBanners().empty());
+}
+
+// A long session's state keeps the latest calls and counts them all.
+TEST(SimulatedAdNetworkTest, TheStateShowsTheLatestCallsAndHowManyThereWere) {
+    Rig r(R"({"answers": "script"})");
+    BannerHandle banner("top", {1280, 64}, AdPosition::Top);
+    size_t made = r.network.CallCount();
+    for (size_t i = made; i < ScriptedAdNetwork::kStateCalls + 10; ++i)
+        i % 2 ? banner.Show() : banner.Hide();
+    banner.Show();
+    auto state = nlohmann::json::parse(r.network.StateJson());
+    EXPECT_EQ(state["callCount"], ScriptedAdNetwork::kStateCalls + 11);
+    ASSERT_EQ(state["calls"].size(), ScriptedAdNetwork::kStateCalls);
+    EXPECT_EQ(state["calls"].back(), r.network.Calls().back());
+    EXPECT_EQ(state["calls"].front(),
+              r.network.Calls()[r.network.Calls().size() - ScriptedAdNetwork::kStateCalls]);
+    r.network.ClearCalls();
+    EXPECT_EQ(nlohmann::json::parse(r.network.StateJson())["callCount"],
+              ScriptedAdNetwork::kStateCalls + 11);
 }
 
 }  // namespace
