@@ -39,8 +39,8 @@ protected:
     void Drag(int id, Vector2 from, Vector2 by) {
         std::string s = "pointer down " + std::to_string(id) + " " + At(from) + "\nframes 1\n";
         for (int i = 1; i <= 4; ++i)
-            s += "pointer move " + std::to_string(id) + " " + At(from + by * (i / 4.0f)) +
-                 "\nframes 1\n";
+            s += "pointer move " + std::to_string(id) + " " +
+                 At(from + by * (static_cast<float>(i) / 4.0f)) + "\nframes 1\n";
         s += "pointer up " + std::to_string(id) + " " + At(from + by) + "\nframes 1\n";
         Script(s);
     }

@@ -4,6 +4,7 @@
 // change the picture at once.
 #include "../render/render_fixture.h"
 #include "frontend/main_menu_script.h"
+#include "game/touch_layout_editor.h"
 #include "platform/app_services.h"
 #include "platform/preference_store.h"
 #include "platform/ui.h"
@@ -76,6 +77,17 @@ const std::vector<View>& Views() {
          [](MainMenuScript& m, World&) { m.WatchVideo(); },
          "/Canvas/NoVideo/Box",
          {"/Canvas/NoVideo/Box/Message"}},
+        {"layout_editor",
+         [](MainMenuScript& m, World& w) {
+             // Over the dialogs the views before left open.
+             for (const char* d : {"/Canvas/NoVideo", "/Canvas/FreeCash", "/Canvas/Exit"})
+                 w.FindByPath(d)->SetActive(false);
+             m.OpenSetting(true);
+             w.FindByPath("/Canvas/LayoutEditor")->GetComponent<TouchLayoutEditor>()->Open();
+         },
+         "/Canvas/LayoutEditor/Bar",
+         {"/Canvas/LayoutEditor/Bar/Caption", "/Canvas/LayoutEditor/Bar/TabButtons/Label",
+          "/Canvas/LayoutEditor/Bar/Done/Label"}},
     };
     return views;
 }

@@ -200,8 +200,8 @@ def layout_editor(path, layouts, return_to, preview=None):
     editor = full_screen(path.rsplit("/", 1)[1], "#0000002e", active=False, children=[
         obj("Selection", active=False, comps=[rect([100, 100], [0, 0], anchor=(0, 0)),
                                              image("#ffd23c59", 24, raycast=False)]),
-        # Below where the ad banner stands.
-        panel("Bar", [1540, 210], [0, -130], PANEL, anchor=(0.5, 1), radius=30, raycast=True, children=[
+        # Below where the ad banner stands, and right of the cash and XP corner.
+        panel("Bar", [1520, 210], [-30, -130], PANEL, anchor=(1, 1), radius=30, raycast=True, children=[
             obj("Caption", comps=[rect([1480, 60], [0, 58]), text("", 36, "#ffffff", True)]),
         ] + buttons),
     ])
