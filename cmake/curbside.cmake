@@ -1,8 +1,11 @@
 # Shared helpers for every target of the project.
 
 set(CURBSIDE_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets)
-# g++ 12 reports false -Wrestrict overlaps in std::string concatenation at -O3.
-set(CURBSIDE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# Our own code only: third-party headers come in as SYSTEM includes, which the
+# compilers do not warn about. g++ 12 reports false -Wrestrict overlaps in
+# std::string concatenation at -O3. Under clang -Wconversion covers sign changes too.
+set(CURBSIDE_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wpedantic -Werror
+    -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(CURBSIDE_SANITIZE)
   # float-cast-overflow is not part of the compiler's "undefined" set: named here.
   set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)

@@ -311,8 +311,8 @@ std::string Hex(uint64_t v) {
 }  // namespace
 
 uint64_t Fnv1a(std::string_view bytes, uint64_t hash) {
-    for (unsigned char c : bytes) {
-        hash ^= c;
+    for (char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ull;
     }
     return hash;
