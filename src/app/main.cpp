@@ -12,6 +12,7 @@
 
 #include "ads/ads_types.h"
 #include "app/ad_network_setup.h"
+#include "app/asset_folder.h"
 #include "app/options.h"
 #include "app/recorded_run.h"
 #include "app/save_transfer.h"
@@ -52,12 +53,6 @@ void RegisterTypes() {
     RegisterMissionTypes();
     RegisterFrontendTypes();
     RegisterAdsTypes();
-}
-
-std::filesystem::path AssetDir(const AppOptions& o) {
-    if (!o.assetDir.empty()) return o.assetDir;
-    if (const char* env = std::getenv("CURBSIDE_ASSET_DIR"); env && *env) return env;
-    return CURBSIDE_ASSET_DIR;
 }
 
 // An explicit --data-dir must be a folder the game can write to: saves and
@@ -160,6 +155,16 @@ int main(int argc, char** argv) {
 
     RegisterTypes();
 
+    // --assets, else $CURBSIDE_ASSET_DIR, else the assets beside the program.
+    std::string named = options.assetDir;
+    if (const char* env = std::getenv("CURBSIDE_ASSET_DIR"); named.empty() && env) named = env;
+    auto found = FindAssetFolder(named, ProgramFolder(), error);
+    if (!found) {
+        std::fprintf(stderr, "curbside: %s\n", error.c_str());
+        return 2;
+    }
+    const std::filesystem::path assets = *found;
+
     // A write past the file size limit then fails (EFBIG) and takes the store's
     // full-disk path instead of killing the game.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -190,7 +195,6 @@ int main(int argc, char** argv) {
     JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
 
     // --record and --replay: a replay is read (and refused) before anything runs.
-    std::filesystem::path assets = AssetDir(options);
     RecordedRun recorded;
     if (!recorded.Load(options, assets, error)) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());

@@ -13,7 +13,7 @@
 namespace curbside {
 
 Renderer::Renderer(World& world, const std::filesystem::path& assetDir)
-    : world_(world), textures_(assetDir / "textures") {}
+    : world_(world), textures_(assetDir / "textures"), text_(assetDir / "fonts") {}
 
 std::unique_ptr<Renderer> Renderer::Create(World& world, const std::filesystem::path& assetDir,
                                            std::string& error) {

@@ -17,13 +17,14 @@ constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 400;
 constexpr size_t kMaxOpenFonts = 32;
 
-std::vector<std::filesystem::path> FontFolders() {
+std::vector<std::filesystem::path> FontFolders(const std::filesystem::path& ownFonts) {
     std::vector<std::filesystem::path> folders;
     auto add = [&](const char* env, const char* suffix) {
         if (const char* v = std::getenv(env); v && *v)
             folders.push_back(std::filesystem::path(v) / suffix);
     };
     add("CURBSIDE_FONT_DIR", "");
+    if (!ownFonts.empty()) folders.push_back(ownFonts);
     add("XDG_DATA_HOME", "fonts");
     std::string dataDirs = std::getenv("XDG_DATA_DIRS") && *std::getenv("XDG_DATA_DIRS")
                                ? std::getenv("XDG_DATA_DIRS")
@@ -48,9 +49,10 @@ struct TextRenderer::TtfFont {
     }
 };
 
-std::optional<std::filesystem::path> TextRenderer::FindFont(bool bold) {
+std::optional<std::filesystem::path> TextRenderer::FindFont(bool bold,
+                                                            const std::filesystem::path& ownFonts) {
     const std::string wanted = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const auto& folder : FontFolders()) {
+    for (const auto& folder : FontFolders(ownFonts)) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) continue;
         if (auto direct = folder / wanted; std::filesystem::is_regular_file(direct, ec))
@@ -69,10 +71,10 @@ std::optional<std::filesystem::path> TextRenderer::FindFont(bool bold) {
     return std::nullopt;
 }
 
-TextRenderer::TextRenderer() {
-    if (auto regular = FindFont(false)) {
+TextRenderer::TextRenderer(const std::filesystem::path& ownFonts) {
+    if (auto regular = FindFont(false, ownFonts)) {
         regularPath_ = *regular;
-        boldPath_ = FindFont(true).value_or(regularPath_);
+        boldPath_ = FindFont(true, ownFonts).value_or(regularPath_);
     } else {
         DebugLog(
             "Texts can't be drawn: the font DejaVuSans.ttf was not found in the system's font "

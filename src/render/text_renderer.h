@@ -1,5 +1,6 @@
-// Text of the interface through SDL2_ttf, with the DejaVu Sans fonts found on
-// the system when the game runs (Debian's fonts-dejavu-core). Each distinct
+// Text of the interface through SDL2_ttf, with the DejaVu Sans fonts of the
+// game's own font folder (an installed game's) or else of the system (Debian's
+// fonts-dejavu-core), found when the game runs. Each distinct
 // text is rendered once into a white texture and kept while it is drawn; the
 // UI tints it. A missing font is one log line, after which texts draw nothing.
 #pragma once
@@ -24,7 +25,8 @@ struct TextImage {
 
 class TextRenderer {
 public:
-    TextRenderer();
+    // `ownFonts`: the game's own font folder, looked in before the system's.
+    explicit TextRenderer(const std::filesystem::path& ownFonts = {});
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -38,9 +40,10 @@ public:
     void EndFrame();
     bool HasFont() const { return !regularPath_.empty(); }
 
-    // Where DejaVuSans.ttf (or the bold face) is, searched under the usual font
-    // folders and $CURBSIDE_FONT_DIR; nullopt when absent.
-    static std::optional<std::filesystem::path> FindFont(bool bold);
+    // Where DejaVuSans.ttf (or the bold face) is, searched in $CURBSIDE_FONT_DIR,
+    // `ownFonts` and the usual font folders; nullopt when absent.
+    static std::optional<std::filesystem::path> FindFont(
+        bool bold, const std::filesystem::path& ownFonts = {});
 
 private:
     struct FontKey {

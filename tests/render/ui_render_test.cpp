@@ -144,6 +144,19 @@ TEST(TextFont, MissingFontIsOneClearLineAndTextsDrawNothing) {
         EXPECT_NE(log.Lines()[0].find("DejaVuSans.ttf"), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find("fonts-dejavu-core"), std::string::npos);
     }
+    // The game's own font folder (an installed game's) serves without the system's.
+    const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
+    if (std::filesystem::exists(system / "DejaVuSans.ttf")) {
+        auto own = std::filesystem::path(CURBSIDE_BINARY_DIR) / "own_fonts";
+        std::filesystem::create_directories(own);
+        std::filesystem::copy_file(system / "DejaVuSans.ttf", own / "DejaVuSans.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        LogCapture log;
+        TextRenderer text(own);
+        EXPECT_TRUE(text.HasFont());
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_EQ(TextRenderer::FindFont(true, own), std::nullopt);  // no bold face there
+    }
     set("CURBSIDE_FONT_DIR", "/usr/share/fonts/truetype/dejavu");
     if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
         EXPECT_TRUE(TextRenderer::FindFont(false));
