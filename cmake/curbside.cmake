@@ -1,5 +1,7 @@
 # Shared helpers for every target of the project.
 
+# The source tree's assets, compiled into the tests and benchmarks only: the
+# program finds its assets beside itself when it runs (src/app/asset_folder.h).
 set(CURBSIDE_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets)
 # Our own code only: third-party headers come in as SYSTEM includes, which the
 # compilers do not warn about. g++ 12 reports false -Wrestrict overlaps in
@@ -53,7 +55,7 @@ function(curbside_layer name)
     list(APPEND seen_roots ${other_root})
   endforeach()
   if(NOT L_SOURCES)
-    # A layer with headers only, so far.
+    # A layer with headers only.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${root} ${seen_roots})
     target_link_libraries(${name} INTERFACE ${L_DEPS})
@@ -62,7 +64,6 @@ function(curbside_layer name)
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${root} ${seen_roots})
   target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
-  target_compile_definitions(${name} PRIVATE CURBSIDE_ASSET_DIR="${CURBSIDE_ASSET_DIR}")
   curbside_apply_flags(${name})
 endfunction()
 
@@ -81,11 +82,16 @@ function(curbside_link_game target)
   endforeach()
 endfunction()
 
-# curbside_test(NAME SOURCES ... [DEPS ...] [GAME ...] [TIMEOUT s] [LABELS ...])
+include(GoogleTest)
+
+# curbside_test(NAME SOURCES ... [DEPS ...] [GAME ...] [TIMEOUT s] [LABELS ...]
+#               [ENVIRONMENT VAR=VALUE ...])
 # GAME: the game folders it links. The test program's main (tests/support)
-# registers the types named in registered_types.cpp of the test folder.
+# registers the types named in registered_types.cpp of the test folder. Each
+# test case is a ctest test of its own, "NAME.Suite.Case", listed from the
+# program when ctest runs it; TIMEOUT is each case's.
 function(curbside_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPS;GAME;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;DEPS;GAME;LABELS;ENVIRONMENT" ${ARGN})
   if("WHOLE" IN_LIST T_DEPS)
     message(FATAL_ERROR "${name}: name the game folders it links after GAME")
   endif()
@@ -100,12 +106,16 @@ function(curbside_test name)
     CURBSIDE_TEST_DIR="${CMAKE_SOURCE_DIR}/tests" CURBSIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   curbside_apply_flags(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;CURBSIDE_ASSET_DIR=${CURBSIDE_ASSET_DIR}")
+  set(environment SDL_AUDIODRIVER=dummy CURBSIDE_ASSET_DIR=${CURBSIDE_ASSET_DIR} ${T_ENVIRONMENT})
+  # The discovery script takes a list value with its separators escaped.
+  string(REPLACE ";" "\\;" environment "${environment}")
+  set(properties TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
   if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    string(REPLACE ";" "\\;" labels "${T_LABELS}")
+    list(APPEND properties LABELS "${labels}")
   endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()
 
 # curbside_bench(NAME SOURCES ... [DEPS ...] [GAME ...])
@@ -130,12 +140,13 @@ endfunction()
 
 # One test program per layer from every *_test.cpp of the folder.
 function(curbside_layer_tests name)
-  cmake_parse_arguments(T "" "TIMEOUT" "DEPS;GAME;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "DEPS;GAME;LABELS;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(found)
     if(NOT T_TIMEOUT)
       set(T_TIMEOUT 300)
     endif()
-    curbside_test(${name} SOURCES ${found} DEPS ${T_DEPS} GAME ${T_GAME} TIMEOUT ${T_TIMEOUT})
+    curbside_test(${name} SOURCES ${found} DEPS ${T_DEPS} GAME ${T_GAME} TIMEOUT ${T_TIMEOUT}
+                  LABELS ${T_LABELS} ENVIRONMENT ${T_ENVIRONMENT})
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include "engine/script_runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -384,7 +385,8 @@ TEST_F(ScriptRunnerTest, ScriptFilesAreReadWithLimits) {
     std::string error;
     EXPECT_FALSE(ScriptRunner::ParseFile(kFixtures / "missing.script", error));
     EXPECT_NE(error.find("cannot read the script"), std::string::npos);
-    auto file = std::filesystem::temp_directory_path() / "curbside_script_test.script";
+    auto file = std::filesystem::temp_directory_path() /
+                ("curbside_script_test_" + std::to_string(::getpid()) + ".script");
     std::ofstream(file) << "press /Canvas/Add\nexpect key Cash 50\n";
     auto script = ScriptRunner::ParseFile(file, error);
     ASSERT_TRUE(script);
@@ -401,7 +403,8 @@ TEST_F(ScriptRunnerTest, DumpSurvivesBadTextAndIsWrittenWhole) {
     auto dump = nlohmann::json::parse(StateDumpJson(t.world));
     EXPECT_EQ(dump["texts"][0]["text"].get<std::string>().find("broken") != std::string::npos,
               true);
-    auto file = std::filesystem::temp_directory_path() / "curbside_dump_test.json";
+    auto file = std::filesystem::temp_directory_path() /
+                ("curbside_dump_test_" + std::to_string(::getpid()) + ".json");
     std::string error;
     ASSERT_TRUE(WriteStateDump(t.world, file, error)) << error;
     std::ifstream in(file);

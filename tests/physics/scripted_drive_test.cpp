@@ -5,28 +5,16 @@
 #include "engine/script_runner.h"
 #include "engine/state_dump.h"
 #include "physics_fixture.h"
-#include "platform/debug_log.h"
 #include "platform/driving_controls.h"
-#include "platform/type_registry.h"
 #include "platform/vehicle.h"
 
 namespace curbside {
 namespace {
 
-// Writes each volume the car enters to the debug log.
-class EnterLogger : public Behaviour {
-public:
-    void OnTriggerEnter(Collider& c) override {
-        DebugLog("Car entered " + c.Owner().Name() + " (" + c.tag + ")");
-    }
-};
-CURBSIDE_DESCRIBE(EnterLogger, t) {}
-
 class ScriptedDriveTest : public testing::PhysicsTest {
 protected:
     // The dump's log holds every line of the process; count this run's only.
     void SetUp() override {
-        CURBSIDE_REGISTER(EnterLogger);
         Load("scripted_drive");
         before_ = Entered(nlohmann::json::parse(StateDumpJson(t.world)));
     }
