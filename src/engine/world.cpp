@@ -4,17 +4,9 @@
 #include <stdexcept>
 
 #include "engine/scene_loader.h"
+#include "platform/assert.h"
 #include "platform/debug_log.h"
 #include "platform/game_time.h"
-// Each of these headers keeps the engine's own component descriptions (UI,
-// cameras, the minimap, audio sources, meshes) in every program that runs a
-// world, so any scene file can use them even where no code names those types.
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/minimap.h"
-#include "platform/render_components.h"
-#include "platform/scene_switch.h"
-#include "platform/ui.h"
 
 namespace curbside {
 namespace {
@@ -67,7 +59,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    if (!currentWorld) throw std::logic_error("no World is running");
+    CURBSIDE_ASSERT(currentWorld, "a platform facade was used with no World running");
     return *currentWorld;
 }
 World* World::CurrentOrNull() { return currentWorld; }
@@ -85,7 +77,11 @@ size_t World::NextLocalId() {
     return next++;
 }
 
-void World::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+void World::AddSystem(EngineSystem* system) {
+    CURBSIDE_ASSERT(std::find(systems_.begin(), systems_.end(), system) == systems_.end(),
+                    "a system was added to the world twice: it would run twice a frame");
+    systems_.push_back(system);
+}
 void World::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 // ---------------------------------------------------------------- frame loop

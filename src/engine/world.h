@@ -41,7 +41,7 @@ public:
 
     // The world the static facades talk to: the one whose frame, load or
     // pause notice is running, else the one a Use names, else the newest.
-    // Current() throws if there is none.
+    // Current() with none is a programmer error: it asserts.
     static World& Current();
     static World* CurrentOrNull();
     // Whether `world` is one that has not been destroyed yet.

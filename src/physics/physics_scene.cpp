@@ -8,6 +8,7 @@
 #include "physics/ray_query.h"
 #include "physics/shapes.h"
 #include "physics/vehicle_physics.h"
+#include "platform/assert.h"
 #include "platform/debug_log.h"
 #include "platform/game_time.h"
 #include "platform/vehicle.h"
@@ -97,7 +98,7 @@ int detail::MaskOf(int group) {
 
 PhysicsScene::PhysicsScene(World& world) : world_(world), triggers_(world) {
     PhysicsScene*& installed = world_.Local<InstalledPhysics>().scene;
-    if (installed) throw std::logic_error("only one PhysicsScene may run in a world");
+    CURBSIDE_ASSERT(!installed, "only one PhysicsScene may run in a world");
     installed = this;
     CreateWorld();
     world_.AddSystem(this);

@@ -303,5 +303,15 @@ TEST_F(BodiesTest, BodiesPassThroughVolumes) {
     EXPECT_LT(rb.Owner().Position().y, -2.0f);
 }
 
+TEST(PhysicsSceneDeathTest, ASecondSceneInOneWorldIsAProgrammerError) {
+    EXPECT_DEATH(
+        {
+            World world;
+            auto first = InstallPhysics(world);
+            auto second = InstallPhysics(world);
+        },
+        "only one PhysicsScene may run in a world");
+}
+
 }  // namespace
 }  // namespace curbside
