@@ -22,7 +22,6 @@ void RegisterEngineTypes() {
     CURBSIDE_REGISTER(EnvironmentSettings);
     CURBSIDE_REGISTER(ParticleEmitter);
     CURBSIDE_REGISTER(SkidMarks);
-    CURBSIDE_REGISTER(SceneSwitch);
     CURBSIDE_REGISTER(Canvas);
     CURBSIDE_REGISTER(RectTransform);
     CURBSIDE_REGISTER(Graphic);

@@ -1,5 +1,5 @@
 // Registers the types the engine describes: the UI, the on-screen driving controls, the minimap,
-// cameras, meshes, lights, particles, sounds and the scene switch. Programs and test programs that
+// cameras, meshes, lights, particles and sounds. Programs and test programs that
 // load scenes using them call it at start.
 #pragma once
 
