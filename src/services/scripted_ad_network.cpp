@@ -241,9 +241,7 @@ std::vector<const AdObject*> ScriptedAdNetwork::VisibleBanners() const {
 std::string ScriptedAdNetwork::StateJson() const {
     using Json = nlohmann::json;
     Json j;
-    size_t shown = std::min(calls_.size(), kStateCalls);
-    j["calls"] =
-        std::vector<std::string>(calls_.end() - static_cast<std::ptrdiff_t>(shown), calls_.end());
+    j["calls"] = calls_;
     j["callCount"] = callCount_;
     j["initializationPending"] = InitializationPending();
     Json pending = Json::array();

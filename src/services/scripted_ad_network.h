@@ -29,10 +29,9 @@ public:
         AppOpenLoadCallback onAppOpenLoaded;
     };
 
-    // The record keeps the latest calls of a long session; the state shows
-    // the latest kStateCalls of them beside the count of all.
+    // The record keeps the latest calls of a long session (it drops the oldest
+    // tenth when full); the state shows all it keeps beside the count of all.
     static constexpr size_t kMaxRecordedCalls = 10000;
-    static constexpr size_t kStateCalls = 500;
 
     ScriptedAdNetwork() = default;
     ScriptedAdNetwork(const ScriptedAdNetwork&) = delete;

@@ -204,23 +204,22 @@ TEST(SimulatedAdNetworkTest, ScriptAnswersLeaveEveryLoadWaiting) {
     EXPECT_TRUE(r.network.VisibleBanners().empty());
 }
 
-// A long session's state keeps the latest calls and counts them all.
+// A long session's state keeps the latest calls, all the record holds, and counts them all.
 TEST(SimulatedAdNetworkTest, TheStateShowsTheLatestCallsAndHowManyThereWere) {
     Rig r(R"({"answers": "script"})");
     BannerHandle banner("top", {1280, 64}, AdPosition::Top);
-    size_t made = r.network.CallCount();
-    for (size_t i = made; i < ScriptedAdNetwork::kStateCalls + 10; ++i)
+    size_t total = ScriptedAdNetwork::kMaxRecordedCalls + 10;
+    for (size_t i = r.network.CallCount(); i + 1 < total; ++i)
         i % 2 ? banner.Show() : banner.Hide();
     banner.Show();
     auto state = nlohmann::json::parse(r.network.StateJson());
-    EXPECT_EQ(state["callCount"], ScriptedAdNetwork::kStateCalls + 11);
-    ASSERT_EQ(state["calls"].size(), ScriptedAdNetwork::kStateCalls);
+    EXPECT_EQ(state["callCount"], total);
+    ASSERT_EQ(state["calls"].size(), r.network.Calls().size());
+    EXPECT_LT(state["calls"].size(), total);
+    EXPECT_EQ(state["calls"].front(), r.network.Calls().front());
     EXPECT_EQ(state["calls"].back(), r.network.Calls().back());
-    EXPECT_EQ(state["calls"].front(),
-              r.network.Calls()[r.network.Calls().size() - ScriptedAdNetwork::kStateCalls]);
     r.network.ClearCalls();
-    EXPECT_EQ(nlohmann::json::parse(r.network.StateJson())["callCount"],
-              ScriptedAdNetwork::kStateCalls + 11);
+    EXPECT_EQ(nlohmann::json::parse(r.network.StateJson())["callCount"], total);
 }
 
 }  // namespace
