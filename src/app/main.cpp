@@ -121,8 +121,9 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     };
     // A held pass that the script or the replay ends goes on to beforeFrame, which ends the run.
     w.holdFrame = [&ads, &scripted, &recorded, &world](float seconds) {
-        if (!ads.Hold(seconds) || !scripted.WhileHeld(world) || !recorded.Feed(world)) return false;
-        recorded.EndPass(world);
+        if (!ads.Hold(seconds) || !scripted.WhileHeld(world) || !recorded.Feed(world, true))
+            return false;
+        recorded.EndPass(world, true);
         return true;
     };
     w.heldPress = [&ads, &recorded, &world](int x, int y) {
@@ -285,8 +286,8 @@ int main(int argc, char** argv) {
         store.RetryPendingWrites();
         // A full-screen ad up: no frame for the game until it closes.
         if (ads->Hold(step)) {
-            if (!scripted.WhileHeld(world) || !recorded.Feed(world)) break;
-            recorded.EndPass(world);
+            if (!scripted.WhileHeld(world) || !recorded.Feed(world, true)) break;
+            recorded.EndPass(world, true);
             continue;
         }
         if (!scripted.BeforeFrame(world) || !recorded.Feed(world)) break;

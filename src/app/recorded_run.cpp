@@ -132,6 +132,8 @@ void RecordedRun::Begin(World& world, std::uint32_t seed) {
     if (player_) {
         PutRunState(player_->Data().start.runState);
         player_->Attach(world);
+        // The levels it completes are not kept again; what it watches, its recording says.
+        LevelReplays::Install({.keepCompleted = [] { return false; }, .watchLast = [] {}});
     }
     if (!options_.record.empty())
         ReplayTap::Of(world).StartRecording(StartNow(seed, options_.scene));
@@ -140,7 +142,7 @@ void RecordedRun::Begin(World& world, std::uint32_t seed) {
 void RecordedRun::KeepLevelReplays(World& world, std::filesystem::path folder,
                                    PreferenceBackend& playerStore) {
     levelFolder_ = std::move(folder);
-    playerStore_ = &playerStore;
+    storeBefore_ = &playerStore;
     // Each level is recorded from its scene's load; a replay records none.
     world.SubscribeSceneLoaded([this, &world](const Scene& scene, LoadSceneMode) {
         ReplayTap& tap = ReplayTap::Of(world);
@@ -180,7 +182,7 @@ bool RecordedRun::KeepLevel(World& world) {
     return true;
 }
 
-void RecordedRun::StartWatching(World& world) {
+void RecordedRun::WatchLastKept(World& world) {
     watchAsked_ = false;
     std::vector<std::filesystem::path> kept = KeptLevels(levelFolder_);
     if (kept.empty()) {
@@ -194,29 +196,35 @@ void RecordedRun::StartWatching(World& world) {
         DebugLog("The replay cannot be watched: " + error);
         return;
     }
+    // A recording of this run keeps the level whole, so its replay watches it too.
+    ReplayTap::Of(world).Record({.kind = ReplayEvent::Kind::Watch, .text = replay->Serialize()});
+    StartWatching(world, std::move(*replay));
+}
+
+void RecordedRun::StartWatching(World& world, Replay replay) {
     runStateBefore_ = RunStateNow();
     analyticsBefore_ = AnalyticsClient::Installed();
+    storeBefore_ = &PreferenceStore::Backend();
     AnalyticsClient::Install(nullptr);
-    replayStore_ = std::make_unique<MemoryPreferenceBackend>();
-    for (const auto& entry : replay->start.savedKeys) replayStore_->Set(entry.key, entry.value);
-    PreferenceStore::Install(replayStore_.get());
-    PutRunState(replay->start.runState);
+    watchStore_ = std::make_unique<MemoryPreferenceBackend>();
+    for (const auto& entry : replay.start.savedKeys) watchStore_->Set(entry.key, entry.value);
+    PreferenceStore::Install(watchStore_.get());
+    PutRunState(replay.start.runState);
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);
-    std::string scene = replay->start.scene;
-    player_ = std::make_unique<ReplayPlayer>(std::move(*replay));
-    player_->Attach(world);
-    watching_ = true;
+    std::string scene = replay.start.scene;
+    watch_ = std::make_unique<ReplayPlayer>(std::move(replay));
+    watch_->recordFeeds = false;  // a recording of the run keeps the level whole instead
+    watch_->Attach(world);
     lingerPasses_ = kLingerPasses;
     ReplayTap::Of(world).StopRecording(ReplayTap::Slot::Level);
     if (!world.LoadSceneNow(scene)) StopWatching(world);
 }
 
 void RecordedRun::StopWatching(World& world) {
-    player_.reset();
-    watching_ = false;
-    PreferenceStore::Install(playerStore_);
-    replayStore_.reset();
+    watch_.reset();
+    PreferenceStore::Install(storeBefore_);
+    watchStore_.reset();
     AnalyticsClient::Install(analyticsBefore_);
     PutRunState(runStateBefore_);
     Time::SetTimeScale(1);
@@ -225,47 +233,66 @@ void RecordedRun::StopWatching(World& world) {
 }
 
 std::optional<float> RecordedRun::ReplayStep(World& world) {
-    if (watchAsked_) {
-        World::Use use(world);
-        StartWatching(world);
-    }
-    if (!player_) return std::nullopt;
-    return player_->NextStep();
+    World::Use use(world);
+    if (watchAsked_) WatchLastKept(world);
+    // A replayed run that watched a level starts watching it where it did.
+    if (player_)
+        if (const ReplayEvent* e = player_->Upcoming(ReplayEvent::Kind::Watch)) {
+            std::string error;
+            if (auto level = Replay::Parse(e->text, "", error))
+                StartWatching(world, std::move(*level));
+        }
+    if (player_) return player_->NextStep();
+    if (watch_) return watch_->NextStep();
+    return std::nullopt;
 }
 
 void RecordedRun::BeginPass(World& world, float step) { ReplayTap::Of(world).BeginPass(step); }
 
-bool RecordedRun::Feed(World& world) {
-    if (!player_) return true;
-    // A press, a click or Escape stops watching a level.
-    if (ReplayTap::Of(world).TakeSkip() && watching_) {
-        World::Use use(world);
-        StopWatching(world);
-        return true;
-    }
-    if (!player_->Finished()) {
-        player_->PlayPass(world);
-        return true;
-    }
-    player_->PlayRest(world);
-    if (!watching_) return false;
-    // The end of a watched level stays on screen a moment before the menu.
-    if (--lingerPasses_ > 0) return true;
+bool RecordedRun::Feed(World& world, bool held) {
     World::Use use(world);
-    StopWatching(world);
-    return true;
+    bool more = true;
+    if (player_) {
+        if (!player_->Finished()) {
+            player_->PlayPass(world);
+        } else {
+            player_->PlayRest(world);
+            more = false;
+        }
+    }
+    if (!watch_) return more;
+    // A press, a click or Escape stops watching a level (in a replayed run,
+    // where the run's own recording says).
+    ReplayTap& tap = ReplayTap::Of(world);
+    if ((tap.TakeSkip() && !player_) || watchEnded_) {
+        watchEnded_ = false;
+        if (!player_) tap.Record({.kind = ReplayEvent::Kind::WatchEnd});
+        StopWatching(world);
+        return more;
+    }
+    if (!watch_->Finished()) {
+        if (!held) watch_->PlayFrame(world);
+        return more;
+    }
+    watch_->PlayRest(world);
+    // The end of a watched level stays on screen a moment before the menu.
+    if (--lingerPasses_ <= 0) StopWatching(world);
+    return more;
 }
 
-void RecordedRun::EndPass(World& world) { ReplayTap::Of(world).EndPass(); }
+void RecordedRun::EndPass(World& world, bool held) { ReplayTap::Of(world).EndPass(held); }
 
 bool RecordedRun::AdmitAdPress(World& world, int x, int y) {
+    if (watch_ && !player_) return true;  // the ads around a watched level are live
     return ReplayTap::Of(world).Admit({.kind = ReplayEvent::Kind::AdPress,
                                        .x = static_cast<float>(x),
                                        .y = static_cast<float>(y)});
 }
 
 void RecordedRun::SetAdPress(std::function<void(int, int)> pressAd) {
-    if (player_) player_->adPress = std::move(pressAd);
+    if (!player_) return;
+    player_->adPress = std::move(pressAd);
+    player_->watchEnd = [this] { watchEnded_ = true; };
 }
 
 int RecordedRun::Finish(World& world) {

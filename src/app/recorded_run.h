@@ -55,10 +55,12 @@ public:
     void BeginPass(World& world, float step);
     // The replay's inputs of this pass (where the script would run); false
     // once a --replay has ended, after feeding what came after its last pass.
-    // A watched level's replay ends by going back to the menu.
-    bool Feed(World& world);
+    // A watched level's replay ends by going back to the menu; it goes by the
+    // game's frames, since the ads around it are not those of its recording.
+    // `held`: a full-screen ad holds the game in this pass.
+    bool Feed(World& world, bool held = false);
     // The pass went through (a frame runs, or a full-screen ad held it).
-    void EndPass(World& world);
+    void EndPass(World& world, bool held = false);
     // A press on a full-screen ad: recorded, and dropped while a replay plays
     // (it presses the ad itself, through `pressAd`).
     bool AdmitAdPress(World& world, int x, int y);
@@ -71,15 +73,16 @@ public:
 private:
     ReplayStart StartNow(std::uint32_t seed, const std::string& scene) const;
     bool KeepLevel(World& world);
-    void StartWatching(World& world);
+    void WatchLastKept(World& world);
+    void StartWatching(World& world, Replay replay);
     void StopWatching(World& world);
 
     AppOptions options_;
     std::filesystem::path levelFolder_;
-    PreferenceBackend* playerStore_ = nullptr;
+    PreferenceBackend* storeBefore_ = nullptr;  // the store to go back to after watching
     std::uint32_t seed_ = 1;
     bool watchAsked_ = false;
-    bool watching_ = false;
+    bool watchEnded_ = false;  // a replayed run's watch was stopped here
     static constexpr int kLingerPasses = 150;
     int lingerPasses_ = 0;
     std::vector<ReplayStart::RunValue> runStateBefore_;
@@ -88,6 +91,8 @@ private:
     std::string build_;
     std::unique_ptr<ReplayPlayer> player_;
     std::unique_ptr<MemoryPreferenceBackend> replayStore_;
+    std::unique_ptr<ReplayPlayer> watch_;  // the level being watched
+    std::unique_ptr<MemoryPreferenceBackend> watchStore_;
 };
 
 }  // namespace curbside

@@ -41,6 +41,9 @@ constexpr KindName kKinds[] = {
     {K::Command, "command"},
     {K::AdPress, "adpress"},
     {K::Resize, "resize"},
+    {K::Held, "held"},
+    {K::Watch, "watch"},
+    {K::WatchEnd, "watchend"},
 };
 
 std::string_view NameOf(K kind) {
@@ -200,7 +203,13 @@ ReplayEvent ParseEvent(const std::vector<std::string>& w, int64_t lastPass) {
             e.x = f(3);
             break;
         case K::InputReset:
-            Expect(w, 2, "reset");
+        case K::Held:
+        case K::WatchEnd:
+            Expect(w, 2, "mark");
+            break;
+        case K::Watch:
+            Expect(w, 3, "watch");
+            e.text = w[2];
             break;
         case K::Step:
             Expect(w, 3, "step");
@@ -262,6 +271,11 @@ void PutEvent(std::string& out, const ReplayEvent& e) {
             PutFloat(out, e.x);
             break;
         case K::InputReset:
+        case K::Held:
+        case K::WatchEnd:
+            break;
+        case K::Watch:
+            PutWord(out, e.text);
             break;
         case K::Step:
             PutFloat(out, e.x);
@@ -570,9 +584,12 @@ void ReplayTap::BeginPass(float step) {
     }
 }
 
-void ReplayTap::EndPass() {
-    for (Recorder& r : slots_)
-        if (r.on) ++r.pass;
+void ReplayTap::EndPass(bool held) {
+    for (Recorder& r : slots_) {
+        if (!r.on) continue;
+        if (held) Keep(r, {.kind = ReplayEvent::Kind::Held});
+        ++r.pass;
+    }
 }
 
 void ReplayTap::Record(const ReplayEvent& event) {
@@ -588,7 +605,7 @@ bool ReplayTap::Admit(const ReplayEvent& event) {
             skipAsked_ = true;
         return false;
     }
-    Record(event);
+    if (!feeding_ || recordFeeds_) Record(event);
     return true;
 }
 
@@ -597,12 +614,13 @@ bool ReplayTap::Admit(const ReplayEvent& event) {
 ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
 
 ReplayPlayer::~ReplayPlayer() {
-    if (world_ && World::Exists(world_)) ReplayTap::Of(*world_).replaying_ = false;
+    if (world_ && World::Exists(world_)) --ReplayTap::Of(*world_).replayers_;
 }
 
 void ReplayPlayer::Attach(World& world) {
+    if (world_) return;
     world_ = &world;
-    ReplayTap::Of(world).replaying_ = true;
+    ++ReplayTap::Of(world).replayers_;
 }
 
 float ReplayPlayer::NextStep() const {
@@ -615,10 +633,39 @@ void ReplayPlayer::PlayPass(World& world) {
     World::Use use(world);
     ReplayTap& tap = ReplayTap::Of(world);
     tap.feeding_ = true;
+    tap.recordFeeds_ = recordFeeds;
     while (next_ < replay_.events.size() && replay_.events[next_].pass <= pass_)
         Feed(world, replay_.events[next_++]);
     tap.feeding_ = false;
     ++pass_;
+}
+
+void ReplayPlayer::PlayFrame(World& world) {
+    World::Use use(world);
+    ReplayTap& tap = ReplayTap::Of(world);
+    tap.feeding_ = true;
+    tap.recordFeeds_ = recordFeeds;
+    bool held = true;
+    while (held && !Finished()) {
+        held = false;
+        for (size_t i = next_; i < replay_.events.size() && replay_.events[i].pass == pass_; ++i)
+            held = held || replay_.events[i].kind == K::Held;
+        for (; next_ < replay_.events.size() && replay_.events[next_].pass <= pass_; ++next_)
+            if (!held || replay_.events[next_].kind != K::AdPress)
+                Feed(world, replay_.events[next_]);
+        ++pass_;
+    }
+    tap.feeding_ = false;
+}
+
+const ReplayEvent* ReplayPlayer::Upcoming(ReplayEvent::Kind kind) {
+    if (handedOut_ == pass_) return nullptr;
+    for (size_t i = next_; i < replay_.events.size() && replay_.events[i].pass <= pass_; ++i)
+        if (replay_.events[i].kind == kind) {
+            handedOut_ = pass_;
+            return &replay_.events[i];
+        }
+    return nullptr;
 }
 
 void ReplayPlayer::PlayRest(World& world) {
@@ -679,6 +726,12 @@ void ReplayPlayer::Feed(World& world, const ReplayEvent& e) {
             break;
         case K::Resize:
             Screen::RequestSize(e.id, static_cast<int>(e.x));
+            break;
+        case K::Held:
+        case K::Watch:  // the program starts it ahead of the pass (Upcoming)
+            break;
+        case K::WatchEnd:
+            if (watchEnd) watchEnd();
             break;
     }
 }

@@ -55,6 +55,9 @@ struct ReplayEvent {
         Command,           // text: a script line that acts outside input ("load Game")
         AdPress,           // x, y: a press on the full-screen ad, in screen pixels
         Resize,            // id, x: the screen's new width and height in pixels
+        Held,              // a full-screen ad held the game: no frame ran in this pass
+        Watch,             // text: a level's replay, which the run started watching
+        WatchEnd,          // a person stopped watching it
     };
     int64_t pass = 0;
     Kind kind = Kind::Step;
@@ -121,14 +124,14 @@ public:
     // goes through with it (a run that ends in the middle of a pass keeps that
     // pass's events as the run's last, with no frame after them).
     void BeginPass(float step);
-    void EndPass();
+    void EndPass(bool held = false);
     // Stamps the event with the pass it came in and keeps it, while recording.
     void Record(const ReplayEvent& event);
 
     // While a replay plays, the inputs of the window and the device are
     // dropped; only the replay's own feeds reach the world.
-    bool Replaying() const { return replaying_; }
-    bool LiveInputAllowed() const { return !replaying_ || feeding_; }
+    bool Replaying() const { return replayers_ > 0; }
+    bool LiveInputAllowed() const { return replayers_ == 0 || feeding_; }
     // Whether a person pressed, clicked or hit Escape during the replay (to
     // stop watching it); reading it forgets it.
     bool TakeSkip() { return std::exchange(skipAsked_, false); }
@@ -150,8 +153,9 @@ private:
     void Keep(Recorder& r, const ReplayEvent& event);
     static size_t Index(Slot slot) { return static_cast<size_t>(slot); }
     Recorder slots_[2];
-    bool replaying_ = false;
+    int replayers_ = 0;  // players attached
     bool feeding_ = false;
+    bool recordFeeds_ = true;  // what the player feeds is recorded too
     bool skipAsked_ = false;
 };
 
@@ -169,6 +173,10 @@ public:
     float NextStep() const;
     // Feeds the events of the current pass and moves on to the next.
     void PlayPass(World& world);
+    // Feeds the inputs of every pass up to the next one that ran a frame (the
+    // recording's held passes fold into it; their ad presses are left out, as
+    // they pressed ads of their own) and moves on past it.
+    void PlayFrame(World& world);
     // Every pass has been played: feed what came after the last with PlayRest.
     bool Finished() const { return pass_ >= replay_.passes; }
     void PlayRest(World& world);
@@ -176,8 +184,15 @@ public:
     const Replay& Data() const { return replay_; }
     // A recorded action that failed: the replay has gone its own way.
     const std::string& Divergence() const { return divergence_; }
-    // The last ad press played, taken by the program (which owns the ad network).
+    // The event of that kind among the current pass's, if any, handed out once
+    // (the program acts on it before the pass).
+    const ReplayEvent* Upcoming(ReplayEvent::Kind kind);
+    // Ad presses and stops of a watched level played back, taken by the
+    // program (which owns the ad network and the watching).
     std::function<void(int x, int y)> adPress;
+    std::function<void()> watchEnd;
+    // Whether what it feeds is kept by a recording that runs meanwhile.
+    bool recordFeeds = true;
 
 private:
     void Feed(World& world, const ReplayEvent& e);
@@ -186,6 +201,7 @@ private:
     World* world_ = nullptr;
     size_t next_ = 0;
     int64_t pass_ = 0;
+    int64_t handedOut_ = -1;  // the pass whose Upcoming event went out
     float step_ = 1.0f / 60.0f;
     std::string divergence_;
 };

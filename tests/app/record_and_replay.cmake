@@ -1,23 +1,34 @@
-# Records a mission of the mission fixture played by a script, replays the
+# Records a mission of the mission fixture (or with no FIXTURE, the game) played
+# by a script (after the menu's choice of MODE, when given), replays the
 # recording in another data folder whose saves differ, and compares the two
 # state dumps byte for byte; the replay must leave that folder's saves alone.
 # With TIME_TEXT, the text at that path (a finish time) is printed from both.
 # With REFUSALS, damaged, cut-short and another build's recordings must each be
 # refused with their one line and a non-zero exit.
 #
-#   cmake -DCURBSIDE=... -DFIXTURE=... -DSCRIPT=... -DMODE=... -DOUT=...
+#   cmake -DCURBSIDE=... [-DFIXTURE=...] -DSCRIPT=... [-DMODE=...] -DOUT=...
 #         [-DTIME_TEXT=PATH] [-DREFUSALS=ON] -P record_and_replay.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/recorded ${OUT}/replayed)
 file(READ ${SCRIPT} mission)
-file(WRITE ${OUT}/play.script
-  "set key Cash int 150\n"
-  "set run GameConstants gameMode ${MODE}\n"
-  "set run GameConstants currentParkingLevel 0\n"
-  "set run GameConstants currentRampMission 0\n"
-  "load Game\n"
-  "${mission}")
-set(fixture --headless --assets ${FIXTURE})
+if(MODE)
+  file(WRITE ${OUT}/play.script
+    "set key Cash int 150\n"
+    "set run GameConstants gameMode ${MODE}\n"
+    "set run GameConstants currentParkingLevel 0\n"
+    "set run GameConstants currentRampMission 0\n"
+    "load Game\n"
+    "${mission}")
+else()
+  file(WRITE ${OUT}/play.script "${mission}")
+endif()
+if(FIXTURE)
+  set(fixture --headless --assets ${FIXTURE})
+  set(start --scene MissionPersistent)
+else()  # the game itself, from its splash screen
+  set(fixture --headless)
+  set(start)
+endif()
 
 function(run_checked)
   execute_process(COMMAND ${CURBSIDE} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
@@ -27,12 +38,12 @@ function(run_checked)
   endif()
 endfunction()
 
-run_checked(${fixture} --scene MissionPersistent --script ${OUT}/play.script
+run_checked(${fixture} ${start} --script ${OUT}/play.script
             --data-dir ${OUT}/recorded --dump-state ${OUT}/recorded/dump.json
             --record ${OUT}/run.replay)
 # The player whose folder watches the replay has saves of their own.
 file(WRITE ${OUT}/own.script "set key Cash int 9999\nset key XPPoints int 77\n")
-run_checked(${fixture} --scene MissionPersistent --script ${OUT}/own.script --frames 1
+run_checked(${fixture} ${start} --script ${OUT}/own.script --frames 1
             --data-dir ${OUT}/replayed)
 run_checked(${fixture} --replay ${OUT}/run.replay --data-dir ${OUT}/replayed
             --dump-state ${OUT}/replayed/dump.json)
@@ -46,7 +57,7 @@ if(NOT differ EQUAL 0)
 endif()
 
 file(WRITE ${OUT}/print.script "expect key Cash 9999\nexpect key XPPoints 77\n")
-execute_process(COMMAND ${CURBSIDE} ${fixture} --scene MissionPersistent --frames 1
+execute_process(COMMAND ${CURBSIDE} ${fixture} ${start} --frames 1
                         --script ${OUT}/print.script --data-dir ${OUT}/replayed
                 RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
 if(NOT result EQUAL 0)

@@ -44,6 +44,7 @@ Replay Sample() {
         {.pass = 4, .kind = Kind::InputReset},
         {.pass = 5, .kind = Kind::AdPress, .x = 1270, .y = 710},
         {.pass = 5, .kind = Kind::Resize, .id = 1024, .x = 600},
+        {.pass = 5, .kind = Kind::Held},
         {.pass = 6, .kind = Kind::Step, .x = 0.0123f},
     };
     r.passes = 6;  // the last event came after the last pass
@@ -215,6 +216,37 @@ TEST_F(ReplayTapTest, AReplayFeedsItsOwnInputsOnlyAndActsAsTheScriptDid) {
     in.KeyDown(KeyCode::W);
     t.world.RunFrame(testing::TestWorld::kFrame);
     EXPECT_TRUE(Input::GetKey(KeyCode::W));
+}
+
+// Watching a level in play goes by frames: the passes in which an ad held the
+// recorded game fold into the next frame, without their presses on that ad.
+TEST_F(ReplayTapTest, PlayingByFramesFoldsTheHeldPassesIn) {
+    Replay r;
+    r.events = {
+        {.pass = 0, .kind = Kind::Named, .x = 1, .text = "throttle"},
+        {.pass = 1, .kind = Kind::KeyDown, .id = static_cast<int>(KeyCode::W)},
+        {.pass = 1, .kind = Kind::AdPress, .x = 10, .y = 10},
+        {.pass = 1, .kind = Kind::Held},
+        {.pass = 2, .kind = Kind::Held},
+        {.pass = 3, .kind = Kind::KeyDown, .id = static_cast<int>(KeyCode::P)},
+    };
+    r.passes = 4;
+    ReplayPlayer player(r);
+    int adPresses = 0;
+    player.adPress = [&](int, int) { ++adPresses; };
+    player.Attach(t.world);
+    player.PlayFrame(t.world);
+    EXPECT_EQ(player.PassesPlayed(), 1);
+    t.world.RunFrame(testing::TestWorld::kFrame);
+    EXPECT_EQ(Input::GetNamed("throttle"), 1);
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+    player.PlayFrame(t.world);
+    EXPECT_EQ(player.PassesPlayed(), 4);
+    EXPECT_TRUE(player.Finished());
+    t.world.RunFrame(testing::TestWorld::kFrame);
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    EXPECT_TRUE(Input::GetKey(KeyCode::P));
+    EXPECT_EQ(adPresses, 0);
 }
 
 }  // namespace
