@@ -17,6 +17,7 @@ void BM_GameplayFrameWindowed(benchmark::State& state) {
         return;
     }
     std::vector<double> frames;
+    const int layerDrawsBefore = game.TheRenderer()->MapLayerDraws();
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         game.Frame();
@@ -27,6 +28,8 @@ void BM_GameplayFrameWindowed(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["draw_calls"] = game.TheRenderer()->LastFrame().drawCalls;
+    // Times the minimap's still city was drawn again while the car drove: 0 when it is kept.
+    state.counters["map_redraws"] = game.TheRenderer()->MapLayerDraws() - layerDrawsBefore;
 }
 BENCHMARK(BM_GameplayFrameWindowed)
     ->DenseRange(0, 3)

@@ -54,10 +54,22 @@ Camera* Camera::Main() {
 }
 
 std::vector<Camera*> Camera::AllEnabled() {
-    auto cameras = LiveCameras();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::vector<Camera*> cameras;
+    AllEnabled(cameras);
     return cameras;
+}
+
+void Camera::AllEnabled(std::vector<Camera*>& out) {
+    out.clear();
+    World* world = World::CurrentOrNull();
+    if (!world) return;
+    auto& list = EnabledCameras(*world);
+    std::erase_if(list, [](const Ref<Camera>& c) { return !c || !c->IsActiveAndEnabled(); });
+    for (auto& c : list) out.push_back(c.TryGet());
+    // An insertion sort keeps ties in order like std::stable_sort, without its buffer.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 Rect Camera::PixelRect() const {

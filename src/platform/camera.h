@@ -49,6 +49,8 @@ public:
     static Camera* Main();
     // Every enabled camera, by depth (ties in the order they were enabled).
     static std::vector<Camera*> AllEnabled();
+    // The same into `out`, which keeps its capacity (for every-frame callers).
+    static void AllEnabled(std::vector<Camera*>& out);
 
     // Pixel size of what the camera draws into (its viewport of the screen, or the texture).
     Vector2 TargetSize() const;

@@ -46,19 +46,11 @@ void Renderer::Render() {
     stats_ = {};
     const int width = Screen::Width(), height = Screen::Height();
     scene_->BeginFrame();
-    std::vector<Camera*> cameras = Camera::AllEnabled();
-
-    for (Camera* camera : cameras) {
-        if (camera->targetTexture.empty()) continue;
-        auto& target = renderTextures_[camera->targetTexture];
-        if (!target) target = std::make_unique<RenderTarget>();
-        int w = std::clamp(static_cast<int>(camera->targetTextureSize.x), 1, 4096);
-        int h = std::clamp(static_cast<int>(camera->targetTextureSize.y), 1, 4096);
-        if (!target->Resize(w, h)) continue;
-        target->Bind();
-        Rect r = camera->PixelRect();
-        scene_->DrawCamera(*camera, r, quality_, stats_);
-    }
+    Camera::AllEnabled(cameras_);
+    // A texture the interface shows is drawn after it, for the next frame, so
+    // the interface never waits for a picture drawn in the same frame; only a
+    // texture not drawn yet is drawn first.
+    DrawTextureCameras(true);
 
     // The 3D view at the render scale, stretched over the screen afterwards.
     const bool scaled = quality_.renderScale < 0.999f;
@@ -82,7 +74,7 @@ void Renderer::Render() {
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     float sx = static_cast<float>(w) / static_cast<float>(width),
           sy = static_cast<float>(h) / static_cast<float>(height);
-    for (Camera* camera : cameras) {
+    for (Camera* camera : cameras_) {
         if (!camera->targetTexture.empty()) continue;
         Rect r = camera->PixelRect();
         scene_->DrawCamera(*camera, {r.x * sx, r.y * sy, r.width * sx, r.height * sy}, quality_,
@@ -98,8 +90,26 @@ void Renderer::Render() {
 
     ui_->Draw(world_, width, height, stats_);
     if (adSource_) DrawAdPictures(adSource_(), width, height);
+    DrawTextureCameras(false);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     text_.EndFrame();
     if (finishEachFrame_) gl.Finish();
+}
+
+void Renderer::DrawTextureCameras(bool onlyNew) {
+    for (Camera* camera : cameras_) {
+        if (camera->targetTexture.empty()) continue;
+        auto& target = renderTextures_[camera->targetTexture];
+        const bool isNew = !target;
+        if (!target) target = std::make_unique<RenderTarget>();
+        const int w = std::clamp(static_cast<int>(camera->targetTextureSize.x), 1, 4096);
+        const int h = std::clamp(static_cast<int>(camera->targetTextureSize.y), 1, 4096);
+        const bool resized = target->Width() != w || target->Height() != h;
+        if (onlyNew && !isNew && !resized) continue;
+        if (!target->Resize(w, h)) continue;
+        target->Bind();
+        scene_->DrawCamera(*camera, camera->PixelRect(), quality_, stats_);
+    }
 }
 
 std::vector<uint8_t> Renderer::ReadScreen(int& width, int& height) const {

@@ -1,8 +1,8 @@
 // The renderer as a frame system: each frame, after the late updates, it draws
-// the cameras that render into textures (the minimap), then the screen's
-// cameras by depth into their viewports at the quality level's render scale,
-// then the interface at full resolution. It needs a current OpenGL 3.3 (or ES
-// 3.0) context with its entry points loaded (see window.h).
+// the screen's cameras by depth into their viewports at the quality level's
+// render scale, then the interface at full resolution, then the cameras that
+// render into textures (the minimap), which the interface shows the next frame. It needs a current
+// OpenGL 3.3 (or ES 3.0) context with its entry points loaded (see window.h).
 #pragma once
 
 #include <filesystem>
@@ -47,12 +47,16 @@ public:
 
     const FrameStats& LastFrame() const { return stats_; }
     size_t StaticBatchCount() const { return scene_->StaticBatchCount(); }
+    int MapLayerDraws() const { return scene_->MapLayerDraws(); }
 
     // The screen's pixels as last drawn, RGBA, the top row first.
     std::vector<uint8_t> ReadScreen(int& width, int& height) const;
 
 private:
     Renderer(World& world, const std::filesystem::path& assetDir);
+    // The cameras that draw into textures; with `onlyNew`, those whose texture
+    // was not drawn yet (or changed size).
+    void DrawTextureCameras(bool onlyNew);
 
     World& world_;
     TextureLibrary textures_;
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<UiPass> ui_;
     RenderTarget sceneTarget_;
     std::map<std::string, std::unique_ptr<RenderTarget>, std::less<>> renderTextures_;
+    std::vector<Camera*> cameras_;  // this frame's, kept so a frame allocates nothing
     int qualityLevel_ = 1;
     QualitySettings quality_;
     FrameStats stats_;

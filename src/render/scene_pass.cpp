@@ -256,7 +256,13 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     }
 
     const Matrix4x4 identity;
+    const bool mapLayer = MapLayer::IsTopDownMap(camera) &&
+                          DrawMapLayer(camera, r, quality, lightDirection,
+                                       {lightColor.r * intensity, lightColor.g * intensity,
+                                        lightColor.b * intensity, 1},
+                                       ambient, viewProjection, stats);
     for (const auto* batch : batches_.All()) {
+        if (mapLayer) break;
         const GpuMesh& m = batch->mesh;
         if (!frustum.IntersectsBox(m.boundsMin, m.boundsMax)) continue;
         Vector3 nearest{std::clamp(eye.x, m.boundsMin.x, m.boundsMax.x),
@@ -471,6 +477,55 @@ void ScenePass::DrawBlobShadows(FrameStats& stats) {
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
     gl.Enable(GL_CULL_FACE);
+}
+
+}  // namespace curbside
+
+namespace curbside {
+
+bool ScenePass::DrawMapLayer(const Camera& camera, Rect r, const QualitySettings& quality,
+                             Vector3 lightDirection, Color light, Color ambient,
+                             const Matrix4x4& viewProjection, FrameStats& stats) {
+    if (batches_.All().empty()) return false;
+    MapLayer::Key key{batches_.Generation(),
+                      quality,
+                      2 * camera.orthographicSize / std::max(r.height, 1.0f),
+                      camera.backgroundColor,
+                      lightDirection,
+                      light,
+                      ambient};
+    const Matrix4x4 identity;
+    if (!mapLayer_.Current(key)) {
+        Matrix4x4 above;
+        if (!mapLayer_.Begin(key, batches_.BoundsMin(), batches_.BoundsMax(), above)) return false;
+        gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, above.m);
+        gl.Disable(GL_CULL_FACE);  // seen from straight above, only the top faces show
+        for (const auto* batch : batches_.All())
+            DrawMesh(batch->mesh, identity, Color{}, batch->texture, batch->unlit, stats);
+        mapLayer_.End();
+        gl.Enable(GL_CULL_FACE);
+        gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, viewProjection.m);
+        GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
+        GLsizei w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.width)));
+        GLsizei h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.height)));
+        gl.Viewport(x, y, w, h);
+        gl.Scissor(x, y, w, h);
+        gl.Enable(GL_SCISSOR_TEST);
+    }
+    // The picture under everything the map shows moving.
+    gl.UniformMatrix4fv(litU_->model, 1, GL_FALSE, identity.m);
+    auto nm = NormalMatrix(identity);
+    gl.UniformMatrix3fv(litU_->normalMatrix, 1, GL_FALSE, nm.data());
+    gl.Uniform4f(litU_->color, 1, 1, 1, 1);
+    gl.Uniform1f(litU_->unlit, 1.0f);
+    gl.BindTexture(GL_TEXTURE_2D, mapLayer_.Texture());
+    gl.Disable(GL_CULL_FACE);
+    gl.DepthMask(GL_FALSE);
+    mapLayer_.Quad().Draw();
+    ++stats.drawCalls;
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_CULL_FACE);
+    return true;
 }
 
 }  // namespace curbside

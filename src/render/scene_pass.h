@@ -13,6 +13,8 @@
 #include "render/effects_pass.h"
 #include "render/gl_math.h"
 #include "render/gpu_resources.h"
+#include "render/map_layer.h"
+#include "render/quality.h"
 #include "render/shaders.h"
 #include "render/shadow_map.h"
 #include "render/static_batches.h"
@@ -23,22 +25,6 @@ struct FrameStats {
     int drawCalls = 0;
     int cameras = 0;
 };
-
-enum class ShadowKind {
-    None,
-    Blob,    // a soft dark patch under each shadow caster
-    Planar,  // each caster's shape flattened onto the ground below it along the light
-    Map,     // the sun's shadow map: everything near the camera shades everything
-};
-
-// What a graphics quality level changes.
-struct QualitySettings {
-    float renderScale = 1;     // of the screen's pixels the 3D view is drawn at
-    float drawDistance = 500;  // metres; farther meshes are skipped
-    ShadowKind shadows = ShadowKind::None;
-};
-// Levels kLowestQualityLevel..kHighestQualityLevel; others are clamped.
-QualitySettings QualityFor(int level);
 
 class ScenePass {
 public:
@@ -54,6 +40,8 @@ public:
     // Drops the batches and cached meshes (the scene is going away).
     void Clear();
     size_t StaticBatchCount() const { return batches_.BatchCount(); }
+    // How many times a top-down map's still picture has been drawn.
+    int MapLayerDraws() const { return mapLayer_.Draws(); }
 
 private:
     struct LitUniforms;
@@ -63,6 +51,11 @@ private:
     bool DrawShadowMap(const Camera& camera, Vector3 lightDirection, FrameStats& stats);
     void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats);
     void DrawBlobShadows(FrameStats& stats);
+    // The map's still picture (drawn again first if out of date) under its
+    // moving parts. False when there is none: the map draws the batches itself.
+    bool DrawMapLayer(const Camera& camera, Rect pixelRect, const QualitySettings& quality,
+                      Vector3 lightDirection, Color light, Color ambient,
+                      const Matrix4x4& viewProjection, FrameStats& stats);
     void DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
                   const std::string& texture, bool unlit, FrameStats& stats);
 
@@ -75,6 +68,7 @@ private:
     Texture blob_;  // a round patch, dark in the middle, clear at the rim
     std::vector<std::pair<const GpuMesh*, Matrix4x4>> casterParts_;
     StaticBatches batches_;
+    MapLayer mapLayer_;
     struct SpecHash {
         size_t operator()(const ShapeParams& s) const;
     };

@@ -70,6 +70,19 @@ void StaticBatches::Update() {
     }
     all_.clear();
     for (auto& [key, batch] : batches_) all_.push_back(batch.get());
+    boundsMin_ = boundsMax_ = Vector3{};
+    for (size_t i = 0; i < all_.size(); ++i) {
+        const GpuMesh& m = all_[i]->mesh;
+        boundsMin_ = i ? Vector3{std::min(boundsMin_.x, m.boundsMin.x),
+                                 std::min(boundsMin_.y, m.boundsMin.y),
+                                 std::min(boundsMin_.z, m.boundsMin.z)}
+                       : m.boundsMin;
+        boundsMax_ = i ? Vector3{std::max(boundsMax_.x, m.boundsMax.x),
+                                 std::max(boundsMax_.y, m.boundsMax.y),
+                                 std::max(boundsMax_.z, m.boundsMax.z)}
+                       : m.boundsMax;
+    }
+    ++generation_;
 }
 
 void StaticBatches::Clear() {
@@ -77,6 +90,7 @@ void StaticBatches::Clear() {
     batches_.clear();
     all_.clear();
     builtVersion_ = ~0u;
+    ++generation_;
 }
 
 }  // namespace curbside

@@ -5,6 +5,7 @@
 // enabled (a level switched on or off), not where they are.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ public:
     void Clear();
     const std::vector<const Batch*>& All() const { return all_; }
     size_t BatchCount() const { return all_.size(); }
+    // Changes whenever the batches do; with the bounds of all of them.
+    uint64_t Generation() const { return generation_; }
+    Vector3 BoundsMin() const { return boundsMin_; }
+    Vector3 BoundsMax() const { return boundsMax_; }
 
 private:
     using Key = std::tuple<int, int, std::string, bool>;
@@ -51,6 +56,8 @@ private:
     std::map<Key, std::unique_ptr<Batch>> batches_;
     std::vector<const Batch*> all_;
     unsigned builtVersion_ = ~0u;
+    uint64_t generation_ = 0;
+    Vector3 boundsMin_, boundsMax_;
 };
 
 }  // namespace curbside

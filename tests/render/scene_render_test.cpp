@@ -307,6 +307,81 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
     EXPECT_TRUE(p.At(320, 180).Near(kRed)) << "the street view shows no icon: " << p.At(320, 180);
 }
 
+// A top-down map of a static city with a car moving on it: the city is drawn
+// into the map's still picture once, the car every frame.
+TEST_F(RenderTest, TopDownMapDrawsItsStillCityOnceAndTheMovingCarEachFrame) {
+    Load("Box");
+    Find("/Box").SetActive(false);
+    auto mesh = [&](const char* name, Vector3 at, Vector3 size, Color color, bool isStatic,
+                    MeshShape shape = MeshShape::Box) -> SceneObject& {
+        SceneObject& o = world().CreateObject(name);
+        o.SetPosition(at);
+        auto& m = o.AddComponent<MeshRenderer>();
+        m.shape = shape;
+        m.size = size;
+        m.material.color = color;
+        m.material.unlit = true;
+        m.isStatic = isStatic;
+        return o;
+    };
+    mesh("Ground", {0, 0, 0}, {100, 1, 100}, {0.5f, 0.5f, 0.5f, 1}, true, MeshShape::Plane);
+    SceneObject& building = mesh("Building", {20, 2, 20}, {8, 4, 8}, {1, 0, 0, 1}, true);
+    SceneObject& car = mesh("Car", {-20, 1, -20}, {6, 2, 6}, {0, 1, 0, 1}, false);
+
+    // 100 m across in 100 pixels, shown 100 pixels square in the top-right corner.
+    SceneObject& mapCamera = world().CreateObject("MapCamera");
+    mapCamera.SetPositionAndRotation({0, 100, 0}, Quaternion::Euler(90, 0, 0));
+    auto& cam = mapCamera.AddComponent<Camera>();
+    cam.orthographic = true;
+    cam.orthographicSize = 50;
+    cam.targetTexture = "minimap";
+    cam.targetTextureSize = {100, 100};
+    cam.backgroundColor = {0, 0, 0, 1};
+    SceneObject& canvas = world().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& map = world().CreateObject("Map", &canvas);
+    auto& rt = map.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {1, 1};
+    rt.sizeDelta = {300, 300};
+    map.AddComponent<RawImage>().texture = "minimap";
+    // World x and z to the screen pixel that shows them.
+    auto onMap = [](float x, float z) { return std::pair{590 + int(x), 310 + int(z)}; };
+    auto at = [&](const Picture& p, float x, float z) {
+        auto [px, py] = onMap(x, z);
+        return p.At(px, py);
+    };
+    const Rgb kGround{128, 128, 128};
+
+    Picture p = Frame();
+    EXPECT_TRUE(at(p, 20, 20).Near(kRed)) << "the building: " << at(p, 20, 20);
+    EXPECT_TRUE(at(p, -20, -20).Near(kGreen)) << "the car: " << at(p, -20, -20);
+    EXPECT_TRUE(at(p, 0, 0).Near(kGround)) << "the ground: " << at(p, 0, 0);
+    EXPECT_EQ(renderer().MapLayerDraws(), 1);
+
+    // The map drawn at the end of a frame shows in the next one.
+    for (int step = 1; step <= 3; ++step) {
+        car.SetPosition({-20.0f + 10.0f * static_cast<float>(step), 1, -20});
+        Frame();
+        p = Frame();
+        EXPECT_TRUE(at(p, -20.0f + 10.0f * static_cast<float>(step), -20).Near(kGreen))
+            << "the car has moved on the map, step " << step;
+        EXPECT_TRUE(at(p, -20.0f + 10.0f * static_cast<float>(step - 1), -20).Near(kGround))
+            << "and left its old place, step " << step;
+        EXPECT_TRUE(at(p, 20, 20).Near(kRed));
+    }
+    EXPECT_EQ(renderer().MapLayerDraws(), 1) << "the still city is not drawn again";
+
+    // A static change (a level switched off) and a quality change draw it again.
+    building.SetActive(false);
+    Frame();
+    p = Frame();
+    EXPECT_EQ(renderer().MapLayerDraws(), 2);
+    EXPECT_TRUE(at(p, 20, 20).Near(kGround)) << at(p, 20, 20);
+    renderer().SetQualityLevel(renderer().QualityLevel() == 3 ? 2 : 3);
+    Frame();
+    EXPECT_EQ(renderer().MapLayerDraws(), 3);
+}
+
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
     // Red in the picture's top-left corner, white elsewhere, stretched over each face.
     const uint8_t pixels[] = {255, 0,   0,   255, 255, 255, 255, 255,
