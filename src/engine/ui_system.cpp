@@ -9,25 +9,28 @@
 
 namespace curbside {
 namespace {
+// The walks below run every frame: they look at components in place, without
+// building a list of them per object.
+Canvas* EnabledCanvas(const SceneObject& o) {
+    for (const auto& c : o.Components())
+        if (auto* canvas = detail::ComponentCast<Canvas>(c.get());
+            canvas && canvas->Alive() && canvas->Enabled())
+            return canvas;
+    return nullptr;
+}
+
+bool HasEnabledCanvas(const SceneObject& o) { return EnabledCanvas(o) != nullptr; }
+
 void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
     if (!o.ActiveSelf()) return;
-    for (auto* c : o.GetComponents<Canvas>())
-        if (c->Enabled()) {
-            out.push_back(c);
-            break;
-        }
+    if (Canvas* c = EnabledCanvas(o)) out.push_back(c);
     for (auto* child : o.Children()) CollectCanvases(*child, out);
 }
 
-bool HasEnabledCanvas(const SceneObject& o) {
-    for (auto* c : o.GetComponents<Canvas>())
-        if (c->Enabled()) return true;
-    return false;
-}
-
 void CollectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
-    for (auto* g : o.GetComponents<Graphic>())
-        if (g->Enabled()) out.push_back(g);
+    for (const auto& c : o.Components())
+        if (auto* g = detail::ComponentCast<Graphic>(c.get()); g && g->Alive() && g->Enabled())
+            out.push_back(g);
     for (auto* child : o.Children())
         if (child->ActiveSelf() && !HasEnabledCanvas(*child)) CollectGraphics(*child, out);
 }
@@ -51,13 +54,22 @@ void Send(World& world, SceneObject& receiver, const char* hook,
 }  // namespace
 
 std::vector<Graphic*> UiSystem::DrawOrder(const World& world) {
-    std::vector<Canvas*> canvases;
-    for (auto* root : world.Roots()) CollectCanvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Graphic*> out;
-    for (auto* c : canvases) CollectGraphics(c->Owner(), out);
+    std::vector<Canvas*> canvases;
+    DrawOrder(world, out, canvases);
     return out;
+}
+
+void UiSystem::DrawOrder(const World& world, std::vector<Graphic*>& out,
+                         std::vector<Canvas*>& canvases) {
+    out.clear();
+    canvases.clear();
+    for (auto* root : world.Roots()) CollectCanvases(*root, canvases);
+    // An insertion sort keeps ties in hierarchy order, without std::stable_sort's buffer.
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j - 1]->sortingOrder > canvases[j]->sortingOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
+    for (auto* c : canvases) CollectGraphics(c->Owner(), out);
 }
 
 Graphic* UiSystem::HitTest(const World& world, Vector2 p) {

@@ -29,6 +29,10 @@ public:
     // order (ties in hierarchy order), each depth first with later siblings on
     // top; a canvas inside another draws in its own turn.
     static std::vector<Graphic*> DrawOrder(const World& world);
+    // The same into `out`, with `canvases` for the walk; both keep their
+    // capacity, so a caller that keeps them allocates nothing per frame.
+    static void DrawOrder(const World& world, std::vector<Graphic*>& out,
+                          std::vector<Canvas*>& canvases);
     // The topmost raycast target at a screen point, or nullptr.
     static Graphic* HitTest(const World& world, Vector2 screenPoint);
     // The object a press on `element` goes to, or nullptr when none takes it.

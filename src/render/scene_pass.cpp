@@ -21,6 +21,9 @@ constexpr int kShadowMapUnit = 1;
 constexpr int kBlobSize = 64;
 constexpr Color kBlobColor{0, 0, 0, 0.5f};
 constexpr float kBlobMargin = 1.2f;  // the patch reaches a little past the car's outline
+// Metres round a shadow caster's origin that its shadow may reach: a car and
+// its shadow on the ground, for culling casters out of view.
+constexpr float kCasterReach = 8;
 
 float MaxScale(const Matrix4x4& m) {
     auto len = [&](int c) {
@@ -63,6 +66,11 @@ void GroundBelow(const ShadowCaster& caster, float lowest, Vector3& point, Vecto
 }
 
 }  // namespace
+
+bool ScenePass::View::Sees(const ShadowCaster& caster) const {
+    Vector3 at = caster.Owner().Position();
+    return Distance(at, eye) - kCasterReach <= reach && frustum.IntersectsSphere(at, kCasterReach);
+}
 
 QualitySettings QualityFor(int level) {
     static constexpr QualitySettings kLevels[] = {
@@ -155,12 +163,13 @@ void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& hor
     gl.Uniform3f(sky_.Location("u_top"), top.r, top.g, top.b);
     gl.Uniform3f(sky_.Location("u_horizon"), horizon.r, horizon.g, horizon.b);
     gl.Uniform3f(sky_.Location("u_ground"), ground.r, ground.g, ground.b);
-    gl.Disable(GL_DEPTH_TEST);
+    // At the far plane after the solid world, so only the pixels it left are shaded.
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
     gl.DepthMask(GL_FALSE);
     gl.BindVertexArray(emptyVao_);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     gl.DepthMask(GL_TRUE);
-    gl.Enable(GL_DEPTH_TEST);
 }
 
 void ScenePass::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
@@ -207,14 +216,6 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     } else {
         gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    if (sky) {
-        Vector3 sun = light ? lightDirection * -1.0f : Vector3{};
-        sky_.Use();
-        gl.Uniform3f(sky_.Location("u_sun"), sun.x, sun.y, sun.z);
-        DrawSky(camera, env->skyTopColor, env->skyHorizonColor, env->groundColor);
-        ++stats.drawCalls;
-    }
-
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Enable(GL_CULL_FACE);
@@ -261,6 +262,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
                                        {lightColor.r * intensity, lightColor.g * intensity,
                                         lightColor.b * intensity, 1},
                                        ambient, viewProjection, stats);
+    // Near to far, so the depth test spares the shading of what is hidden.
+    nearBatches_.clear();
     for (const auto* batch : batches_.All()) {
         if (mapLayer) break;
         const GpuMesh& m = batch->mesh;
@@ -268,11 +271,15 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         Vector3 nearest{std::clamp(eye.x, m.boundsMin.x, m.boundsMax.x),
                         std::clamp(eye.y, m.boundsMin.y, m.boundsMax.y),
                         std::clamp(eye.z, m.boundsMin.z, m.boundsMax.z)};
-        if (Distance(nearest, eye) > reach) continue;
-        DrawMesh(m, identity, Color{}, batch->texture, batch->unlit, stats);
+        float distance = Distance(nearest, eye);
+        if (distance > reach) continue;
+        nearBatches_.emplace_back(distance, batch);
     }
+    std::sort(nearBatches_.begin(), nearBatches_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    std::vector<Drawn> seeThrough;
+    auto& seeThrough = seeThrough_;  // kept between frames: no allocation once it has grown
+    seeThrough.clear();
     const bool toTexture = !camera.targetTexture.empty();
     for (const MeshRenderer* mesh : MeshRenderer::AllEnabled()) {
         if (StaticBatches::Batches(*mesh) || (mesh->mapOnly && !toTexture)) continue;
@@ -291,15 +298,26 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
                  stats);
     }
 
+    for (const auto& [distance, batch] : nearBatches_)
+        DrawMesh(batch->mesh, identity, Color{}, batch->texture, batch->unlit, stats);
+    if (sky) {
+        Vector3 sun = light ? lightDirection * -1.0f : Vector3{};
+        sky_.Use();
+        gl.Uniform3f(sky_.Location("u_sun"), sun.x, sun.y, sun.z);
+        DrawSky(camera, env->skyTopColor, env->skyHorizonColor, env->groundColor);
+        ++stats.drawCalls;
+        lit_.Use();
+    }
+
     if (!camera.orthographic) {  // the minimap shows no marks or smoke
         effects_.DrawSkidMarks(viewProjection, stats);
         lit_.Use();
     }
     if (quality.shadows == ShadowKind::Planar && !camera.orthographic) {
-        DrawShadows(viewProjection, lightDirection, stats);
+        DrawShadows(viewProjection, lightDirection, {frustum, eye, reach}, stats);
         lit_.Use();
     } else if (quality.shadows == ShadowKind::Blob && !camera.orthographic) {
-        DrawBlobShadows(stats);
+        DrawBlobShadows({frustum, eye, reach}, stats);
     }
 
     if (!seeThrough.empty()) {
@@ -321,7 +339,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
 }
 
 void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection,
-                            FrameStats& stats) {
+                            const View& view, FrameStats& stats) {
     const auto& casters = ShadowCaster::AllEnabled();
     if (casters.empty()) return;
     shadow_.Use();
@@ -338,6 +356,7 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
     gl.StencilFunc(GL_EQUAL, 0, 0xFF);
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     for (const ShadowCaster* caster : casters) {
+        if (!view.Sees(*caster)) continue;
         auto& parts = casterParts_;  // kept between frames: no allocation once it has grown
         parts.clear();
         float lowest = INFINITY;
@@ -420,7 +439,7 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
     return true;
 }
 
-void ScenePass::DrawBlobShadows(FrameStats& stats) {
+void ScenePass::DrawBlobShadows(const View& view, FrameStats& stats) {
     const auto& casters = ShadowCaster::AllEnabled();
     if (casters.empty()) return;
     const GpuMesh& patch = MeshFor(ShapeParams{MeshShape::Plane});
@@ -433,6 +452,7 @@ void ScenePass::DrawBlobShadows(FrameStats& stats) {
     gl.Disable(GL_CULL_FACE);
     gl.FrontFace(GL_CCW);
     for (const ShadowCaster* caster : casters) {
+        if (!view.Sees(*caster)) continue;
         // The caster's outline on its own right and forward axes, and its lowest point.
         const SceneObject& owner = caster->Owner();
         Vector3 at = owner.Position(), right = owner.Right(), forward = owner.Forward();

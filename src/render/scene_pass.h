@@ -49,8 +49,16 @@ private:
     const GpuMesh& MeshFor(const ShapeParams& params);
     void DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground);
     bool DrawShadowMap(const Camera& camera, Vector3 lightDirection, FrameStats& stats);
-    void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, FrameStats& stats);
-    void DrawBlobShadows(FrameStats& stats);
+    // What a camera sees, for culling shadow casters.
+    struct View {
+        const Frustum& frustum;
+        Vector3 eye;
+        float reach;
+        bool Sees(const ShadowCaster& caster) const;
+    };
+    void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, const View& view,
+                     FrameStats& stats);
+    void DrawBlobShadows(const View& view, FrameStats& stats);
     // The map's still picture (drawn again first if out of date) under its
     // moving parts. False when there is none: the map draws the batches itself.
     bool DrawMapLayer(const Camera& camera, Rect pixelRect, const QualitySettings& quality,
@@ -66,7 +74,10 @@ private:
     ShadowMap shadowMap_;
     EffectsPass effects_;
     Texture blob_;  // a round patch, dark in the middle, clear at the rim
+    // Kept between frames, so drawing allocates nothing once they have grown.
     std::vector<std::pair<const GpuMesh*, Matrix4x4>> casterParts_;
+    std::vector<std::pair<float, const StaticBatches::Batch*>> nearBatches_;
+    std::vector<Drawn> seeThrough_;
     StaticBatches batches_;
     MapLayer mapLayer_;
     struct SpecHash {

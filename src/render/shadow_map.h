@@ -12,8 +12,10 @@ namespace curbside {
 
 class ShadowMap {
 public:
-    static constexpr int kSize = 1024;    // texels along each side
-    static constexpr float kRadius = 40;  // metres from the square's middle to its sides
+    // About 8 cm a texel, as sharp as the cars need; a smaller square than the
+    // view's reach keeps the depth pass cheap on a software driver.
+    static constexpr int kSize = 768;     // texels along each side
+    static constexpr float kRadius = 32;  // metres from the square's middle to its sides
     static constexpr float kDepth = 160;  // metres before and behind the middle, along the sun
 
     ShadowMap() = default;

@@ -119,8 +119,7 @@ const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool 
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
     int column = static_cast<int>(alignment) % 3;  // left, centre, right
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(column) +
-                      ":" + std::to_string(wrapWidth) + ":" + text;
+    const ImageKeyOf<std::string_view> key{pixelSize, bold, column, wrapWidth, text};
     if (auto it = images_.find(key); it != images_.end()) {
         it->second->lastUsed = frame_;
         return it->second.get();
@@ -150,7 +149,8 @@ const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool 
     SDL_FreeSurface(rgba);
     image->texture.Upload(image->width, image->height, pixels.data(), false, false);
     image->lastUsed = frame_;
-    return images_.emplace(std::move(key), std::move(image)).first->second.get();
+    return images_.emplace(ImageKey{pixelSize, bold, column, wrapWidth, text}, std::move(image))
+        .first->second.get();
 }
 
 void TextRenderer::EndFrame() {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/ui.h"
@@ -57,7 +59,27 @@ private:
     std::filesystem::path regularPath_, boldPath_;
     bool ttfReady_ = false;
     std::map<FontKey, std::unique_ptr<TtfFont>> fonts_;
-    std::map<std::string, std::unique_ptr<TextImage>> images_;
+    // Looked up by a view of the text, so finding a kept image copies nothing.
+    template <class Text>
+    struct ImageKeyOf {
+        int pixelSize;
+        bool bold;
+        int column;
+        int wrapWidth;
+        Text text;
+        auto Tied() const {
+            return std::make_tuple(pixelSize, bold, column, wrapWidth, std::string_view(text));
+        }
+    };
+    using ImageKey = ImageKeyOf<std::string>;
+    struct ImageKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.Tied() < b.Tied();
+        }
+    };
+    std::map<ImageKey, std::unique_ptr<TextImage>, ImageKeyLess> images_;
     int64_t frame_ = 0;
 };
 

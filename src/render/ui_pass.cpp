@@ -59,8 +59,8 @@ UiPass::~UiPass() {
 void UiPass::Draw(const World& world, int screenWidth, int screenHeight, FrameStats& stats) {
     if (!ready_) return;
     // The hit test's own order, so what is on top is what takes the press.
-    std::vector<Graphic*> graphics = UiSystem::DrawOrder(world);
-    if (graphics.empty()) return;
+    UiSystem::DrawOrder(world, graphics_, canvases_);
+    if (graphics_.empty()) return;
 
     gl.Viewport(0, 0, screenWidth, screenHeight);
     gl.Disable(GL_DEPTH_TEST);
@@ -72,7 +72,7 @@ void UiPass::Draw(const World& world, int screenWidth, int screenHeight, FrameSt
     gl.ActiveTexture(GL_TEXTURE0);
     gl.Uniform2f(at_.screen, static_cast<float>(screenWidth), static_cast<float>(screenHeight));
     gl.BindVertexArray(vao_);
-    for (Graphic* graphic : graphics) DrawGraphic(*graphic, stats);
+    for (Graphic* graphic : graphics_) DrawGraphic(*graphic, stats);
     gl.Disable(GL_BLEND);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/ui.h"
 #include "render/gpu_resources.h"
@@ -38,6 +39,8 @@ private:
     TextureLibrary& textures_;
     TextRenderer& text_;
     RenderTextureLookup lookup_;
+    std::vector<Graphic*> graphics_;  // this frame's, kept so a frame allocates nothing
+    std::vector<Canvas*> canvases_;
     ShaderProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
     struct Locations {
