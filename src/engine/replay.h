@@ -135,7 +135,8 @@ public:
     // Whether a person pressed, clicked or hit Escape during the replay (to
     // stop watching it); reading it forgets it.
     bool TakeSkip() { return std::exchange(skipAsked_, false); }
-    // What Admit does with one input: false when it is dropped.
+    // Every input passes here as it is fed: false when it is dropped (a
+    // replay plays), else it is kept by the recordings that run.
     bool Admit(const ReplayEvent& event);
 
     // A recording that reaches this many inputs stops there, so its file
