@@ -13,6 +13,7 @@ namespace curbside {
 namespace {
 constexpr int64_t kKeepFrames = 120;
 constexpr size_t kMaxImages = 1024;
+constexpr size_t kMaxSpares = 64;  // dropped images kept for reuse
 constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 400;
 constexpr size_t kMaxOpenFonts = 32;
@@ -89,10 +90,12 @@ TextRenderer::TextRenderer(const std::filesystem::path& ownFonts) {
         return;
     }
     ttfReady_ = true;
+    spare_.reserve(kMaxSpares);
 }
 
 TextRenderer::~TextRenderer() {
     images_.clear();
+    spare_.clear();
     fonts_.clear();
     if (ttfReady_) TTF_Quit();
 }
@@ -136,11 +139,29 @@ const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool 
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(rendered);
     if (!rgba) return nullptr;
-    auto image = std::make_unique<TextImage>();
+    // A text that keeps changing (a speed, a distance) makes a new image most
+    // frames: one dropped earlier is reused, its key, texture and all, so
+    // steady frames allocate nothing.
+    decltype(images_)::node_type node;
+    if (!spare_.empty()) {
+        node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key().text.assign(text);
+    } else {
+        // No text has size 0: the key is set right below.
+        node = images_.extract(images_.emplace(ImageKey{0, false, 0, 0, text}, nullptr).first);
+        node.mapped() = std::make_unique<TextImage>();
+    }
+    node.key().pixelSize = pixelSize;
+    node.key().bold = bold;
+    node.key().column = column;
+    node.key().wrapWidth = wrapWidth;
+    TextImage* image = node.mapped().get();
     image->width = rgba->w;
     image->height = rgba->h;
     const auto rowBytes = static_cast<size_t>(rgba->w) * 4;
-    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(rgba->h));
+    auto& pixels = pixels_;
+    pixels.resize(rowBytes * static_cast<size_t>(rgba->h));
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(&pixels[static_cast<size_t>(y) * rowBytes],
@@ -149,17 +170,25 @@ const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool 
     SDL_FreeSurface(rgba);
     image->texture.Upload(image->width, image->height, pixels.data(), false, false);
     image->lastUsed = frame_;
-    return images_.emplace(ImageKey{pixelSize, bold, column, wrapWidth, text}, std::move(image))
-        .first->second.get();
+    images_.insert(std::move(node));
+    return image;
 }
 
 void TextRenderer::EndFrame() {
     ++frame_;
     bool crowded = images_.size() > kMaxImages;
-    std::erase_if(images_, [&](const auto& entry) {
-        int64_t idle = frame_ - entry.second->lastUsed;
-        return idle > kKeepFrames || (crowded && idle > 1);
-    });
+    for (auto it = images_.begin(); it != images_.end();) {
+        int64_t idle = frame_ - it->second->lastUsed;
+        if (idle <= kKeepFrames && !(crowded && idle > 1)) {
+            ++it;
+            continue;
+        }
+        auto stale = it++;
+        if (spare_.size() < kMaxSpares)
+            spare_.push_back(images_.extract(stale));
+        else
+            images_.erase(stale);
+    }
 }
 
 }  // namespace curbside

@@ -80,6 +80,8 @@ private:
         }
     };
     std::map<ImageKey, std::unique_ptr<TextImage>, ImageKeyLess> images_;
+    std::vector<decltype(images_)::node_type> spare_;  // dropped images, to reuse
+    std::vector<uint8_t> pixels_;                      // the last text's, kept for the next
     int64_t frame_ = 0;
 };
 

@@ -87,6 +87,34 @@ TEST_F(UiRenderTest, TextMarksItsRectAndNothingOutside) {
               p.CountDifferent(170, 138, 470, 189, kBlack, 10));
 }
 
+// A text that keeps changing reuses the images of texts no longer shown: each
+// new one must show itself, not what the reused image held.
+TEST_F(UiRenderTest, ChangingTextReusesDroppedImagesWithTheirNewSize) {
+    Load("Ui");
+    Find("/Canvas/Bar").SetActive(false);
+    Find("/Canvas/Round").SetActive(false);
+    Find("/Canvas/Knob").SetActive(false);
+    Text& label = *Find("/Canvas/Label").GetComponent<Text>();
+    auto marked = [&] {
+        Picture p = Frame();
+        return p.CountDifferent(0, 0, p.width, p.height, kBlack, 10);
+    };
+    label.text = "WWWWWWWWWW";
+    const int wide = marked();
+    label.text = "i";
+    const int narrow = marked();
+    ASSERT_GT(wide, 4 * narrow);
+    // Long enough for both images to be dropped, and every frame a new text.
+    for (int frame = 0; frame < 300; ++frame) {
+        label.text = std::to_string(frame);
+        Frame();
+    }
+    label.text = "i";
+    EXPECT_EQ(marked(), narrow) << "a reused image shows the new text only";
+    label.text = "WWWWWWWWWW";
+    EXPECT_EQ(marked(), wide);
+}
+
 TEST_F(UiRenderTest, RoundedCornersTintsAndDrawOrder) {
     Load("Ui");
     Picture p = Frame();
