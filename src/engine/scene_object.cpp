@@ -236,17 +236,33 @@ Matrix4x4 SceneObject::LocalToWorldMatrix() const {
 }
 
 void SceneObject::NotifyTransformChanged() {
-    // A hook like any other: guarded, and free to add components while notified.
+    // A subtree found without listeners stays so until the world's shape changes:
+    // a wheel's meshes turning with it cost no walk.
+    if (!world_ || quietAt_ != world_->StructureVersion()) NotifySubtree();
+}
+
+bool SceneObject::NotifySubtree() {
+    // A hook like any other: guarded, and free to add components while notified
+    // (which changes the structure version, so nothing is taken as quiet then).
     World* world = world_;
+    const uint64_t version = world ? world->StructureVersion() : 0;
+    bool listens = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Behaviour* c = components_[i].get();
-        if (c->removed_ || !c->awoken_) continue;
-        if (world)
-            world->Guarded(*c, "OnTransformChanged", [c] { c->OnTransformChanged(); });
-        else
-            c->OnTransformChanged();
+        if (c->unusedHooks_ & Behaviour::kUnusedTransformChanged) continue;
+        if (!c->removed_ && c->awoken_) {
+            if (world)
+                world->Guarded(*c, "OnTransformChanged", [c] { c->OnTransformChanged(); });
+            else
+                c->OnTransformChanged();
+        }
+        listens = listens || !(c->unusedHooks_ & Behaviour::kUnusedTransformChanged);
     }
-    for (auto* child : children_) child->NotifyTransformChanged();
+    for (auto* child : children_)
+        if (!world || child->quietAt_ != world->StructureVersion())
+            listens = child->NotifySubtree() || listens;
+    if (!listens && world) quietAt_ = version;
+    return listens;
 }
 
 Behaviour& SceneObject::AttachQuietly(std::unique_ptr<Behaviour> component) {

@@ -151,14 +151,25 @@ void World::ForEachStarted(const char* hook, void (Behaviour::*fn)(), unsigned c
     // Behaviours enabled during the walk are appended and not visited: they start next.
     // Whether a behaviour uses the hook is read beside the list, so the many that
     // do not (meshes, colliders, UI elements) cost no visit of their own.
-    const size_t n = running_.size();
+    const int list = unusedBit == Behaviour::kUnusedUpdate       ? 0
+                     : unusedBit == Behaviour::kUnusedLateUpdate ? 1
+                                                                 : 2;
+    std::vector<Behaviour*>& slots = hookLists_[list].slots;
+    const size_t n = slots.size();
     for (size_t i = 0; i < n; ++i) {
-        if (runningUnused_[i] & unusedBit) continue;
-        Behaviour* b = running_[i];
+        Behaviour* b = slots[i];
         if (!b || !b->started_ || !b->Alive()) continue;
         Guarded(*b, hook, [&] { (b->*fn)(); });
-        if (running_[i] == b) runningUnused_[i] = b->unusedHooks_;
+        if (slots[i] == b && (b->unusedHooks_ & unusedBit)) LeaveHookList(*b, list);
     }
+}
+
+void World::LeaveHookList(Behaviour& b, int list) {
+    int& slot = b.hookSlots_[list];
+    if (slot < 0) return;
+    hookLists_[list].slots[static_cast<size_t>(slot)] = nullptr;
+    ++hookLists_[list].holes;
+    slot = -1;
 }
 
 void World::NotifyApplicationPause(bool paused) {
@@ -342,7 +353,12 @@ void World::EnableBehaviour(Behaviour& b) {
     b.onEnableCalled_ = true;
     b.listIndex_ = static_cast<int>(running_.size());
     running_.push_back(&b);
-    runningUnused_.push_back(b.unusedHooks_);
+    for (int list = 0; list < Behaviour::kHookLists; ++list) {
+        if (b.unusedHooks_ & (1 << list)) continue;
+        auto& slots = hookLists_[list].slots;
+        b.hookSlots_[list] = static_cast<int>(slots.size());
+        slots.push_back(&b);
+    }
     if (!b.started_) pendingStart_.emplace_back(&b);
     Guarded(b, "OnEnable", [&] { b.OnEnable(); });
 }
@@ -355,6 +371,7 @@ void World::DisableBehaviour(Behaviour& b) {
         ++runningHoles_;
         b.listIndex_ = -1;
     }
+    for (int list = 0; list < Behaviour::kHookLists; ++list) LeaveHookList(b, list);
     Guarded(b, "OnDisable", [&] { b.OnDisable(); });
 }
 
@@ -442,13 +459,23 @@ void World::Flush() {
         for (size_t i = 0; i < running_.size(); ++i) {
             if (!running_[i]) continue;
             running_[kept] = running_[i];
-            runningUnused_[kept] = runningUnused_[i];
             running_[kept]->listIndex_ = static_cast<int>(kept);
             ++kept;
         }
         running_.resize(kept);
-        runningUnused_.resize(kept);
         runningHoles_ = 0;
+    }
+    for (int list = 0; list < Behaviour::kHookLists; ++list) {
+        HookList& h = hookLists_[list];
+        if (h.holes <= 64 || h.holes * 4 <= h.slots.size()) continue;
+        size_t kept = 0;
+        for (Behaviour* b : h.slots) {
+            if (!b) continue;
+            b->hookSlots_[list] = static_cast<int>(kept);
+            h.slots[kept++] = b;
+        }
+        h.slots.resize(kept);
+        h.holes = 0;
     }
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->finished; });
 }

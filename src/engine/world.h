@@ -128,9 +128,9 @@ public:
         HoldFrees hold(*this);
         CatchAndReport(f, [&](const char* what) { LogHookFailure(b, hook, what); });
     }
-    // Invokes a hook on every running behaviour that has started.
-    // `unusedBit` (Behaviour::kUnused...) skips the behaviours known to leave the hook out.
-    void ForEachStarted(const char* hook, void (Behaviour::*fn)(), unsigned char unusedBit = 0);
+    // Invokes a per-frame hook (`unusedBit`: its Behaviour::kUnused... bit) on every
+    // running behaviour that has started, skipping those known to leave it out.
+    void ForEachStarted(const char* hook, void (Behaviour::*fn)(), unsigned char unusedBit);
     // Tells every running behaviour that the app lost (true) or regained (false)
     // the foreground. The window queues it to the start of a frame.
     void NotifyApplicationPause(bool paused);
@@ -201,8 +201,17 @@ private:
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Behaviour*> running_;
-    std::vector<unsigned char> runningUnused_;  // beside running_: the hooks each leaves out
     size_t runningHoles_ = 0;
+    // For each per-frame hook, the running behaviours that may use it, in the
+    // order they were enabled: a frame visits only these, so the many that leave
+    // the hooks out (meshes, colliders, UI elements) cost it nothing. A slot
+    // empties when its behaviour is disabled or turns out to leave the hook out.
+    struct HookList {
+        std::vector<Behaviour*> slots;
+        size_t holes = 0;
+    };
+    HookList hookLists_[Behaviour::kHookLists];
+    void LeaveHookList(Behaviour& b, int list);
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<std::unique_ptr<SceneObject>> graveyardObjects_;
     std::vector<std::unique_ptr<Behaviour>> graveyardBehaviours_;

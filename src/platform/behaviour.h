@@ -77,8 +77,9 @@ public:
     virtual void OnMouseDrag() {}
     virtual void OnMouseUp() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
-    // The object's pose was set by code (not by the physics step itself).
-    virtual void OnTransformChanged() {}
+    // The object's pose was set by code (not by the physics step itself). Types
+    // that leave it out are not told again.
+    virtual void OnTransformChanged() { unusedHooks_ |= kUnusedTransformChanged; }
 
 protected:
     // The world of its object (the current one for an object not in a world
@@ -86,6 +87,8 @@ protected:
     World& OwnWorld() const;
 
     static constexpr unsigned char kUnusedUpdate = 1, kUnusedLateUpdate = 2, kUnusedFixedUpdate = 4;
+    static constexpr int kHookLists = 3;  // one per kUnused... bit above, in bit order
+    static constexpr unsigned char kUnusedTransformChanged = 8;
 
 private:
     friend class World;
@@ -95,9 +98,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool removed_ = false;
-    bool onEnableCalled_ = false;    // OnEnable ran and OnDisable has not
-    int listIndex_ = -1;             // slot in the world's list of running behaviours
-    unsigned char unusedHooks_ = 0;  // kUnused... bits of the hooks this type leaves out
+    bool onEnableCalled_ = false;               // OnEnable ran and OnDisable has not
+    int listIndex_ = -1;                        // slot in the world's list of running behaviours
+    int hookSlots_[kHookLists] = {-1, -1, -1};  // slots in the world's per-hook lists
+    unsigned char unusedHooks_ = 0;             // kUnused... bits of the hooks this type leaves out
     mutable const TypeDescription* description_ = nullptr;
 };
 

@@ -166,6 +166,8 @@ private:
     friend struct SceneLoaderAccess;
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void NotifyTransformChanged();
+    // Notifies this object and everything below it; true if any of them listens.
+    bool NotifySubtree();
 
     World* world_ = nullptr;  // none while a loader is still building it
     std::string name_;
@@ -178,6 +180,9 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
+    // The world's structure version at which nothing in this subtree listened
+    // to pose changes (see NotifyTransformChanged).
+    uint64_t quietAt_ = ~uint64_t{0};
 };
 
 }  // namespace curbside

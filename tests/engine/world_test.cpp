@@ -353,3 +353,77 @@ TEST_F(WorldEdgeTest, ANonStandardThrowFromACallbackIsLoggedAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace curbside
+
+namespace curbside {
+namespace {
+
+// Each per-frame hook walks only the behaviours that use it, in the order they
+// were enabled; one enabled again goes to the end of every walk it takes part in.
+class HookUser : public Behaviour {
+public:
+    bool update = false, late = false, fixed = false;
+    void Update() override {
+        if (!update) return Behaviour::Update();
+        calls.push_back(Owner().Name() + ":Update");
+    }
+    void LateUpdate() override {
+        if (!late) return Behaviour::LateUpdate();
+        calls.push_back(Owner().Name() + ":LateUpdate");
+    }
+    void FixedUpdate() override {
+        if (!fixed) return Behaviour::FixedUpdate();
+        calls.push_back(Owner().Name() + ":FixedUpdate");
+    }
+};
+
+TEST_F(WorldEdgeTest, EachPerFrameHookVisitsItsUsersInEnableOrder) {
+    auto make = [](const char* name, bool update, bool late, bool fixed) -> HookUser& {
+        auto& h = SceneObject::Create(name).AddComponent<HookUser>();
+        h.update = update, h.late = late, h.fixed = fixed;
+        return h;
+    };
+    HookUser& a = make("A", true, false, true);
+    make("B", false, true, false);
+    make("C", true, true, false);
+    t.Frames(2);  // started, and each has left out what it does not use
+    a.SetEnabled(false);
+    a.SetEnabled(true);
+    calls.clear();
+    t.world.RunFrame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(calls,
+              (Calls{"A:FixedUpdate", "C:Update", "A:Update", "B:LateUpdate", "C:LateUpdate"}));
+    a.SetEnabled(false);
+    calls.clear();
+    t.world.RunFrame(0.02f);
+    EXPECT_EQ(calls, (Calls{"C:Update", "B:LateUpdate", "C:LateUpdate"}));
+}
+
+// A subtree found without pose listeners is skipped until the tree changes: a
+// listener added below it later is still told.
+class PoseListener : public Behaviour {
+public:
+    int told = 0;
+    void OnTransformChanged() override { ++told; }
+};
+
+TEST_F(WorldEdgeTest, APoseListenerAddedBelowAQuietSubtreeIsTold) {
+    auto& car = SceneObject::Create("Car");
+    auto& wheel = SceneObject::Create("Wheel", &car);
+    auto& tyre = SceneObject::Create("Tyre", &wheel);
+    tyre.AddComponent<Probe>();
+    t.Frames(1);
+    car.SetLocalPosition({1, 0, 0});
+    car.SetLocalPosition({2, 0, 0});  // quiet by now
+    auto& listener = tyre.AddComponent<PoseListener>();
+    car.SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(listener.told, 1);
+    wheel.SetLocalRotation(Quaternion::Euler(30, 0, 0));
+    EXPECT_EQ(listener.told, 2);
+    auto& late = SceneObject::Create("Late", &wheel).AddComponent<PoseListener>();
+    car.SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(listener.told, 3);
+    EXPECT_EQ(late.told, 1);
+}
+
+}  // namespace
+}  // namespace curbside
