@@ -44,6 +44,8 @@ public:
     // One frame of 1/60 s (and the window's present).
     void Frame();
     int Laps() const { return laps_; }
+    // The player's car, and where it turns back to.
+    SceneObject* Car() { return car_; }
 
 private:
     std::string error_;

@@ -603,6 +603,13 @@ void PhysicsScene::FixedStep(float dt) {
     triggers_.Report(*dispatcher_);
 }
 
+void PhysicsScene::StepBulletOnly(float dt) {
+    for (auto& v : vehicles_)
+        if (v->vehicle) detail::VehicleAccess::PreStep(*v->controller, *v->vehicle, dt);
+    dynamics_->stepSimulation(dt, 0);
+    restingStale_ = true;
+}
+
 void PhysicsScene::WriteBack() {
     for (auto& b : bodies_) {
         if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
@@ -693,6 +700,23 @@ bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rota
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     Sync();
+    // Whatever Bullet's sweep could meet has a broadphase box that meets the box
+    // round the path, grown by the swept box's half diagonal and a little for the
+    // turn Bullet allows a cast. Most looks ahead find no body there at all.
+    const int mask = detail::kGroupDynamic | detail::kGroupKinematic;
+    const btVector3 a = ToBt(center), b = ToBt(center + dir * maxDistance);
+    const btScalar reach = ToBt(halfExtents).length() + 0.1f;
+    const btVector3 grow(reach, reach, reach);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    auto wanted = [&](const btBroadphaseProxy* proxy) {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return (proxy->m_collisionFilterGroup & mask) != 0 && PartyOf(o) && !IsTrigger(o) &&
+               !(ignore && OwnerBody(o) == ignore);
+    };
+    if (!broadphase_->AnyMeets(btDbvtVolume::FromMM(lo - grow, hi + grow), RestingBodies(), wanted))
+        return false;
     btBoxShape box(ToBt(halfExtents));
     btTransform from = Pose(center, rotation), to = Pose(center + dir * maxDistance, rotation);
     struct Callback : btCollisionWorld::ClosestConvexResultCallback {
@@ -706,7 +730,7 @@ bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rota
     } cb(from.getOrigin(), to.getOrigin());
     cb.ignore = ignore;
     cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = detail::kGroupDynamic | detail::kGroupKinematic;
+    cb.m_collisionFilterMask = mask;
     // Only bodies can be hit: the static city's tree is not walked.
     broadphase_->BeginBodySweep(RestingBodies());
     dynamics_->convexSweepTest(&box, from, to, cb);

@@ -101,6 +101,11 @@ public:
 
     void FixedStep(float dt) override;
     void AfterSceneLoad() override;
+    // Bullet's own share of a fixed step: the vehicles' drive and the world's
+    // step, nothing read back into the objects and no trigger reports. What the
+    // benchmarks weigh a whole frame against.
+    void StepBulletOnly(float dt);
+    btDiscreteDynamicsWorld& BulletWorld() { return *dynamics_; }
 
     // From the components.
     void Enable(Collider& c);

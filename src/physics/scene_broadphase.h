@@ -22,6 +22,27 @@ public:
     // Whether the body of this proxy rests in the tree of static things.
     static bool AtRest(const btBroadphaseProxy* proxy);
 
+    // Whether a proxy of the moving tree or one of `resting` (bodies at rest, as
+    // above) has a box that meets `box` and passes `wanted`.
+    template <class Wanted>
+    bool AnyMeets(const btDbvtVolume& box, const std::vector<btBroadphaseProxy*>& resting,
+                  Wanted&& wanted) {
+        for (btBroadphaseProxy* body : resting)
+            if (AtRest(body) && Intersect(static_cast<btDbvtProxy*>(body)->leaf->volume, box) &&
+                wanted(body))
+                return true;
+        struct Finder : btDbvt::ICollide {
+            explicit Finder(Wanted& w) : wanted(w) {}
+            void Process(const btDbvtNode* leaf) override {
+                found = found || wanted(static_cast<btBroadphaseProxy*>(leaf->data));
+            }
+            Wanted& wanted;
+            bool found = false;
+        } finder(wanted);
+        m_sets[DYNAMIC_SET].collideTVNoStackAlloc(m_sets[DYNAMIC_SET].m_root, box, stack_, finder);
+        return finder.found;
+    }
+
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                  btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                  const btVector3& aabbMax) override;
