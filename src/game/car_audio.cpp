@@ -14,9 +14,7 @@
 namespace curbside {
 namespace {
 
-constexpr float kGravityStep = 9.81f * Time::kFixedDeltaTime;  // what falling adds in a step
-constexpr double kKnockGap = 0.15;                             // seconds between knocks
-constexpr float kPlacedJump = 1.0f;  // metres off where its speed would take it: put there
+constexpr double kKnockGap = 0.15;  // seconds between knocks
 
 float Ramp(float v, float from, float full) {
     return full > from ? std::clamp((v - from) / (full - from), 0.0f, 1.0f)
@@ -79,8 +77,6 @@ float CarAudio::KnockVolume(float speedLost) const {
     return 0.25f + 0.75f * Ramp(speedLost, knockFrom, knockFull);
 }
 
-void CarAudio::OnEnable() { haveVelocity_ = false; }
-
 void CarAudio::Update() {
     const VehicleController* car = Owner().GetComponent<VehicleController>();
     const Rigidbody* body = Owner().GetComponent<Rigidbody>();
@@ -100,34 +96,18 @@ void CarAudio::Update() {
     Sound(tyres.TryGet(), setting * slide, 0.9f + 0.3f * slide);
 }
 
-void CarAudio::FixedUpdate() {
+void CarAudio::OnCollisionEnter(const Collision& hit) {
     const Rigidbody* body = Owner().GetComponent<Rigidbody>();
-    if (!body) return;
-    Vector3 v = body->Velocity();
-    Vector3 at = Owner().Position();
-    // A car put somewhere new (a mission's start, a reset) or stopped dead by a
-    // mission's end (its speed set to exactly nothing) was not hit.
-    bool placed =
-        Distance(at, lastPosition_ + lastVelocity_ * Time::kFixedDeltaTime) > kPlacedJump ||
-        v == Vector3{};
-    if (haveVelocity_ && !placed) {
-        // Speed lost in one step beyond what falling and the brakes take: an impact.
-        Vector3 change = v - lastVelocity_;
-        change.y += kGravityStep;
-        float lost = change.Magnitude();
-        float loudness = KnockVolume(lost);
-        AudioSource* s = knock.TryGet();
-        double now = Time::PlayTime();
-        if (loudness > 0 && s && s->IsActiveAndEnabled() && now - lastKnockAt_ >= kKnockGap) {
-            lastKnockAt_ = now;
-            s->loop = false;
-            s->SetVolume(std::clamp(GameConstants::sound(), 0.0f, 1.0f) * loudness);
-            s->Play();
-        }
-    }
-    lastVelocity_ = v;
-    lastPosition_ = at;
-    haveVelocity_ = true;
+    AudioSource* s = knock.TryGet();
+    if (!body || body->mass <= 0 || !s || !s->IsActiveAndEnabled()) return;
+    // The contact's impulse over the car's mass is the speed the hit took out of it.
+    const float loudness = KnockVolume(hit.impulse / body->mass);
+    const double now = Time::PlayTime();
+    if (loudness <= 0 || now - lastKnockAt_ < kKnockGap) return;
+    lastKnockAt_ = now;
+    s->loop = false;
+    s->SetVolume(std::clamp(GameConstants::sound(), 0.0f, 1.0f) * loudness);
+    s->Play();
 }
 
 void PlayMusic::Start() {

@@ -2,8 +2,8 @@
 // loop whose rate follows the engine's speed through the gears and whose
 // volume follows the throttle (never silent while the engine runs); the tyres'
 // screech, fading in with sideways slide; and a knock on each impact, louder
-// the harder the car was hit. PlayMusic starts a music loop of the audio
-// player when its scene starts (the gameplay scene's own loop).
+// the more speed the contact's impulse took out of the car. PlayMusic starts a music loop of the
+// audio player when its scene starts (the gameplay scene's own loop).
 #pragma once
 
 #include "platform/audio.h"
@@ -24,7 +24,7 @@ public:
     float idleVolume = 0.35f;  // share of full volume with the throttle off
     float slideFrom = 1.5f;    // m/s sideways: the screech starts
     float slideFull = 6;       // m/s sideways: full screech
-    float knockFrom = 2;       // m/s of speed lost in one step: a knock
+    float knockFrom = 2;       // m/s of speed a contact takes out: a knock
     float knockFull = 10;      // m/s: the loudest knock
 
     // The engine's rate and share of volume at a speed (km/h) and throttle.
@@ -34,14 +34,10 @@ public:
     float ScreechVolume(float sideways) const;
     float KnockVolume(float speedLost) const;
 
-    void OnEnable() override;
     void Update() override;
-    void FixedUpdate() override;
+    void OnCollisionEnter(const Collision& hit) override;
 
 private:
-    Vector3 lastVelocity_;
-    Vector3 lastPosition_;
-    bool haveVelocity_ = false;
     double lastKnockAt_ = -1;
 };
 

@@ -96,7 +96,7 @@ int detail::MaskOf(int group) {
 
 // ---------------------------------------------------------------- life
 
-PhysicsScene::PhysicsScene(World& world) : world_(world), triggers_(world) {
+PhysicsScene::PhysicsScene(World& world) : world_(world), triggers_(world), collisions_(world) {
     PhysicsScene*& installed = world_.Local<InstalledPhysics>().scene;
     CURBSIDE_ASSERT(!installed, "only one PhysicsScene may run in a world");
     installed = this;
@@ -601,6 +601,7 @@ void PhysicsScene::FixedStep(float dt) {
     for (auto& v : vehicles_)
         if (v->vehicle) detail::VehicleAccess::PostStep(*v->controller, *v->vehicle);
     triggers_.Report(*dispatcher_);
+    collisions_.Report(*dispatcher_);
 }
 
 void PhysicsScene::StepBulletOnly(float dt) {
@@ -640,6 +641,12 @@ Collider* PhysicsScene::ColliderOf(const btCollisionObject* o, int childIndex) {
     for (auto* part : parts)
         if (part) return part->collider;
     return nullptr;
+}
+
+SceneObject* PhysicsScene::ReceiverOf(const btCollisionObject* o) {
+    if (const Rigidbody* rb = OwnerBody(o)) return &rb->Owner();
+    Collider* c = ColliderOf(o, -1);
+    return c ? &c->Owner() : nullptr;
 }
 
 bool PhysicsScene::IsTrigger(const btCollisionObject* o) {

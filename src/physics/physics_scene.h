@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine_system.h"
+#include "physics/collisions.h"
 #include "physics/scene_broadphase.h"
 #include "physics/triggers.h"
 #include "platform/physics.h"
@@ -133,6 +134,9 @@ public:
     static bool IsTrigger(const btCollisionObject* o);
     // The body a Bullet object belongs to: itself, or the body a trigger follows.
     static Rigidbody* OwnerBody(const btCollisionObject* o);
+    // The object whose behaviours hear about contacts of a Bullet object: its
+    // body's, else its collider's.
+    static SceneObject* ReceiverOf(const btCollisionObject* o);
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers, const Rigidbody* ignore);
@@ -181,6 +185,7 @@ private:
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds_;
 
     TriggerTracker triggers_;
+    CollisionTracker collisions_;
     // Bodies rest (and wake) only in a step, join and leave only here: the list
     // stands until the next of those.
     std::vector<btBroadphaseProxy*> restingBodies_;

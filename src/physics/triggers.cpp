@@ -8,13 +8,6 @@
 namespace curbside {
 namespace {
 
-// The object whose behaviours hear about an overlap of this Bullet object.
-SceneObject* ReceiverOf(const btCollisionObject* o) {
-    if (const Rigidbody* rb = PhysicsScene::OwnerBody(o)) return &rb->Owner();
-    Collider* c = PhysicsScene::ColliderOf(o, -1);
-    return c ? &c->Owner() : nullptr;
-}
-
 bool Penetrates(const btPersistentManifold& m, int& index0, int& index1) {
     for (int j = 0; j < m.getNumContacts(); ++j) {
         const btManifoldPoint& pt = m.getContactPoint(j);
@@ -89,8 +82,8 @@ void TriggerTracker::Report(btDispatcher& dispatcher) {
         Pair pair;
         Collider* c0 = PhysicsScene::ColliderOf(o0, i0);
         Collider* c1 = PhysicsScene::ColliderOf(o1, i1);
-        pair.toTrigger = {Ref<SceneObject>(ReceiverOf(o0)), Ref<Collider>(c1), c1};
-        pair.toOther = {Ref<SceneObject>(ReceiverOf(o1)), Ref<Collider>(c0), c0};
+        pair.toTrigger = {Ref<SceneObject>(PhysicsScene::ReceiverOf(o0)), Ref<Collider>(c1), c1};
+        pair.toOther = {Ref<SceneObject>(PhysicsScene::ReceiverOf(o1)), Ref<Collider>(c0), c0};
         pair.seen = true;
         pairs_.emplace(key, std::move(pair));
     }

@@ -16,6 +16,7 @@ namespace curbside {
 class SceneObject;
 class World;
 class Collider;
+struct Collision;
 class TimedRoutine;
 class RoutineHandle;
 struct TypeDescription;
@@ -68,6 +69,9 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    // A solid contact began: the object's body and something else pushed on each
+    // other in a physics step after a step in which they did not.
+    virtual void OnCollisionEnter(const Collision&) {}
     // Pointer presses on a UI element go to the nearest object, from the element
     // up through its parents, that has a behaviour answering true here.
     virtual bool HandlesPointerEvents() const { return false; }

@@ -6,6 +6,8 @@
 // OnTriggerStay on every step of it (the first included) and OnTriggerExit when
 // it ends or either side is deactivated or destroyed. Trigger callbacks go to
 // the object of the moving body (or of the collider, when it has no body).
+// Solid contacts are told the same way, once as they begin (OnCollisionEnter,
+// with the impulse of that step), to both sides.
 // The world steps once per fixed tick of 0.02 s; setting an object's pose moves
 // its body or collider at once. A collider's shape fields (size, radius, mesh)
 // are read when it is built, after it is enabled or its object's scale changes;
@@ -122,6 +124,15 @@ private:
     // Kept while the body is not in the world (inactive object, not built yet).
     Vector3 velocity_;
     Vector3 angularVelocity_;
+};
+
+// A solid contact as one side hears it: what it met and how hard. The impulse
+// over the body's mass is the speed the contact took out of it.
+struct Collision {
+    Collider* collider = nullptr;    // the other side's collider
+    Rigidbody* rigidbody = nullptr;  // the other side's body, null for static geometry
+    float impulse = 0;               // newton seconds the contact pushed with in its first step
+    Vector3 point;                   // where, in the world
 };
 
 struct RaycastHit {

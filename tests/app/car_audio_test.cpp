@@ -1,7 +1,8 @@
 // The cars' sounds in the real gameplay scene: every player car has its own
 // engine note, whose rate rises with speed and whose volume follows the
 // throttle and the saved sound setting; the tyres screech in a slide; a knock
-// on impact is louder the harder the hit; and the scene plays its own music.
+// on impact, taken from the contact, is louder the harder the hit; and the scene plays its own
+// music.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,10 +122,16 @@ TEST_F(CarAudioTest, AKnockIsLouderTheHarderTheHit) {
     float soft = hit(3), hard = hit(15);
     EXPECT_GT(hard, 0.6f);
     EXPECT_LT(soft, hard - 0.3f);
-    // Driving along without touching anything knocks nothing.
+    // Driving along without touching anything knocks nothing, nor does a stop
+    // dead or a jump to a new place by code (a mission's end, a reset).
     double before = knock.PlayStartedAt();
     Hold("throttle", 0.6f);
     Script("wait 2\n");
+    Hold("throttle", 0);
+    body.SetVelocity({});
+    Script("frames 2\n");
+    Car().SetPosition(Car().Position() + Vector3{0, 0, -30});
+    Script("wait 1\n");
     EXPECT_EQ(knock.PlayStartedAt(), before);
 }
 
