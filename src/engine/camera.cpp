@@ -26,6 +26,7 @@ std::vector<Camera*> LiveCameras() {
     auto& list = EnabledCameras(*world);
     std::erase_if(list, [](const Ref<Camera>& c) { return !c || !c->IsActiveAndEnabled(); });
     std::vector<Camera*> out;
+    out.reserve(list.size());
     for (auto& c : list) out.push_back(c.TryGet());
     return out;
 }

@@ -20,7 +20,7 @@ using Kind = ReplayEvent::Kind;
 
 // Every input passes here: while a replay plays, only its own feeds get
 // through; while a run is recorded, what gets through is kept.
-bool Admit(ReplayEvent event) {
+bool Admit(const ReplayEvent& event) {
     World* world = World::CurrentOrNull();
     if (!world) return true;
     return ReplayTap::Of(*world).Admit(event);

@@ -553,13 +553,16 @@ void Builder::Component(const Json& c, SceneObject& o, SceneObject* base, const 
     if (!target) target = &o.AttachQuietly(d->create());
     auto f = c.find("fields");
     if (f == c.end()) return;
-    if (!f->is_object()) throw Error(where + ":" + typeName, "\"fields\" must be an object");
+    const std::string typeWhere = where + ":" + typeName;
+    if (!f->is_object()) throw Error(typeWhere, "\"fields\" must be an object");
     for (auto& item : f->items()) {
         const std::string& name = item.key();
         const Json& value = item.value();
         const FieldDescription* field = d->FindField(name);
-        std::string fieldWhere = where + ":" + typeName + "." + name;
-        if (!field) throw Error(where + ":" + typeName, "unknown field \"" + name + "\"");
+        if (!field)
+            throw Error(typeWhere, std::string("unknown field \"").append(name).append("\""));
+        std::string fieldWhere = typeWhere;
+        fieldWhere.append(".").append(name);
         // A field restated by a prefab instance replaces the prefab's value, and
         // with it the references read into the old value.
         std::erase_if(fixups,

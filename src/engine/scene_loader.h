@@ -18,7 +18,7 @@ class World;
 
 class SceneLoader {
 public:
-    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr size_t kMaxFileBytes = size_t{16} * 1024 * 1024;
     static constexpr int kMaxNesting = 64;
     static constexpr int kMaxPrefabDepth = 8;
     // Prefabs that place prefabs multiply: a handful of small files can ask

@@ -76,8 +76,8 @@ void SceneObject::Destroy(SceneObject& object) {
 SceneObject::~SceneObject() = default;
 
 std::string SceneObject::Path() const {
-    std::string path = "/" + name_;
-    for (SceneObject* p = parent_; p; p = p->parent_) path = "/" + p->name_ + path;
+    std::string path;
+    for (const SceneObject* o = this; o; o = o->parent_) path.insert(0, o->name_).insert(0, "/");
     return path;
 }
 

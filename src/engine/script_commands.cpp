@@ -1,5 +1,7 @@
 #include "engine/script_commands.h"
 
+#include <optional>
+
 #include "engine/input_state.h"
 #include "engine/json_path.h"
 #include "engine/script_runner.h"
@@ -406,17 +408,19 @@ bool StartExpectRun(ScriptStep& s) {
     const std::string& section = s.command.Text(0);
     const std::string& name = s.command.Text(1);
     const std::string& want = s.command.Text(2);
-    for (auto& [sectionName, entries] : CollectRunState()) {
-        if (sectionName != section) continue;
-        for (auto& entry : entries) {
-            if (entry.name != name) continue;
-            std::string have = RunStateText(entry.value);
-            if (have != want)
-                return s.Fail("run " + section + " " + name + " = " + have + ", not " + want);
-            return true;
+    auto find = [&]() -> std::optional<std::string> {
+        for (auto& [sectionName, entries] : CollectRunState()) {
+            if (sectionName != section) continue;
+            for (auto& entry : entries)
+                if (entry.name == name) return RunStateText(entry.value);
         }
-    }
-    return s.Fail("there is no run-state value " + section + "." + name);
+        return std::nullopt;
+    };
+    const std::optional<std::string> have = find();
+    if (!have) return s.Fail("there is no run-state value " + section + "." + name);
+    if (*have != want)
+        return s.Fail("run " + section + " " + name + " = " + *have + ", not " + want);
+    return true;
 }
 
 // "expect dump PATH VALUE": the value at PATH in the state dump as it would be

@@ -147,7 +147,7 @@ std::map<std::string, Setter, std::less<>>& Setters() {
 }
 }  // namespace
 
-void RegisterRunStateSetter(std::string section, std::string name,
+void RegisterRunStateSetter(const std::string& section, const std::string& name,
                             std::function<bool(std::string_view value)> set) {
     Setters()[section + "." + name] = std::move(set);
 }

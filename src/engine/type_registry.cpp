@@ -56,7 +56,7 @@ std::string_view ArgumentKindName(ArgumentKind kind) {
     return "?";
 }
 
-bool TypeRegistry::Register(std::string name, std::type_index type, Describer describe) {
+bool TypeRegistry::Register(const std::string& name, std::type_index type, Describer describe) {
     auto& r = Reg();
     // Registering a type again keeps the first description: loaded scenes hold
     // pointers into it.

@@ -189,9 +189,9 @@ void MainMenuScript::OpenLink(const std::string& link) {
     Application::OpenURL(link);  // the opener refuses anything but http, https and mailto
 }
 
-void MainMenuScript::RateUs(std::string _link) { OpenLink(_link); }
-void MainMenuScript::MoreGames(std::string _link) { OpenLink(_link); }
-void MainMenuScript::Privacy(std::string _link) { OpenLink(_link); }
+void MainMenuScript::RateUs(const std::string& _link) { OpenLink(_link); }
+void MainMenuScript::MoreGames(const std::string& _link) { OpenLink(_link); }
+void MainMenuScript::Privacy(const std::string& _link) { OpenLink(_link); }
 
 void MainMenuScript::NextSetting() {
     int q = GameConstants::qualityIndex();

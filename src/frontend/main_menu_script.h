@@ -51,9 +51,9 @@ public:
     void Back();
     void OpenExit(bool on);
     void ExitGame();
-    void RateUs(std::string _link);
-    void MoreGames(std::string _link);
-    void Privacy(std::string _link);
+    void RateUs(const std::string& _link);
+    void MoreGames(const std::string& _link);
+    void Privacy(const std::string& _link);
     void NextSetting();
     void PrevSetting();
     void SetQualityLevel(int x);

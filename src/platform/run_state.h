@@ -28,7 +28,7 @@ void RegisterRunState(std::string section, std::function<std::vector<RunStateEnt
 
 // Lets a scripted run set one run-state value the way the menu would ("set run
 // GameConstants gameMode Parking"). The setter returns false for a value it refuses.
-void RegisterRunStateSetter(std::string section, std::string name,
+void RegisterRunStateSetter(const std::string& section, const std::string& name,
                             std::function<bool(std::string_view value)> set);
 // False, with `error` saying why, for an unknown section or name or a refused value.
 bool SetRunState(std::string_view section, std::string_view name, std::string_view value,

@@ -147,7 +147,7 @@ public:
     static std::vector<const TypeDescription*> All();
 
     using Describer = std::function<void(TypeDescription&)>;
-    static bool Register(std::string name, std::type_index type, Describer describe);
+    static bool Register(const std::string& name, std::type_index type, Describer describe);
 };
 
 // Field codecs: how a C++ field type is read from a scene file. Other platform
@@ -324,31 +324,31 @@ private:
 };
 
 template <class T>
-bool RegisterType(std::string name, void (*describe)(TypeBuilder<T>&)) {
-    return TypeRegistry::Register(
-        std::move(name), std::type_index(typeid(T)), [describe](TypeDescription& d) {
-            if constexpr (std::is_base_of_v<Behaviour, T>) {
-                if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-                    d.create = [] { return std::make_unique<T>(); };
-                d.isInstance = [](const Behaviour* b) {
-                    return dynamic_cast<const T*>(b) != nullptr;
-                };
-            }
-            TypeBuilder<T> builder(d);
-            describe(builder);
-        });
+bool RegisterType(const std::string& name, void (*describe)(TypeBuilder<T>&)) {
+    return TypeRegistry::Register(name, std::type_index(typeid(T)), [describe](TypeDescription& d) {
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+                d.create = [] { return std::make_unique<T>(); };
+            d.isInstance = [](const Behaviour* b) { return dynamic_cast<const T*>(b) != nullptr; };
+        }
+        TypeBuilder<T> builder(d);
+        describe(builder);
+    });
 }
 
 }  // namespace curbside
 
 // Defines the type's describe function and CurbsideRegister_<Type>(), which
 // CURBSIDE_REGISTER calls.
+// Type names a type and builder a parameter: neither can be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define CURBSIDE_DESCRIBE_AS(Type, Name, builder)                                \
     static void CurbsideDescribe_##Type(::curbside::TypeBuilder<Type>& builder); \
     void CurbsideRegister_##Type() {                                             \
         ::curbside::RegisterType<Type>(Name, &CurbsideDescribe_##Type);          \
     }                                                                            \
     static void CurbsideDescribe_##Type([[maybe_unused]] ::curbside::TypeBuilder<Type>& builder)
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Describes a component type or a nested record type under its C++ name.
 #define CURBSIDE_DESCRIBE(Type, builder) CURBSIDE_DESCRIBE_AS(Type, #Type, builder)

@@ -39,13 +39,11 @@ void EffectsPass::Init(Buffer& b) {
     const GLsizei stride = sizeof(Vertex);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                           reinterpret_cast<void*>(offsetof(Vertex, position)));
+                           BufferOffset(offsetof(Vertex, position)));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                           reinterpret_cast<void*>(offsetof(Vertex, color)));
+    gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, color)));
     gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, uv)));
     gl.BindVertexArray(0);
 }
 

@@ -6,6 +6,7 @@
 #define GL_GLEXT_PROTOTYPES 1  // declarations only: they give each pointer its type
 #include <SDL_opengl.h>
 
+#include <cstddef>
 #include <string>
 
 namespace curbside {
@@ -31,6 +32,7 @@ namespace curbside {
 // clang-format on
 
 struct GlApi {
+    // NOLINTNEXTLINE(bugprone-macro-parentheses): name is the member being declared
 #define CURBSIDE_GL_POINTER(name) decltype(&::gl##name) name = nullptr;
     CURBSIDE_GL_FUNCTIONS(CURBSIDE_GL_POINTER)
 #undef CURBSIDE_GL_POINTER
@@ -41,5 +43,10 @@ struct GlApi {
 };
 
 extern GlApi gl;
+
+// OpenGL takes an offset into the bound vertex buffer as a pointer.
+inline const void* BufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 
 }  // namespace curbside

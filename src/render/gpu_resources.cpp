@@ -30,16 +30,16 @@ void GpuMesh::Upload(const MeshData& data) {
         const GLsizei stride = sizeof(MeshVertex);
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+                               BufferOffset(offsetof(MeshVertex, position)));
         gl.EnableVertexAttribArray(1);
         gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+                               BufferOffset(offsetof(MeshVertex, normal)));
         gl.EnableVertexAttribArray(2);
         gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                               reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+                               BufferOffset(offsetof(MeshVertex, color)));
         gl.EnableVertexAttribArray(3);
         gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+                               BufferOffset(offsetof(MeshVertex, uv)));
     } else {
         gl.BindVertexArray(vao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -26,7 +26,7 @@ constexpr float kBlobMargin = 1.2f;  // the patch reaches a little past the car'
 constexpr float kCasterReach = 8;
 
 float MaxScale(const Matrix4x4& m) {
-    auto len = [&](int c) {
+    auto len = [&](size_t c) {
         return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] +
                          m.m[c * 4 + 2] * m.m[c * 4 + 2]);
     };
@@ -119,15 +119,15 @@ ScenePass::ScenePass(TextureLibrary& textures, std::string& error)
     lit_.Use();
     gl.Uniform1i(lit_.Location("u_shadowMap"), kShadowMapUnit);
     gl.GenVertexArrays(1, &emptyVao_);
-    std::vector<uint8_t> blob(kBlobSize * kBlobSize * 4, 0);
-    const auto size = static_cast<float>(kBlobSize);
-    for (int y = 0; y < kBlobSize; ++y)
-        for (int x = 0; x < kBlobSize; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f) / size * 2 - 1,
-                  dy = (static_cast<float>(y) + 0.5f) / size * 2 - 1;
+    const auto size = static_cast<size_t>(kBlobSize);
+    const auto edge = static_cast<float>(kBlobSize);
+    std::vector<uint8_t> blob(size * size * 4, 0);
+    for (size_t y = 0; y < size; ++y)
+        for (size_t x = 0; x < size; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / edge * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / edge * 2 - 1;
             float t = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / 0.45f, 0.0f, 1.0f);
-            blob[static_cast<size_t>((y * kBlobSize + x) * 4 + 3)] =
-                static_cast<uint8_t>(255 * t * t * (3 - 2 * t));
+            blob[(y * size + x) * 4 + 3] = static_cast<uint8_t>(255 * t * t * (3 - 2 * t));
         }
     blob_.Upload(kBlobSize, kBlobSize, blob.data(), false, true);
     ready_ = true;
@@ -483,7 +483,7 @@ void ScenePass::DrawBlobShadows(const View& view, FrameStats& stats) {
         float sx = (maxX - minX) * kBlobMargin, sz = (maxZ - minZ) * kBlobMargin;
         Matrix4x4 model;
         const Vector3 columns[4] = {side * sx, normal, along * sz, place};
-        for (int c = 0; c < 4; ++c) {
+        for (size_t c = 0; c < 4; ++c) {
             model.m[c * 4] = columns[c].x;
             model.m[c * 4 + 1] = columns[c].y;
             model.m[c * 4 + 2] = columns[c].z;

@@ -81,7 +81,7 @@ void ShadowMap::End() { gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(p
 
 Matrix4x4 ShadowMap::TextureMatrix() const {
     Matrix4x4 half;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         half.m[i * 5] = 0.5f;
         half.m[12 + i] = 0.5f;
     }

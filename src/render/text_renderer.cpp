@@ -165,7 +165,8 @@ const TextImage* TextRenderer::Get(const std::string& text, int pixelSize, bool 
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(&pixels[static_cast<size_t>(y) * rowBytes],
-                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
+                    static_cast<uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                    rowBytes);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     image->texture.Upload(image->width, image->height, pixels.data(), false, false);

@@ -10,7 +10,7 @@
 namespace curbside {
 namespace {
 
-float ColumnLength(const Matrix4x4& m, int c) {
+float ColumnLength(const Matrix4x4& m, size_t c) {
     return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1]);
 }
 

@@ -151,7 +151,7 @@ std::string OsReleaseValue(std::string_view raw) {
 std::string ReadSmallFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::string text(64 * 1024, '\0');
+    std::string text(size_t{64} * 1024, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     return text;
@@ -291,7 +291,7 @@ int DesktopApplication::SystemMemoryMB() const {
             meminfo.ignore(INT_MAX, '\n');
         }
     }
-    return static_cast<int>(std::min<long long>(bytes / (1024 * 1024), INT_MAX));
+    return static_cast<int>(std::min<long long>(bytes / (1024LL * 1024), INT_MAX));
 }
 
 UtcDateTime DesktopApplication::UtcNow() const {

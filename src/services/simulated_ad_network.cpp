@@ -195,7 +195,7 @@ const AdInventory* SimulatedAdNetwork::InventoryOf(const std::string& adUnitId) 
 void SimulatedAdNetwork::LoadStarted(const PendingLoad& load) {
     int id = load.adId;
     std::string unit = load.adUnitId;
-    auto answer = [this, id, unit](bool loaded, std::string message) {
+    auto answer = [this, id, unit](bool loaded, const std::string& message) {
         return [this, id, unit, loaded, message] {
             std::string ignored;
             if (id != 0)

@@ -233,8 +233,10 @@ std::string SqlitePreferenceBackend::Database::LayoutMismatch() {
         bool notNull = sqlite3_column_int(info.get(), 3) != 0;
         int primaryKey = sqlite3_column_int(info.get(), 5);
         if (!found.empty()) found += ", ";
-        found += name + (type.empty() ? "" : " " + type) + (notNull ? " NOT NULL" : "") +
-                 (primaryKey ? " PRIMARY KEY" : "");
+        found += name;
+        if (!type.empty()) found.append(" ").append(type);
+        if (notNull) found += " NOT NULL";
+        if (primaryKey) found += " PRIMARY KEY";
         same = same && n < std::size(kLayout) && name == kLayout[n].name &&
                type == kLayout[n].type && notNull == kLayout[n].notNull &&
                primaryKey == kLayout[n].primaryKey;
