@@ -114,8 +114,10 @@ function(curbside_test name)
     string(REPLACE ";" "\\;" labels "${T_LABELS}")
     list(APPEND properties LABELS "${labels}")
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
-                       DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
+  # NO_PRETTY_VALUES: a parameterised case is named by its index or name, not
+  # by a dump of its value's bytes (which may hold addresses).
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES
+                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()
 
 # curbside_bench(NAME SOURCES ... [DEPS ...] [GAME ...])
