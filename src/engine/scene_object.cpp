@@ -309,8 +309,6 @@ RoutineHandle Behaviour::StartRoutine(TimedRoutine routine) {
     return OwnWorld().StartRoutine(*this, std::move(routine));
 }
 
-void Behaviour::StopAllRoutines() { OwnWorld().StopRoutinesOf(*owner_); }
-
 World& Behaviour::OwnWorld() const {
     return owner_ && owner_->world_ ? *owner_->world_ : World::Current();
 }

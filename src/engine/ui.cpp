@@ -141,7 +141,6 @@ Vector2 RectTransform::Size() const {
             pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
-Rect RectTransform::LocalRect() const { return ui::LocalRectOf(Owner()); }
 Rect RectTransform::ScreenRect() const { return ui::ScreenBounds(Owner()); }
 Canvas* RectTransform::OwningCanvas() const { return ui::CanvasOf(Owner()); }
 

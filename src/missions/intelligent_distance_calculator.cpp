@@ -28,7 +28,7 @@ std::string MetresText(float distance) { return IntegerText(mathf::RoundToInt(di
 
 void IntelligentDistanceCalculator::Update() {
     // Resuming from a pause during the level start shows the indicator before
-    // the parking driver has given it the bay; until then it has nothing to show.
+    // the parking driver has given it the bay; before that it has nothing to show.
     if (!targetDestination) return;
     Camera* camera = playerCamera->GetComponent<Camera>();
     if (!camera) {

@@ -73,9 +73,11 @@ void Rigidbody::SetVelocity(Vector3 v) {
     velocity_ = v;
 }
 
-Vector3 Rigidbody::AngularVelocity() const {
-    if (auto* b = PhysicsScene::BuiltBody(*this)) return FromBt(b->getAngularVelocity());
-    return angularVelocity_;
+void Rigidbody::AddForce(Vector3 force) {
+    if (auto* b = PhysicsScene::BuiltBody(*this); b && !isKinematic) {
+        b->applyCentralForce(ToBt(force));
+        b->activate(true);
+    }
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
@@ -88,30 +90,11 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
 }
 
-void Rigidbody::AddForce(Vector3 force) {
-    if (auto* b = PhysicsScene::BuiltBody(*this); b && !isKinematic) {
-        b->applyCentralForce(ToBt(force));
-        b->activate(true);
-    }
-}
-
-void Rigidbody::AddImpulse(Vector3 impulse) {
-    if (auto* b = PhysicsScene::BuiltBody(*this); b && !isKinematic) {
-        b->applyCentralImpulse(ToBt(impulse));
-        b->activate(true);
-    }
-}
-
 void Rigidbody::MovePose(Vector3 position, Quaternion rotation) {
     if (auto* s = PhysicsScene::Current())
         s->MovePose(*this, position, rotation);
     else
         Owner().SetPositionAndRotation(position, rotation);
-}
-
-bool Rigidbody::IsSleeping() const {
-    auto* b = PhysicsScene::BuiltBody(*this);
-    return b && !b->isActive();
 }
 
 // ---------------------------------------------------------------- queries

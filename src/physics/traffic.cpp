@@ -21,8 +21,6 @@ constexpr int kLookPieces = 3;
 
 // ---------------------------------------------------------------- lanes
 
-void TrafficLane::Refresh() const { built_ = false; }
-
 void TrafficLane::Ensure() const {
     if (built_ && points_.size() == Owner().ChildCount()) return;
     built_ = true;

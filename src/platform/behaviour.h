@@ -44,8 +44,6 @@ public:
     // Runs the routine on this behaviour's object until its first wait. The routine
     // ends when the object is deactivated or destroyed, or this behaviour removed.
     RoutineHandle StartRoutine(TimedRoutine routine);
-    // Ends every routine owned by this behaviour's object.
-    void StopAllRoutines();
     // Calls one of this type's described operations (no argument) after `seconds` of
     // scaled time, owned like a routine.
     void Invoke(std::string_view operation, float seconds);

@@ -22,7 +22,7 @@ public:
     // A negative scale, NaN or infinity counts as 0.
     static void SetTimeScale(float scale);
     static float FixedDeltaTime() { return kFixedDeltaTime; }
-    // Fixed ticks run so far; fixed time is ticks times the fixed step.
+    // Fixed ticks run since the world started; fixed time is ticks times the fixed step.
     static int64_t FixedTicks();
     static int64_t FrameCount();
 };

@@ -104,15 +104,11 @@ public:
 
     Vector3 Velocity() const;
     void SetVelocity(Vector3 v);
-    Vector3 AngularVelocity() const;  // radians per second, world frame
-    void SetAngularVelocity(Vector3 w);
-    void AddForce(Vector3 force);      // newtons, over the next step
-    void AddImpulse(Vector3 impulse);  // newton seconds, at once
+    void AddForce(Vector3 force);        // newtons, over the next step
+    void SetAngularVelocity(Vector3 w);  // radians per second, world frame
     // A kinematic body moves to the pose and carries the velocity of that move,
     // so dynamic bodies it meets are pushed; a dynamic body is simply placed.
     void MovePose(Vector3 position, Quaternion rotation);
-    // Resting bodies fall asleep; a sleeping body costs nothing until woken.
-    bool IsSleeping() const;
 
     void OnEnable() override;
     void OnDisable() override;

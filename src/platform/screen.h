@@ -9,7 +9,7 @@ class Screen {
 public:
     static int Width();
     static int Height();
-    // Set by the window (or the headless runner); 1280x720 until then.
+    // Set by the window (or the headless runner); 1280x720 before either sets it.
     static void SetSize(int width, int height);
     // Asks for a screen of this size (a script's "screen"): a window resizes to
     // it and then sets the size from its drawable; without one it is set at once.

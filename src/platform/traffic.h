@@ -26,8 +26,6 @@ public:
     Vector3 PointAt(float distance) const;
     // Whether the lane runs straight from `from` to `to` (from <= to): both on one segment.
     bool Straight(float from, float to) const;
-    // Reads the points again (after they were moved by code).
-    void Refresh() const;
 
 private:
     void Ensure() const;

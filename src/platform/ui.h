@@ -48,8 +48,6 @@ public:
 
     // The size in reference units: the anchors' span of the parent rect plus sizeDelta.
     Vector2 Size() const;
-    // The rect in the object's own frame: the pivot at the origin.
-    Rect LocalRect() const;
     // The rect on screen in pixels, bottom-left origin (the bounds, if turned).
     Rect ScreenRect() const;
     Canvas* OwningCanvas() const;

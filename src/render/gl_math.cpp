@@ -43,12 +43,6 @@ Matrix4x4 PlanarShadow(Vector3 l, Vector3 n, Vector3 point) {
     return s;
 }
 
-Matrix4x4 Translation(Vector3 t) {
-    Matrix4x4 r;
-    r.m[12] = t.x, r.m[13] = t.y, r.m[14] = t.z;
-    return r;
-}
-
 Frustum Frustum::FromClip(const Matrix4x4& c) {
     auto row = [&](size_t r) {
         return std::array<float, 4>{c.m[r], c.m[4 + r], c.m[8 + r], c.m[12 + r]};

@@ -18,8 +18,6 @@ std::array<float, 9> NormalMatrix(const Matrix4x4& model);
 // plane is steepened so the shadow stays near its caster.
 Matrix4x4 PlanarShadow(Vector3 lightDirection, Vector3 planeNormal, Vector3 planePoint);
 
-Matrix4x4 Translation(Vector3 t);
-
 // Six planes (a, b, c, d) with a*x + b*y + c*z + d >= 0 inside, from a
 // world-to-clip matrix.
 struct Frustum {

@@ -144,11 +144,6 @@ void Window::UpdateScreenSize() {
     Screen::SetSize(width, height);
 }
 
-std::string Window::Driver() const {
-    const char* d = SDL_GetCurrentVideoDriver();
-    return d ? d : "";
-}
-
 bool Window::FullScreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }

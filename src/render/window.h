@@ -51,8 +51,6 @@ public:
     bool FullScreen() const;
     bool Minimised() const;
     Vector2 DrawableSize() const;
-    // The SDL video driver in use ("x11", "wayland", "offscreen").
-    std::string Driver() const;
 
 private:
     Window() = default;

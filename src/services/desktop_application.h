@@ -43,7 +43,7 @@ public:
 
     // The program looked up on PATH to open links ("xdg-open").
     void SetOpenerProgram(std::string program);
-    // Blocks until every opener started so far has exited and been reaped.
+    // Blocks until every opener started before the call has exited and been reaped.
     // Openers are reaped by themselves; this is for tests and orderly exits.
     void WaitForOpeners();
 

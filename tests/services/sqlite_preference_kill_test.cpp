@@ -30,7 +30,7 @@ constexpr int kRounds = 300;
 
 using testing::QuickCheck;
 
-// A running writer and the step numbers it has acknowledged so far.
+// A running writer and the step numbers it has acknowledged.
 class Writer {
 public:
     Writer(const fs::path& file, int firstStep) {
