@@ -525,11 +525,13 @@ std::string StoreWithCash(const fs::path& file) {
 TEST_F(SqlitePreferenceStoreTest, AFileThatCannotBeOpenedIsLeftWhereItIs) {
     const std::string before = StoreWithCash(file);
     {
+        // The capture first: it makes the log's own state, whose file stream the
+        // sanitizer's type check could not inspect once no descriptor is left.
+        LogCapture log;
         // Every file descriptor in use: not one more can be opened.
         int next = dup(0);
         close(next);
         LimitFor noMoreFiles(RLIMIT_NOFILE, static_cast<rlim_t>(next));
-        LogCapture log;
         SqlitePreferenceBackend store(file);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].find(file.string() + " could not be read ("), std::string::npos)
