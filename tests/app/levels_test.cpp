@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/audio_record.h"
 #include "engine/input_state.h"
 #include "frontend/main_menu_script.h"
 #include "game/sound_manager.h"
@@ -368,6 +369,62 @@ TEST_F(LevelsTest, ResultScreensLabelTheRewardAndTheScoreAndOfferTheRightButtons
     EXPECT_EQ(buttons, (std::vector<std::string>{"Next", "Home", "Watch"}));
     Script("press /Canvas/Hud/PauseButton\nexpect active \"/Canvas/Hud/Pause/Box/Restart\"\n");
 }
+
+// Every checkpoint of every track, taken on the track's driving line, plays the
+// checkpoint cue and shows the flash at once; and the line takes them all.
+class CheckpointFeedbackTest : public LevelsTest, public ::testing::WithParamInterface<int> {
+protected:
+    static void CheckpointsUnder(SceneObject& o, std::vector<SceneObject*>& found) {
+        for (auto& child : o.Children()) {
+            if (auto* volume = child->GetComponent<Collider>();
+                volume && volume->CompareTag("CheckPoint"))
+                found.push_back(child);
+            CheckpointsUnder(*child, found);
+        }
+    }
+    int64_t CheckpointCues() {
+        int64_t n = 0;
+        for (const PlayedCue& cue : PlayedCues(t.world).recent)
+            if (cue.clip == SoundManager::instance->checkPoint.name) ++n;
+        return n;
+    }
+};
+
+TEST_P(CheckpointFeedbackTest, EachCheckpointTakenPlaysItsCueAndFlashes) {
+    const std::string track = "/Tracks/Track" + std::to_string(GetParam());
+    ASSERT_TRUE(t.world.LoadAdditive(t.world.FindSceneFile("Persistent")));
+    Play(GameMode::MegaRamp, GetParam());
+    ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1; }, 3));
+    std::vector<SceneObject*> checkpoints;
+    CheckpointsUnder(Find(track), checkpoints);
+    ASSERT_FALSE(checkpoints.empty()) << track << " has no checkpoint";
+    const AudioSource& effects = SoundManager::instance->effects.Get();
+    std::vector<SceneObject*> taken;
+    RouteDriver driver(Find(track + "/Route"), false);
+    RunUntil(
+        [&] {
+            if (Finished() || Failed()) return true;
+            for (SceneObject* check : checkpoints) {
+                if (check->ActiveSelf() ||
+                    std::find(taken.begin(), taken.end(), check) != taken.end())
+                    continue;
+                taken.push_back(check);
+                SCOPED_TRACE(check->Path());
+                EXPECT_TRUE(Active("/Canvas/Hud/CheckFlash"));
+                EXPECT_EQ(effects.PlayingClip(), SoundManager::instance->checkPoint);
+                EXPECT_EQ(GameManager::instance->impossibleTrack->rampLastPos.TryGet(), check);
+            }
+            driver.Drive(Car(), Vehicle());
+            return false;
+        },
+        90);
+    RouteDriver::Release();
+    EXPECT_TRUE(Finished()) << (Failed() ? "failed" : "timed out") << " after route point "
+                            << driver.Reached();
+    EXPECT_EQ(taken.size(), checkpoints.size()) << "the driving line misses a checkpoint";
+    EXPECT_EQ(CheckpointCues(), static_cast<int64_t>(taken.size()));
+}
+INSTANTIATE_TEST_SUITE_P(Tracks, CheckpointFeedbackTest, ::testing::Range(0, 10));
 
 }  // namespace
 }  // namespace curbside
