@@ -8,6 +8,7 @@ namespace curbside {
 void RegisterMissionTypes() {
     CURBSIDE_REGISTER(DisableObject);
     CURBSIDE_REGISTER(DragRace);
+    CURBSIDE_REGISTER(FacingBay);
     CURBSIDE_REGISTER(ImpossibleTrack);
     CURBSIDE_REGISTER(TimerScript);
     CURBSIDE_REGISTER(DestroyObj);
@@ -23,6 +24,7 @@ void RegisterMissionTypes() {
     CURBSIDE_REGISTER(NewPendulum);
     CURBSIDE_REGISTER(PlayerScript);
     CURBSIDE_REGISTER(RotateZViaDrag);
+    CURBSIDE_REGISTER(TimedSwitch);
 }
 
 }  // namespace curbside

@@ -233,6 +233,30 @@ TEST_F(LevelsTest, OnlyACarWhollyInsideTheBayCompletesTheLevel) {
     }
 }
 
+// A level that asks for a way of parking (backing in, facing back) is not
+// completed by a car standing in its bay the other way round, nose first; the
+// same car turned the asked way is parked.
+TEST_F(LevelsTest, ABayThatAsksForAHeadingRefusesACarFacingTheOtherWay) {
+    struct Case {
+        int level;
+        float asked;  // the car's heading the level asks for, degrees
+    } cases[] = {{3, 0}, {4, 0}, {6, 180}, {8, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Play(GameMode::Parking, c.level);
+        ASSERT_TRUE(RunUntil([&] { return Active("/Indicator"); }, 3)) << Log();
+        const Vector3 bay = Find("/Levels/Level" + std::to_string(c.level) + "/Bay").Position();
+        auto& body = *Car().GetComponent<Rigidbody>();
+        for (float turn : {180.0f, 0.0f}) {
+            SCOPED_TRACE(turn);
+            Car().SetPositionAndRotation({bay.x, 0.3f, bay.z},
+                                         Quaternion::Euler(0, c.asked + turn, 0));
+            body.SetVelocity({});
+            EXPECT_EQ(RunUntil([&] { return Finished(); }, 4), turn == 0);
+        }
+    }
+}
+
 // The menu offers exactly the levels and tracks the gameplay scene holds.
 TEST_F(LevelsTest, TheMenusLevelTotalsMatchTheScene) {
     ASSERT_TRUE(t.world.LoadSceneNow("MainMenu")) << Log();

@@ -6,6 +6,7 @@
 #include "missions/disable_object.h"
 #include "missions/inert_types.h"
 #include "missions/pendulum.h"
+#include "missions/timed_switch.h"
 #include "platform/game_time.h"
 #include "support/test_world.h"
 
@@ -120,6 +121,35 @@ TEST_F(PendulumTest, SleepObjSwitchesItsOwnObjectOff) {
     t.Frames(1);
     sw->GetComponent<DisableObject>()->SleepObj();
     EXPECT_FALSE(sw->ActiveSelf());
+}
+
+// A pop-up obstacle stands for onSeconds, sleeps through its DisableObject for
+// offSeconds, in step with play time from its phase, and holds while paused.
+TEST_F(PendulumTest, TimedSwitchPutsItsObstacleUpAndToSleepInRhythm) {
+    auto& parent = SceneObject::Create("Popper");
+    auto& block = SceneObject::Create("Block");
+    block.SetParent(&parent);
+    auto& cycle = parent.AddComponent<TimedSwitch>();
+    cycle.obstacle = Ref<DisableObject>(&block.AddComponent<DisableObject>());
+    cycle.onSeconds = 1.5f;
+    cycle.offSeconds = 1;
+    cycle.phase = 0.5f;
+    struct Case {
+        double at;
+        bool up;
+    } cases[] = {{0.4, true}, {1.1, false}, {1.9, false}, {2.2, true},
+                 {3.4, true}, {3.6, false}, {4.6, true}};
+    for (const Case& c : cases) {
+        t.Seconds(c.at - Time::PlayTime());
+        EXPECT_EQ(block.ActiveSelf(), c.up) << c.at;
+    }
+    t.Seconds(1.5);  // 6.1 s: asleep
+    ASSERT_FALSE(block.ActiveSelf());
+    Time::SetTimeScale(0);
+    t.Frames(120);
+    EXPECT_FALSE(block.ActiveSelf());
+    Time::SetTimeScale(1);
+    EXPECT_TRUE(cycle.UpAt(-0.25)) << "before time 0 the rhythm runs on backwards";
 }
 
 }  // namespace

@@ -306,10 +306,31 @@ def traffic_car_prefab(name, paint, style):
     ], children=body_parts(lifted, paint) + wheels)
 
 
+def static_meshes(node):
+    """The same object tree with every mesh marked static, to be batched."""
+    for c in node.get("components", []):
+        if c["type"] == "MeshRenderer":
+            c["fields"]["static"] = True
+    for child in node.get("children", []):
+        static_meshes(child)
+    return node
+
+
+def parked_car_prefab(name, paint, style):
+    """A traffic car that stays where it was parked: its model and a solid box, no body."""
+    car = traffic_car_prefab(name, paint, style)
+    solid = [c for c in car["components"] if c["type"] == "BoxCollider"]
+    car["name"] = "Parked" + name[len("Traffic"):]
+    car["components"] = solid + [comp("ShadowCaster")]
+    return static_meshes(car)
+
+
 def prefabs():
     """Every prefab file: name -> content."""
     out = {c["prefab"]: player_car_prefab(c) for c in PLAYER_CARS}
     out.update({"Show" + c["prefab"]: display_car_prefab(c) for c in PLAYER_CARS})
     for name, paint, style in TRAFFIC_STYLES:
         out[name] = traffic_car_prefab(name, paint, style)
+        parked = parked_car_prefab(name, paint, style)
+        out[parked["name"]] = parked
     return out

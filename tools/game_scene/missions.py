@@ -7,30 +7,39 @@ import math
 
 from . import hud
 from .parts import obj, comp, mesh, box_collider, wedge_collider
-from .city import KERB_SIDE, LANE
+from .city import KERB_SIDE, LANE, PALETTE, PAVEMENT, STOREY, Lcg
 
 BAY = [3.0, 6.0]  # width, length of a painted bay
 BAY_HEIGHT = 4.0  # its volume, from the ground up: tall enough for any car
 MARKER = "#f4d21f"
 LOT = "#45484d"
+GARAGE = "#c9c6bd"
+DOOR_COLOURS = ["#7d8a96", "#a65a45", "#5f7f6a"]
 
 
-def parked_car(name, x, z, colour, yaw=0, size=(1.8, 4.2)):
-    w, l = size
-    return obj(name, pos=[x, 0, z], rot=[0, yaw, 0] if yaw else None, comps=[
-        mesh("Box", [w, 0.6, l], colour, center=[0, 0.6, 0], static=True),
-        box_collider([w, 1.2, l], center=[0, 0.75, 0]),
-    ], children=[obj("Cabin", comps=[mesh("Box", [w - 0.2, 0.5, l / 2], "#2b3440", center=[0, 1.15, -0.2], static=True)])])
+PARKED_MODELS = ["ParkedSedan", "ParkedTaxi", "ParkedHatch", "ParkedVan", "ParkedCoupe"]
 
 
-def bay(path, x, z, yaw, size=BAY):
+def parked_car(name, x, z, model, yaw=0):
+    return obj(name, prefab=model, pos=[x, 0, z], rot=[0, yaw, 0] if yaw else None)
+
+
+def bay(path, x, z, yaw, size=BAY, facing=None):
     """The bay: its volume, which counts the car only with all of it between
-    the lines, its paint, and its marker on the map high above."""
+    the lines, its paint, and its marker on the map high above. A bay with a
+    `facing` (the car's heading, degrees) counts the car only facing that way:
+    its volume is then a child that FacingBay switches."""
     w, l = size
-    return obj("Bay", pos=[x, 1, z], rot=[0, yaw, 0], comps=[
-        box_collider([w, BAY_HEIGHT, l], center=[0, BAY_HEIGHT / 2 - 1, 0], trigger=True, tag="Parking", wholeInside=True),
-        comp("MapMarker", icon=path + "/Bay/Icon"),
-    ], children=[
+    volume = box_collider([w, BAY_HEIGHT, l], center=[0, BAY_HEIGHT / 2 - 1, 0], trigger=True, tag="Parking",
+                          wholeInside=True)
+    comps = [comp("MapMarker", icon=path + "/Bay/Icon")]
+    kids = []
+    if facing is None:
+        comps.insert(0, volume)
+    else:
+        comps.append(comp("FacingBay", volume=path + "/Bay/Volume", heading=facing))
+        kids.append(obj("Volume", comps=[volume]))
+    return obj("Bay", pos=[x, 1, z], rot=[0, yaw, 0], comps=comps, children=kids + [
         obj("Floor", pos=[0, -0.975, 0], comps=[mesh("Plane", [w, 1, l], "#2f7d3a", unlit=True)]),
         obj("LineL", pos=[-w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
         obj("LineR", pos=[w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
@@ -46,20 +55,70 @@ def wall(name, x, z, w, l, h=2.6, yaw=0, colour="#b8b4aa"):
                comps=[mesh("Box", [w, h, l], colour, static=True), box_collider([w, h, l])])
 
 
-def lot(cx, cz, w, d):
-    """An open car park on the grass outside the city."""
-    return obj("Lot", pos=[cx, 0.015, cz], comps=[mesh("Plane", [w, 1, d], LOT, static=True)])
+def lot(cx, cz, w, d, fronts=""):
+    """An open car park on the grass outside the city: asphalt, a pavement
+    round it, and on the `fronts` sides (N, S, E, W) a row of buildings."""
+    ring = 3.0
+    kids = [obj("Asphalt", pos=[0, 0.015, 0], comps=[mesh("Plane", [w, 1, d], LOT, static=True,
+                                                             texture="asphalt", texture_scale=9)])]
+    for side, (px, pz, sw, sd) in {"N": (0, (d + ring) / 2, w + 2 * ring, ring), "S": (0, -(d + ring) / 2, w + 2 * ring, ring),
+                                   "E": ((w + ring) / 2, 0, ring, d), "W": (-(w + ring) / 2, 0, ring, d)}.items():
+        kids.append(obj("Pavement" + side, pos=[px, 0.02, pz], comps=[mesh("Plane", [sw, 1, sd], PAVEMENT, static=True,
+                                                                           texture="pavement", texture_scale=4)]))
+    rng = Lcg(int(cx * 31 + cz * 17) & 0xFFFF)
+    for side in fronts:
+        along = w if side in "NS" else d
+        count = max(2, int(along // 14))
+        span = along / count
+        for k in range(count):
+            bw, depth, h = span - 1.5, 10 + rng.next() * 4, round(9 + rng.next() * 18, 1)
+            t = -along / 2 + span * (k + 0.5)
+            out = (d if side in "NS" else w) / 2 + ring + 1 + depth / 2
+            px, pz = {"N": (t, out), "S": (t, -out), "E": (out, t), "W": (-out, t)}[side]
+            size = [bw, h, depth] if side in "NS" else [depth, h, bw]
+            kids.append(obj("Front%s%d" % (side, k), pos=[px, h / 2, pz], comps=[
+                mesh("Box", size, rng.pick(PALETTE), static=True, texture="facade", texture_scale=STOREY),
+                box_collider(size)], children=[
+                obj("Roof", pos=[0, h / 2 + 0.3, 0], comps=[mesh("Box", [size[0] - 1, 0.6, size[2] - 1], "#5a5a5a", static=True)])]))
+    return obj("Lot", pos=[cx, 0, cz], children=kids)
 
 
-def angled_row(x, z0, count, skip, yaw, colours):
+def garages(x, z, inner_w, inner_l, door, count):
+    """A row of `count` garages side by side along x, the middle one open and
+    the bay inside it; `door` is the side (+1 or -1 along z) the doors face."""
+    wall_t, h = 0.3, 2.6
+    pitch = inner_w + wall_t
+    kids = []
+    first = -(count // 2)
+    for k in range(count + 1):  # the walls between and at the ends of the row
+        wx = x + (first + k - 0.5) * pitch
+        kids.append(wall("Side%d" % k, wx, z, wall_t, inner_l, h, colour=GARAGE))
+    row = count * pitch + wall_t
+    kids.append(wall("Back", x, z - door * (inner_l + wall_t) / 2, row, wall_t, h, colour=GARAGE))
+    kids.append(obj("Roof", pos=[x, h + 0.15, z], comps=[mesh("Box", [row + 0.2, 0.3, inner_l + 2 * wall_t + 0.3], "#8a8f96", static=True)]))
+    for k in range(count):
+        if first + k == 0:
+            continue  # the open one
+        kids.append(obj("Door%d" % k, pos=[x + (first + k) * pitch, h / 2, z + door * (inner_l / 2 - 0.1)], comps=[
+            mesh("Box", [inner_w, h - 0.1, 0.12], DOOR_COLOURS[k % len(DOOR_COLOURS)], static=True), box_collider([inner_w, h - 0.1, 0.12])]))
+    return obj("Garages", children=kids)
+
+
+def reverse_s(x0, z0, x1, z1, steps):
+    """Points to back along from (x0, z0) to (x1, z1) on an S: a smooth sideways
+    move that starts and ends heading straight along z."""
+    return [["B", x0 + (x1 - x0) * (1 - math.cos(math.pi * k / steps)) / 2, z0 + (z1 - z0) * k / steps]
+            for k in range(steps + 1)]
+
+
+def angled_row(x, z0, count, skip, yaw, models):
     """Cars parked in a row of angled bays up the aisle, bay `skip` left free."""
     step = BAY[0] / math.sin(math.radians(abs(yaw)))
-    return [parked_car("Angled%d" % k, x, z0 + k * step, colours[k % len(colours)], yaw)
+    return [parked_car("Angled%d" % k, x, z0 + k * step, models[k % len(models)], yaw)
             for k in range(count) if k != skip]
 
 
 S = 5.5  # the kerb strip's centre from its street's centre line
-PARKED = ["#7a7f86", "#b03a2e", "#e0e0e0", "#2d5f8a", "#3a7a4a", "#c8a040"]
 
 # Each level: what the line on screen asks, the start (the car is put there
 # facing +z), the bay (x, z, yaw[, size]), what stands round it, and the route
@@ -78,32 +137,31 @@ PARKING_LEVELS = [
      "route": [[-30 + LANE, -120], [-30 + LANE, -100], [-26.8, -95], [-22, -92.5], [-8, -92.5], [1, -93.5],
                [7, -90 - S], [10, -90 - S]]},
     {"objective": "Reverse into the bay behind you",
-     "start": [90 + S, -40], "bay": [90 + S, -51, 0],
+     "start": [90 + S, -40], "bay": [90 + S, -51, 0], "facing": 0,
      "parked": [[90 + S, -33, 0], [90 + S, -59, 0]],
      "route": [["B", 90 + S, -45], ["B", 90 + S, -51]]},
-    {"objective": "Park between the two cars on the right",
-     "start": [30 + LANE, -20], "bay": [30 + S, 20, 0],
-     "parked": [[30 + S, 8, 0], [30 + S, 31, 0]],
-     "route": [[30 + LANE, 0], [30 + LANE, 9], [30 + S - 1.0, 13.5], [30 + S, 16.5], [30 + S, 20]]},
+    {"objective": "Reverse into the gap between the parked cars",
+     "start": [30 + LANE, -20], "bay": [30 + S, 20, 0], "facing": 0,
+     "parked": [[30 + S, 12, 0], [30 + S, 28, 0], [30 + S, 3, 0], [30 + S, 37, 0]],
+     "route": [[30 + LANE, 0], [33, 14], [33, 34]] + reverse_s(33, 33, 30 + S - 0.7, 22.5, 8) + [["B", 30 + S - 0.3, 19.8]]},
     {"objective": "Find the empty angled bay on the right",
-     "start": [190, -130], "bay": [196, -91.5, 45], "lot": [205, -100, 50, 70],
+     "start": [190, -130], "bay": [196, -91.5, 45], "lot": [205, -100, 50, 70, "SE"],
      "angled": [196, -100, 5, 2, 45],
      "route": [[190, -115], [190, -99], [192.2, -95.1], [196, -91.5]]},
     {"objective": "Drive round the island and park facing back",
-     "start": [185, -35], "bay": [205, -28, 180], "lot": [200, -20, 50, 60],
+     "start": [185, -35], "bay": [205, -28, 180], "facing": 180, "lot": [200, -20, 50, 60, "NE"],
      "walls": [[200, -20, 6, 24, 0.9]], "parked": [[201.8, -28, 180], [208.2, -28, 180]],
      "route": [[185, -20], [187, -6], [194, 1], [203, 0], [206, -6], [205, -16], [205, -28]]},
-    {"objective": "Back into the space between the cars",
-     "start": [193.5, 62], "bay": [193.5, 45, 0], "lot": [200, 60, 50, 60],
-     "parked": [[190.3, 45, 0], [196.7, 45, 0], [199.9, 45, 0], [187.1, 45, 0]],
-     "route": [["B", 193.5, 55], ["B", 193.5, 45]]},
-    {"objective": "Park inside the garage without touching the walls",
-     "start": [197, 110], "bay": [200, 140, 0, [2.6, 5.4]], "lot": [200, 125, 40, 50],
-     "walls": [[198.55, 140, 0.3, 6.4, 2.6], [201.45, 140, 0.3, 6.4, 2.6], [200, 143.35, 3.2, 0.3, 2.6]],
-     "roof": [200, 140, 3.2, 6.7],
+    {"objective": "Drive into the narrow garage without touching the walls",
+     "start": [197, 110], "bay": [200, 140, 0, [2.6, 5.4]], "lot": [200, 125, 40, 50, "NE"],
+     "garages": [200, 140, 2.6, 6.4, -1, 3],
      "route": [[197, 118], [199.2, 126], [200, 131], [200, 140]]},
+    {"objective": "Back into the open garage of the row",
+     "start": [202.3, 64], "bay": [200, 45, 0, [2.8, 5.6]], "facing": 0, "lot": [200, 55, 50, 60, "SE"],
+     "garages": [200, 45, 2.8, 6.2, 1, 5],
+     "route": [[202.3, 76]] + reverse_s(202.3, 75, 200, 56, 10) + [["B", 200, 50], ["B", 200, 45]]},
     {"objective": "Cross the traffic and park in the far bay",
-     "start": [193, 175], "bay": [196, 214, 0], "lot": [200, 200, 50, 70],
+     "start": [193, 175], "bay": [196, 214, 0], "lot": [200, 200, 50, 70, "NS"],
      "parked": [[192.8, 214, 0], [199.2, 214, 0]],
      "traffic": [[165, 192], [235, 192], [235, 197], [165, 197]],
      "route": [[193, 182], [193, 186], [196, 200], [196, 210], [196, 214]]},
@@ -124,17 +182,16 @@ def parking_level(i, lv):
     if "lot" in lv:
         kids.append(lot(*lv["lot"]))
     bx, bz, yaw = lv["bay"][:3]
-    kids.append(bay(path, bx, bz, yaw, *(lv["bay"][3:])))
+    kids.append(bay(path, bx, bz, yaw, *(lv["bay"][3:]), facing=lv.get("facing")))
     for k, (x, z, y) in enumerate(lv.get("parked", [])):
-        kids.append(parked_car("Parked%d" % k, x, z, PARKED[(i + k) % len(PARKED)], y))
+        kids.append(parked_car("Parked%d" % k, x, z, PARKED_MODELS[(i + k) % len(PARKED_MODELS)], y))
     if "angled" in lv:
         x, z0, count, skip, y = lv["angled"]
-        kids += angled_row(x, z0, count, skip, y, PARKED)
+        kids += angled_row(x, z0, count, skip, y, [m for m in PARKED_MODELS if m != "ParkedVan"])
     for k, (x, z, w, l, h) in enumerate(lv.get("walls", [])):
         kids.append(wall("Wall%d" % k, x, z, w, l, h))
-    if "roof" in lv:
-        x, z, w, l = lv["roof"]
-        kids.append(obj("Roof", pos=[x, 2.75, z], comps=[mesh("Box", [w, 0.3, l], "#8a8f96", static=True)]))
+    if "garages" in lv:
+        kids.append(garages(*lv["garages"]))
     if "traffic" in lv:
         kids.append(obj("Crossing", comps=[comp("TrafficLane")],
                         children=[obj("P%d" % k, pos=[x, 0, z]) for k, (x, z) in enumerate(lv["traffic"])]))
@@ -185,7 +242,9 @@ CHECKPOINT = "#3dd6c4"
 # driving line's offset to the right of the middle from here on, ("hammer",
 # side): a pendulum sweeping that side (-1 left, 1 right) of the deck just laid,
 # ("blade", side): a blade swinging along that side, ("gate", side): a bar the
-# player can drag round, across that side, ("check",), ("finish",).
+# player can drag round, across that side, ("popper", side): a block on that
+# side of the deck just laid that pops up and drops away in a rhythm,
+# ("check",), ("finish",).
 TRACKS = [
     # 0: a gentle right-hand bend and one jump.
     [("deck", 60, 10), ("turn", 30, 60, 10), ("deck", 40, 10), ("ramp", 12, 2.0, 8), ("gap", 10),
@@ -208,22 +267,24 @@ TRACKS = [
     [("deck", 40, 10), ("line", -2.6), ("deck", 30, 10), ("blade", 1), ("line", 2.6), ("deck", 30, 10),
      ("blade", -1), ("line", 0), ("deck", 30, 10), ("check",), ("ramp", 14, 2.4, 8), ("gap", 14), ("deck", 55, 10),
      ("turn", 40, 50, 9), ("deck", 20, 9), ("finish",), ("deck", 20, 9)],
-    # 6: a gate to steer round, a hairpin and a hammer.
+    # 6: a gate to steer round, a hairpin, a pop-up block and a blade.
     [("deck", 40, 10), ("line", -2.6), ("deck", 30, 10), ("gate", 1), ("line", 0), ("deck", 20, 10),
-     ("turn", 180, 28, 9), ("check",), ("deck", 40, 10), ("line", 2.6), ("deck", 30, 10), ("blade", -1),
+     ("turn", 180, 28, 9), ("check",), ("line", -2.6), ("deck", 40, 10), ("popper", 1), ("line", 2.6),
+     ("deck", 30, 10), ("blade", -1),
      ("line", 0), ("deck", 20, 10), ("finish",), ("deck", 20, 10)],
     # 7: two jumps, each after a bend.
     [("deck", 40, 10), ("turn", -45, 40, 9), ("deck", 45, 9), ("ramp", 12, 2.0, 8), ("gap", 11), ("deck", 40, 10),
      ("check",), ("turn", 90, 40, 9), ("deck", 45, 9), ("ramp", 12, 2.2, 8), ("gap", 12), ("deck", 45, 10),
      ("finish",), ("deck", 20, 10)],
-    # 8: hammers, blades and a gate on a narrowing deck.
-    [("deck", 40, 11), ("line", 2.8), ("deck", 24, 11), ("hammer", -1), ("line", -2.8), ("deck", 30, 11),
-     ("blade", 1), ("line", 0), ("deck", 20, 10), ("check",), ("turn", -80, 35, 8), ("line", 2.0), ("deck", 30, 9),
+    # 8: a pop-up block, hammers, blades and a gate on a narrowing deck.
+    [("line", 2.0), ("deck", 40, 11), ("popper", -1), ("line", 2.8), ("deck", 24, 11), ("hammer", -1),
+     ("line", -2.8), ("deck", 30, 11), ("blade", 1), ("line", 0), ("deck", 20, 10), ("check",), ("turn", -80, 35, 8), ("line", 2.0), ("deck", 30, 9),
      ("gate", -1), ("line", 0), ("deck", 20, 9), ("turn", 80, 35, 8), ("deck", 30, 9), ("finish",), ("deck", 20, 9)],
-    # 9: the long run: a winding deck, a slalom and two jumps.
+    # 9: the long run: a winding deck, a slalom, a pop-up block and two jumps.
     [("deck", 40, 10), ("turn", 60, 40, 8), ("deck", 20, 8), ("turn", -60, 40, 8), ("ramp", 12, 2.0, 8),
      ("gap", 11), ("deck", 30, 10), ("check",), ("line", 2.8), ("deck", 24, 11), ("hammer", -1), ("line", -2.8),
-     ("deck", 30, 11), ("blade", 1), ("line", 0), ("deck", 20, 10), ("turn", 120, 35, 8), ("check",),
+     ("deck", 30, 11), ("blade", 1), ("line", -2.4), ("deck", 30, 10), ("popper", 1), ("line", 0),
+     ("turn", 120, 35, 8), ("check",),
      ("deck", 30, 9), ("ramp", 14, 2.4, 8), ("gap", 13), ("deck", 40, 10), ("finish",), ("deck", 20, 10)],
 ]
 
@@ -251,10 +312,12 @@ def deck_box(name, t, length, width, rails=True):
         kids = [obj("EdgeL", pos=[-width / 2 + 0.2, 0.52, 0], comps=[mesh("Plane", [0.4, 1, length], RAIL, static=True, unlit=True)]),
                 obj("EdgeR", pos=[width / 2 - 0.2, 0.52, 0], comps=[mesh("Plane", [0.4, 1, length], RAIL, static=True, unlit=True)])]
     if length >= 12:
-        kids.append(obj("Pillar", pos=[0, -DECK_Y / 2, 0], comps=[mesh("Cylinder", [1.6, DECK_Y - 1, 1.6], "#8a8a88", static=True, segments=10)]))
+        kids.append(obj("Pillar", pos=[0, -DECK_Y / 2, 0], comps=[mesh("Cylinder", [1.6, DECK_Y - 1, 1.6], "#8a8a88", static=True, segments=10,
+                                                                      texture="pavement", texture_scale=4)]))
     t.walk(length)
     return obj(name, pos=[cx, DECK_Y - 0.5, cz], rot=[0, t.heading, 0], comps=[
-        mesh("Box", [width, 1, length], DECK, static=True), box_collider([width, 1, length])], children=kids)
+        mesh("Box", [width, 1, length], DECK, static=True, texture="asphalt", texture_scale=9),
+        box_collider([width, 1, length])], children=kids)
 
 
 def hammer(name, t, side, width):
@@ -291,6 +354,21 @@ def gate(name, t, side, width):
             obj("Stripe%d" % i, pos=[-length / 2 + 0.5 + i * 1.0, 0, 0], comps=[mesh("Box", [0.5, 0.52, 0.52], "#2b2b2b")])
             for i in range(int(length))]),
         obj("Post", pos=[0, -0.45, 0], comps=[mesh("Cylinder", [0.4, 0.9, 0.4], "#2b2b2b", segments=8)]),
+    ])
+
+
+def popper(name, path, t, side, width, phase):
+    """A striped block on one side of the deck behind the turtle that stands
+    for a moment, then drops into its hatch; touching it ends the run."""
+    px, pz = t.ahead(-10, side * width * 0.3)
+    size = [width * 0.36, 1.4, 2.4]
+    stripes = [obj("Stripe%d" % i, pos=[-size[0] / 2 + 0.4 + i * 0.8, 0, 0], comps=[mesh("Box", [0.4, size[1] + 0.02, size[2] + 0.02], "#2b2b2b")])
+               for i in range(int(size[0] / 0.8))]
+    return obj(name, pos=[px, DECK_Y, pz], rot=[0, t.heading, 0], comps=[
+        comp("TimedSwitch", obstacle=path + "/" + name + "/Block:DisableObject", onSeconds=1.6, offSeconds=1.2, phase=phase)], children=[
+        obj("Hatch", pos=[0, 0.02, 0], comps=[mesh("Plane", [size[0] + 0.3, 1, size[2] + 0.3], "#2b2b2b", unlit=True)]),
+        obj("Block", pos=[0, size[1] / 2, 0], comps=[mesh("Box", size, HAZARD), box_collider(size, trigger=True, tag="Dead"),
+                                                     comp("DisableObject")], children=stripes),
     ])
 
 
@@ -350,7 +428,8 @@ def track(index, pieces):
             _, length, height, width = piece
             cx, cz = t.ahead(length / 2)
             kids.append(obj("Ramp%d" % n, pos=[cx, DECK_Y, cz], rot=[0, t.heading, 0], comps=[
-                mesh("Wedge", [width, height, length], "#f0a85a", center=[0, height / 2, 0], static=True),
+                mesh("Wedge", [width, height, length], "#f0a85a", center=[0, height / 2, 0], static=True,
+                     texture="pavement", texture_scale=4),
                 wedge_collider(width, height, length)]))
             t.walk(length)
             mark(length)
@@ -365,6 +444,8 @@ def track(index, pieces):
             kids.append(blade("Blade%d" % n, t, piece[1], width))
         elif kind == "gate":
             kids.append(gate("Gate%d" % n, t, piece[1], width))
+        elif kind == "popper":
+            kids.append(popper("Popper%d" % n, "/Tracks/Track%d" % index, t, piece[1], width, phase=n * 0.37))
         elif kind == "check":
             kids.append(gate_line("CheckPoint%d" % n, t, width, "CheckPoint", CHECKPOINT, True))
         elif kind == "finish":
