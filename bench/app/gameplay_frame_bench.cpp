@@ -15,6 +15,8 @@
 // "ratio" is the gameplay side over the physics side in thread CPU time, which
 // a shared machine's other loads do not inflate; "ratio_wall" is the same in
 // wall time. "x_realtime" is play time over wall time on the gameplay side.
+// Both sides read the CPU clock once around their whole run: it is a system
+// call, which read per frame would weigh on the gameplay side alone.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -75,22 +77,24 @@ void BM_GameplayFrameHeadless(benchmark::State& state) {
     }
     const btTransform start = chassis->getWorldTransform();
     KinematicRecorder recorder(scene.BulletWorld());
-    recorder.poses.reserve(recorder.bodies.size() * static_cast<size_t>(state.max_iterations));
+    // Touched before the run, so that no page of it is first written inside a frame.
+    recorder.poses.resize(recorder.bodies.size() * static_cast<size_t>(state.max_iterations));
+    recorder.poses.clear();
     world.AddSystem(&recorder);
 
     std::vector<double> frames;
     frames.reserve(static_cast<size_t>(state.max_iterations));
     const int64_t ticksBefore = world.Time().fixedTicks;
-    double gameplay = 0, gameplayCpu = 0;
+    double gameplay = 0;
+    const double gameplayCpuStart = CpuMicros();
     for (auto _ : state) {
-        const double cpu = CpuMicros();
         const auto begin = Clock::now();
         game.Frame();
         const auto end = Clock::now();
-        gameplayCpu += CpuMicros() - cpu;
         frames.push_back(Micros(begin, end));
         gameplay += frames.back();
     }
+    const double gameplayCpu = CpuMicros() - gameplayCpuStart;
     world.RemoveSystem(&recorder);
     const int64_t ticks = world.Time().fixedTicks - ticksBefore;
 
