@@ -1,6 +1,7 @@
 #include "engine/ui_system.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/ui_layout.h"
 #include "engine/world.h"
@@ -106,26 +107,50 @@ void UiSystem::ApplyLayout(const World& world) {
     for (auto* root : world.Roots()) LayOutTree(*root);
 }
 
-UiSystem::Inputs UiSystem::InputsOf(const UiObject& u) {
-    Inputs in{};
-    if (u.rect) {
-        in.shape = {u.rect->anchorMin, u.rect->anchorMax, u.rect->pivot, u.rect->sizeDelta, {}, 0};
-        in.place.anchoredPosition = u.rect->anchoredPosition;
+namespace {
+template <size_t N>
+struct Bits {
+    std::array<uint32_t, N> out{};
+    size_t at = 0;
+    Bits& operator<<(float v) {
+        out[at++] = std::bit_cast<uint32_t>(v);
+        return *this;
     }
-    if (u.canvas) {
-        in.shape.referenceResolution = u.canvas->referenceResolution;
-        in.shape.matchWidthOrHeight = u.canvas->matchWidthOrHeight;
-        in.place.rotation = u.object->LocalRotation();
-        in.place.scale = u.object->LocalScale();
-    }
-    in.place.position = u.object->LocalPosition();
-    return in;
+    Bits& operator<<(Vector2 v) { return *this << v.x << v.y; }
+    Bits& operator<<(Vector3 v) { return *this << v.x << v.y << v.z; }
+    Bits& operator<<(Quaternion q) { return *this << q.x << q.y << q.z << q.w; }
+};
+
+// Whether the first `n` values of two sets differ.
+template <size_t N>
+bool FirstDiffer(const std::array<uint32_t, N>& a, const std::array<uint32_t, N>& b, size_t n) {
+    return !std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin());
+}
+}  // namespace
+
+UiSystem::RectValues UiSystem::ValuesOf(const RectTransform& r) {
+    Bits<RectValues{}.size()> bits;
+    bits << r.anchorMin << r.anchorMax << r.pivot << r.sizeDelta << r.anchoredPosition;
+    return bits.out;
+}
+
+UiSystem::CanvasValues UiSystem::ValuesOf(const Canvas& c) {
+    const SceneObject& o = c.Owner();
+    Bits<CanvasValues{}.size()> bits;
+    bits << c.referenceResolution << c.matchWidthOrHeight << o.LocalPosition() << o.LocalScale()
+         << o.LocalRotation();
+    return bits.out;
+}
+
+void UiSystem::Remember(UiObject& u) {
+    if (u.rect) u.rectValues = ValuesOf(*u.rect);
+    if (u.canvas) u.canvasValues = ValuesOf(*u.canvas);
 }
 
 void UiSystem::CollectUiObjects(SceneObject& o) {
     Canvas* canvas = o.GetComponent<Canvas>();
     RectTransform* rect = o.GetComponent<RectTransform>();
-    if (canvas || rect) uiObjects_.push_back({&o, canvas, rect, {}});
+    if (canvas || rect) uiObjects_.push_back({&o, canvas, rect, {}, {}});
     for (auto* child : o.Children()) CollectUiObjects(*child);
 }
 
@@ -138,16 +163,28 @@ bool UiSystem::LayoutIfChanged(const World& world) {
         all = true;
     }
     // A new shape sizes everything below it: all is laid out again. A new place
-    // (code moved the object, or set its anchored position) moves that object alone.
+    // (an anchored position set, a canvas moved by code) moves that object alone.
     bool any = all;
     for (size_t i = 0; i < uiObjects_.size() && !all; ++i) {
         UiObject& u = uiObjects_[i];
-        Inputs now = InputsOf(u);
-        if (!(now.shape == u.inputs.shape)) {
-            all = true;
-        } else if (!(now.place == u.inputs.place)) {
+        bool moved = false;
+        if (u.rect) {
+            const RectValues now = ValuesOf(*u.rect);
+            if (now != u.rectValues) {
+                all = FirstDiffer(now, u.rectValues, kRectShape);
+                moved = true;
+            }
+        }
+        if (u.canvas && !all) {
+            const CanvasValues now = ValuesOf(*u.canvas);
+            if (now != u.canvasValues) {
+                all = FirstDiffer(now, u.canvasValues, kCanvasShape);
+                moved = true;
+            }
+        }
+        if (moved && !all) {
             LayOut(*u.object);
-            u.inputs = InputsOf(u);
+            Remember(u);
             any = true;
         }
     }
@@ -157,7 +194,7 @@ bool UiSystem::LayoutIfChanged(const World& world) {
     laidOutWidth_ = width;
     laidOutHeight_ = height;
     for (auto& u : uiObjects_) LayOut(*u.object);
-    for (auto& u : uiObjects_) u.inputs = InputsOf(u);
+    for (auto& u : uiObjects_) Remember(u);
     return true;
 }
 

@@ -8,6 +8,7 @@
 // pressed, so a covered or non-interactable button never fires.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -45,31 +46,27 @@ public:
     bool LayoutIfChanged(const World& world);
 
 private:
-    // What the layout of one UI object was computed from. Its shape sizes the
-    // rects below it; its place moves only the object itself.
-    struct Shape {
-        Vector2 anchorMin, anchorMax, pivot, sizeDelta, referenceResolution;
-        float matchWidthOrHeight = 0;
-        bool operator==(const Shape&) const = default;
-    };
-    struct Place {
-        Vector2 anchoredPosition;
-        Vector3 position;
-        Quaternion rotation;  // canvases only
-        Vector3 scale;        // canvases only
-        bool operator==(const Place&) const = default;
-    };
-    struct Inputs {
-        Shape shape;
-        Place place;
-    };
+    // What the layout of one UI object was computed from, compared bit for bit.
+    // A rect's shape (anchors, pivot, size) sizes the rects below it; its
+    // anchored position moves only the object itself. A code move of a rect's
+    // object reaches its anchored position through the transform hook, so the
+    // object's own transform is not watched. A canvas's reference size sizes
+    // everything below it; its object's place is put back by placing it again.
+    // The values are kept as bit patterns, the shape's first: a value that stays
+    // NaN is no change, and the poll is a straight compare of a few words an object.
+    static constexpr size_t kRectShape = 8, kCanvasShape = 3;
+    using RectValues = std::array<uint32_t, kRectShape + 2>;
+    using CanvasValues = std::array<uint32_t, kCanvasShape + 10>;
     struct UiObject {
         SceneObject* object;
         Canvas* canvas;       // or nullptr
         RectTransform* rect;  // or nullptr
-        Inputs inputs;
+        RectValues rectValues;
+        CanvasValues canvasValues;
     };
-    static Inputs InputsOf(const UiObject& u);
+    static RectValues ValuesOf(const RectTransform& rect);
+    static CanvasValues ValuesOf(const Canvas& canvas);
+    static void Remember(UiObject& u);
     void CollectUiObjects(SceneObject& o);
 
     std::map<int, Ref<SceneObject>> presses_;  // by pointer id: who took the press

@@ -44,11 +44,11 @@ Vector3 TrafficLane::PointAt(float distance) const {
     Ensure();
     if (points_.empty()) return Owner().Position();
     if (starts_.empty() || length_ <= 0) return points_[0];
-    if (loop) {
+    if (!loop) {
+        distance = std::clamp(distance, 0.0f, length_);
+    } else if (!(distance >= 0 && distance < length_)) {  // within one lap fmod gives it back
         distance = std::fmod(distance, length_);
         if (distance < 0) distance += length_;
-    } else {
-        distance = std::clamp(distance, 0.0f, length_);
     }
     size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), distance) -
                                    starts_.begin());
@@ -63,8 +63,10 @@ bool TrafficLane::Straight(float from, float to) const {
     if (starts_.empty() || length_ <= 0) return false;
     float span = to - from;
     if (loop) {
-        from = std::fmod(from, length_);
-        if (from < 0) from += length_;
+        if (!(from >= 0 && from < length_)) {
+            from = std::fmod(from, length_);
+            if (from < 0) from += length_;
+        }
     } else if (from < 0 || to > length_) {
         return false;  // past an end the lane stops
     }
@@ -96,7 +98,7 @@ void TrafficCar::FixedUpdate() {
     const TrafficLane* l = lane.TryGet();
     if (!l || l->Length() <= 0) return;
     const float dt = Time::FixedDeltaTime();
-    const Rigidbody* self = Owner().GetComponent<Rigidbody>();
+    const Rigidbody* self = Body();
 
     // What stands ahead: a box as wide and tall as the car swept along the lane from its nose.
     blocked_ = false;
@@ -141,13 +143,19 @@ void TrafficCar::FixedUpdate() {
     Place();
 }
 
+Rigidbody* TrafficCar::Body() {
+    if (Rigidbody* rb = body_.TryGet()) return rb;
+    body_ = Ref<Rigidbody>(Owner().GetComponent<Rigidbody>());
+    return body_.TryGet();
+}
+
 void TrafficCar::Place() {
     const TrafficLane& l = *lane;
     Vector3 p = l.PointAt(distance_);
     Vector3 ahead = l.PointAt(distance_ + kHeadingReach) - p;
     Quaternion q =
         ahead.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(ahead) : Owner().Rotation();
-    if (Rigidbody* rb = Owner().GetComponent<Rigidbody>())
+    if (Rigidbody* rb = Body())
         rb->MovePose(p, q);
     else
         Owner().SetPositionAndRotation(p, q);

@@ -35,6 +35,8 @@ private:
     mutable bool built_ = false;
 };
 
+class Rigidbody;
+
 class TrafficCar : public Behaviour {
 public:
     Ref<TrafficLane> lane;
@@ -61,6 +63,9 @@ public:
 
 private:
     void Place();
+    // Its body, looked up again only once the one it had is gone.
+    Rigidbody* Body();
+    Ref<Rigidbody> body_;
     float distance_ = 0;
     float travelled_ = 0;
     float speed_ = 0;  // m/s
