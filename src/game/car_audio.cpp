@@ -111,7 +111,16 @@ void CarAudio::OnCollisionEnter(const Collision& hit) {
 }
 
 void PlayMusic::Start() {
-    if (SoundManager::instance) SoundManager::instance->Play_BG(cue);
+    SoundManager* player = SoundManager::instance.TryGet();
+    if (!player) return;
+    // Entering play again (Next, Restart) goes on with the loop already playing
+    // instead of starting it over.
+    const AudioClip* clip = cue == static_cast<int>(AudioClp::MainMenu)   ? &player->mainMenu
+                            : cue == static_cast<int>(AudioClp::GamePlay) ? &player->gamePlay
+                                                                          : nullptr;
+    const AudioSource* music = player->bg.TryGet();
+    if (clip && music && music->IsPlaying() && music->PlayingClip() == *clip) return;
+    player->Play_BG(cue);
 }
 
 }  // namespace curbside

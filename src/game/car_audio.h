@@ -3,7 +3,8 @@
 // volume follows the throttle (never silent while the engine runs); the tyres'
 // screech, fading in with sideways slide; and a knock on each impact, louder
 // the more speed the contact's impulse took out of the car. PlayMusic starts a music loop of the
-// audio player when its scene starts (the gameplay scene's own loop).
+// audio player when its scene starts (the gameplay scene's own loop), unless
+// that loop is already playing.
 #pragma once
 
 #include "platform/audio.h"

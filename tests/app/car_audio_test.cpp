@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_record.h"
 #include "engine/input_state.h"
 #include "game/car_audio.h"
 #include "game/sound_manager.h"
@@ -142,6 +143,29 @@ TEST_F(CarAudioTest, TheGameplaySceneStartsItsOwnMusicLoop) {
     ASSERT_TRUE(SoundManager::instance);
     EXPECT_EQ(SoundManager::instance->bg->PlayingClip(), SoundManager::instance->gamePlay);
     EXPECT_TRUE(SoundManager::instance->bg->loop);
+}
+
+// Entering play again (Next, Restart, a script's load) keeps the loop going
+// instead of starting it over; after the menu's music it starts again.
+TEST_F(CarAudioTest, TheMusicLoopGoesOnFromOneGameplaySceneToTheNext) {
+    ASSERT_TRUE(t.world.LoadAdditive(t.world.FindSceneFile("Persistent")));
+    auto loopStarts = [&] {
+        return std::count_if(PlayedCues(t.world).recent.begin(), PlayedCues(t.world).recent.end(),
+                             [](const PlayedCue& c) { return c.clip == "game_play"; });
+    };
+    Play(GameMode::FreeRoam);
+    t.Frames(2);
+    ASSERT_EQ(loopStarts(), 1);
+    const double started = SoundManager::instance->bg->PlayStartedAt();
+    Play(GameMode::Parking, 1);
+    t.Frames(2);
+    EXPECT_EQ(loopStarts(), 1);
+    EXPECT_EQ(SoundManager::instance->bg->PlayStartedAt(), started);
+    SoundManager::instance->Play_BG(AudioClp::MainMenu);
+    Play(GameMode::FreeRoam);
+    t.Frames(2);
+    EXPECT_EQ(loopStarts(), 2);
+    EXPECT_EQ(SoundManager::instance->bg->PlayingClip(), SoundManager::instance->gamePlay);
 }
 
 }  // namespace
