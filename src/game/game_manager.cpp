@@ -144,6 +144,7 @@ void GameManager::Start() {
     Sound();
     Music();
     if (MiniMap* map = Map()) map->SetFollowTarget(ownCar.TryGet());
+    PutAwayOtherCars();
     GetGameMode();
     GameConstants::isGameStarted = true;
 }
@@ -202,8 +203,12 @@ void GameManager::FreeRoamCar() {
     SceneObject& chosen = *ownCar;
     if (&chosen == &start) return;
     chosen.SetPositionAndRotation(start.Position(), start.Rotation());
-    start.SetActive(false);
     chosen.SetActive(true);
+}
+
+void GameManager::PutAwayOtherCars() {
+    for (const Ref<SceneObject>& car : vehicles)
+        if (car && car.TryGet() != ownCar.TryGet()) car->SetActive(false);
 }
 
 void GameManager::DragRace() {

@@ -139,6 +139,9 @@ private:
     void ParkingMission();
     // Free roam drives the chosen car from where the scene's first car stands.
     void FreeRoamCar();
+    // Only the chosen car is out: the others, the scene's first car at the
+    // free-roam start among them, would idle in the city, engines sounding.
+    void PutAwayOtherCars();
     void DragRace();
     void ImpossibleTracks();
     void ShowAD();

@@ -120,5 +120,20 @@ TEST_F(GameSceneTest, DragRaceIsWonFlatOut) {
     EXPECT_FALSE(Active("/Traffic"));
 }
 
+// Only the chosen car is in play: the scene's first car, which stands at the
+// free-roam start, is not left idling in the city while another car plays a
+// mission.
+TEST_F(GameSceneTest, OnlyTheChosenCarIsOutInEveryMode) {
+    PreferenceStore::SetInt("CurrentCar", 2);
+    for (GameMode mode :
+         {GameMode::FreeRoam, GameMode::Parking, GameMode::MegaRamp, GameMode::DragRace}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Play(mode, 1);
+        ASSERT_TRUE(RunUntil([&] { return Active(Car().Path()) && Time::PlayTime() > 1; }, 3));
+        for (int car : {0, 1, 3, 4}) EXPECT_FALSE(Active("/Cars/Car" + std::to_string(car))) << car;
+        EXPECT_EQ(Car().Path(), "/Cars/Car2");
+    }
+}
+
 }  // namespace
 }  // namespace curbside
