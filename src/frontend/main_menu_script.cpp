@@ -100,14 +100,7 @@ void MainMenuScript::Awake() {
 }
 
 void MainMenuScript::Start() {
-    if (PreferenceStore::GetInt(keys::Play1) == 0) {
-        PreferenceStore::SetInt(keys::Play1, 1);
-        PreferenceStore::SetInt(keys::XPPoints, 0);
-        PreferenceStore::SetInt(keys::Cash, kFirstRunCash);
-        PreferenceStore::SetInt(keys::CarOwnership(0), 1);
-        PreferenceStore::SetFloat(keys::Sound, 1.0f);
-        PreferenceStore::SetFloat(keys::Music, 1.0f);
-    }
+    FirstRunSetUp();
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);
     UpdateStats();

@@ -19,7 +19,6 @@ namespace curbside {
 
 class MainMenuScript : public Behaviour {
 public:
-    static constexpr int kFirstRunCash = 150;
     static inline Ref<MainMenuScript> instance;
 
     Ref<Text> cashText;
