@@ -36,6 +36,13 @@ expect_refusal(dump_into_a_folder 2 "--dump-state needs a file name, and ${OUT}/
                --headless --frames 1 ${data} --dump-state ${OUT}/a-folder)
 expect_refusal(dump_in_no_folder 2 "--dump-state cannot write into ${OUT}/missing: there is no such folder"
                --headless --frames 1 ${data} --dump-state ${OUT}/missing/dump.json)
+# A script that cannot run is refused before the run, as a bad command line is;
+# one that fails while it runs exits with 1.
+file(WRITE ${OUT}/malformed.script "wait 1\nflorp 3\n")
+expect_refusal(script_malformed 2 "malformed.script:2: unknown command 'florp'"
+               --headless --frames 5 ${data} --script ${OUT}/malformed.script)
+expect_refusal(script_missing 2 "${OUT}/missing.script: cannot read the script"
+               --headless --frames 5 ${data} --script ${OUT}/missing.script)
 expect_refusal(script_cut_short 1 "script failed: ${OUT}/cut_short.script:2: the run ended"
                --headless --frames 5 ${data} --script ${OUT}/cut_short.script)
 
