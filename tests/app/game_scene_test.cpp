@@ -120,6 +120,25 @@ TEST_F(GameSceneTest, DragRaceIsWonFlatOut) {
     EXPECT_FALSE(Active("/Traffic"));
 }
 
+// Flat out up the street and on over the grass, the car meets the edge of the
+// world and stays on the land instead of driving off it and falling for ever.
+TEST_F(GameSceneTest, FlatOutInFreeRoamTheCarStaysInTheWorld) {
+    Play(GameMode::FreeRoam);
+    InputState::Instance().SetNamed("throttle", 1);
+    InputState::Instance().SetNamed("nitro", 1);
+    float furthest = 0;
+    RunUntil(
+        [&] {
+            furthest = std::max(furthest, Car().Position().z);
+            return false;
+        },
+        40);
+    InputState::Instance().SetNamed("throttle", 0);
+    InputState::Instance().SetNamed("nitro", 0);
+    EXPECT_GT(furthest, 600) << "the car never reached the edge";
+    EXPECT_GT(Car().Position().y, -1) << "the car fell off the world at z " << furthest;
+}
+
 // Only the chosen car is in play: the scene's first car, which stands at the
 // free-roam start, is not left idling in the city while another car plays a
 // mission.

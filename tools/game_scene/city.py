@@ -45,7 +45,8 @@ def static_box(name, pos, size, colour, collide=True):
 
 
 def ground():
-    """Asphalt under the city, grass round it, one collider for all the land."""
+    """Asphalt under the city, grass round it, one collider for all the land,
+    and a wall round its edge, so no car drives off the world and falls."""
     span = 1800
     ring = (span - 2 * EDGE) / 2
     mid = EDGE + ring / 2
@@ -55,8 +56,17 @@ def ground():
         ("GrassEast", [mid, 0, 0], [ring, 1, 2 * EDGE]),
         ("GrassWest", [-mid, 0, 0], [ring, 1, 2 * EDGE]),
     ]
+    height, thick = 4, 2
+    inner = span / 2 - thick / 2
+    walls = [
+        ("EdgeNorth", [0, height / 2, inner], [span, height, thick]),
+        ("EdgeSouth", [0, height / 2, -inner], [span, height, thick]),
+        ("EdgeEast", [inner, height / 2, 0], [thick, height, span]),
+        ("EdgeWest", [-inner, height / 2, 0], [thick, height, span]),
+    ]
     return [
         obj("Land", pos=[0, -0.5, 0], comps=[box_collider([span, 1, span])]),
+    ] + [static_box(n, p, size, "#8f8c84") for n, p, size in walls] + [
         obj("Asphalt", comps=[mesh("Plane", [2 * EDGE, 1, 2 * EDGE], ASPHALT, static=True,
                                           texture="asphalt", texture_scale=9)]),
     ] + [obj(n, pos=p, comps=[mesh("Plane", s, GRASS, static=True, texture="grass", texture_scale=12)])
