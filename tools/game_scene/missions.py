@@ -83,25 +83,31 @@ def lot(cx, cz, w, d, fronts=""):
     return obj("Lot", pos=[cx, 0, cz], children=kids)
 
 
-def garages(x, z, inner_w, inner_l, door, count):
-    """A row of `count` garages side by side along x, the middle one open and
-    the bay inside it; `door` is the side (+1 or -1 along z) the doors face."""
+def garages(x, z, inner_w, inner_l, count, yaw=0):
+    """A row of `count` garages side by side, the middle one open and the bay
+    inside it, their doors facing `yaw` (degrees from +z towards +x)."""
     wall_t, h = 0.3, 2.6
     pitch = inner_w + wall_t
     kids = []
     first = -(count // 2)
     for k in range(count + 1):  # the walls between and at the ends of the row
-        wx = x + (first + k - 0.5) * pitch
-        kids.append(wall("Side%d" % k, wx, z, wall_t, inner_l, h, colour=GARAGE))
+        kids.append(wall("Side%d" % k, (first + k - 0.5) * pitch, 0, wall_t, inner_l, h, colour=GARAGE))
     row = count * pitch + wall_t
-    kids.append(wall("Back", x, z - door * (inner_l + wall_t) / 2, row, wall_t, h, colour=GARAGE))
-    kids.append(obj("Roof", pos=[x, h + 0.15, z], comps=[mesh("Box", [row + 0.2, 0.3, inner_l + 2 * wall_t + 0.3], "#8a8f96", static=True)]))
+    kids.append(wall("Back", 0, -(inner_l + wall_t) / 2, row, wall_t, h, colour=GARAGE))
+    kids.append(obj("Roof", pos=[0, h + 0.15, 0], comps=[mesh("Box", [row + 0.2, 0.3, inner_l + 2 * wall_t + 0.3], "#8a8f96", static=True)]))
     for k in range(count):
         if first + k == 0:
             continue  # the open one
-        kids.append(obj("Door%d" % k, pos=[x + (first + k) * pitch, h / 2, z + door * (inner_l / 2 - 0.1)], comps=[
+        kids.append(obj("Door%d" % k, pos=[(first + k) * pitch, h / 2, inner_l / 2 - 0.1], comps=[
             mesh("Box", [inner_w, h - 0.1, 0.12], DOOR_COLOURS[k % len(DOOR_COLOURS)], static=True), box_collider([inner_w, h - 0.1, 0.12])]))
-    return obj("Garages", children=kids)
+    return obj("Garages", pos=[x, 0, z], rot=[0, yaw, 0] if yaw else None, children=kids)
+
+
+def reverse_arc(x0, z0, x1, z1, steps):
+    """Points to back along a quarter circle from (x0, z0), heading along z,
+    to (x1, z1), heading along x."""
+    return [["B", x1 + (x0 - x1) * math.cos(math.pi / 2 * k / steps), z0 + (z1 - z0) * math.sin(math.pi / 2 * k / steps)]
+            for k in range(steps + 1)]
 
 
 def reverse_s(x0, z0, x1, z1, steps):
@@ -141,9 +147,9 @@ PARKING_LEVELS = [
      "parked": [[90 + S, -33, 0], [90 + S, -59, 0]],
      "route": [["B", 90 + S, -45], ["B", 90 + S, -51]]},
     {"objective": "Reverse into the gap between the parked cars",
-     "start": [30 + LANE, -20], "bay": [30 + S, 20, 0], "facing": 0,
+     "start": [33, 30], "bay": [30 + S, 20, 0], "facing": 0,
      "parked": [[30 + S, 12, 0], [30 + S, 28, 0], [30 + S, 3, 0], [30 + S, 37, 0]],
-     "route": [[30 + LANE, 0], [33, 14], [33, 34]] + reverse_s(33, 33, 30 + S - 0.7, 22.5, 8) + [["B", 30 + S - 0.3, 19.8]]},
+     "route": [[33, 34]] + reverse_s(33, 33, 30 + S - 0.7, 22.5, 8) + [["B", 30 + S - 0.3, 19.8]]},
     {"objective": "Find the empty angled bay on the right",
      "start": [190, -130], "bay": [196, -91.5, 45], "lot": [205, -100, 50, 70, "SE"],
      "angled": [196, -100, 5, 2, 45],
@@ -154,12 +160,12 @@ PARKING_LEVELS = [
      "route": [[185, -20], [187, -6], [194, 1], [203, 0], [206, -6], [205, -16], [205, -28]]},
     {"objective": "Drive into the narrow garage without touching the walls",
      "start": [197, 110], "bay": [200, 140, 0, [2.6, 5.4]], "lot": [200, 125, 40, 50, "NE"],
-     "garages": [200, 140, 2.6, 6.4, -1, 3],
+     "garages": [200, 140, 2.6, 6.4, 3, 180],
      "route": [[197, 118], [199.2, 126], [200, 131], [200, 140]]},
     {"objective": "Back into the open garage of the row",
-     "start": [202.3, 64], "bay": [200, 45, 0, [2.8, 5.6]], "facing": 0, "lot": [200, 55, 50, 60, "SE"],
-     "garages": [200, 45, 2.8, 6.2, 1, 5],
-     "route": [[202.3, 76]] + reverse_s(202.3, 75, 200, 56, 10) + [["B", 200, 50], ["B", 200, 45]]},
+     "start": [199, 36], "bay": [185, 50, 90, [2.8, 5.6]], "facing": 90, "lot": [200, 55, 50, 60, "SE"],
+     "garages": [185, 50, 2.8, 6.2, 5, 90],
+     "route": [[199, 44], [199, 60]] + reverse_arc(199, 59, 192, 50.9, 8) + [["B", 189, 50.2], ["B", 185, 50]]},
     {"objective": "Cross the traffic and park in the far bay",
      "start": [193, 175], "bay": [196, 214, 0], "lot": [200, 200, 50, 70, "NS"],
      "parked": [[192.8, 214, 0], [199.2, 214, 0]],
