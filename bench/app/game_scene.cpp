@@ -18,7 +18,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr float kTurnBackAfter = 15;
 }  // namespace
 
-GameScene::GameScene(int quality) {
+GameScene::GameScene(int quality, GameMode mode, int level) {
     SetLogToStderr(false);
     testing::RegisterGameTypesAndBelow();
     PreferenceStore::Install(&prefs_);
@@ -45,8 +45,9 @@ GameScene::GameScene(int quality) {
         world_.AddSystem(renderer_.get());
     }
     world_.RunFrame(0);
-    GameConstants::gameMode = GameMode::Parking;
-    GameConstants::currentParkingLevel = 0;
+    GameConstants::gameMode = mode;
+    GameConstants::currentParkingLevel = mode == GameMode::Parking ? level : 0;
+    GameConstants::currentRampMission = mode == GameMode::MegaRamp ? level : 0;
     if (!world_.LoadSceneNow("Game")) {
         error_ = "the Game scene does not load";
         return;
@@ -55,7 +56,7 @@ GameScene::GameScene(int quality) {
     for (int i = 0; i < 60; ++i) Frame();  // the car is placed after 0.5 s
     if (renderer_) renderer_->SetQualityLevel(quality);
     if (!GameManager::instance || !GameManager::instance->ownCar) {
-        error_ = "the parking level has no car";
+        error_ = "the level has no car";
         return;
     }
     car_ = &GameManager::instance->ownCar.Get();

@@ -14,6 +14,7 @@
 #include "audio/silent_audio.h"
 #include "engine/ui_system.h"
 #include "engine/world.h"
+#include "game/game_constants.h"
 #include "physics/physics_system.h"
 #include "platform/preference_store.h"
 #include "render/renderer.h"
@@ -30,8 +31,9 @@ inline double Percentile(std::vector<double> v, double p) {
 
 class GameScene {
 public:
-    // quality < 0: headless.
-    explicit GameScene(int quality = -1);
+    // quality < 0: headless. `mode` and `level` choose what is played (parking
+    // level 0 unless told otherwise).
+    explicit GameScene(int quality = -1, GameMode mode = GameMode::Parking, int level = 0);
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;

@@ -10,8 +10,7 @@
 namespace curbside {
 namespace {
 
-void BM_GameplayFrameWindowed(benchmark::State& state) {
-    GameScene game(static_cast<int>(state.range(0)));
+void RunWindowed(benchmark::State& state, GameScene& game) {
     if (!game.Error().empty()) {
         state.SkipWithError(game.Error().c_str());
         return;
@@ -31,8 +30,27 @@ void BM_GameplayFrameWindowed(benchmark::State& state) {
     // Times the minimap's still city was drawn again while the car drove: 0 when it is kept.
     state.counters["map_redraws"] = game.TheRenderer()->MapLayerDraws() - layerDrawsBefore;
 }
+void BM_GameplayFrameWindowed(benchmark::State& state) {
+    GameScene game(static_cast<int>(state.range(0)));
+    RunWindowed(state, game);
+}
 BENCHMARK(BM_GameplayFrameWindowed)
     ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+// Levels beside parking level 0: the one with the most draw calls (parking 2,
+// at a city crossing), the busiest car park (parking 9, with crossing
+// traffic) and the longest stunt track with its hazards (stunt 9).
+// range(0): the quality, range(1): the mode (1 parking, 3 stunt), range(2): the level.
+void BM_LevelFrameWindowed(benchmark::State& state) {
+    GameScene game(static_cast<int>(state.range(0)), static_cast<GameMode>(state.range(1)),
+                   static_cast<int>(state.range(2)));
+    RunWindowed(state, game);
+}
+BENCHMARK(BM_LevelFrameWindowed)
+    ->ArgsProduct({{0, 3}, {1}, {2, 9}})
+    ->ArgsProduct({{0, 3}, {3}, {9}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
