@@ -158,7 +158,7 @@ PARKING_LEVELS = [
      "start": [185, -35], "bay": [205, -28, 180], "facing": 180, "lot": [200, -20, 50, 60, "NE"],
      "walls": [[200, -20, 6, 24, 0.9]], "parked": [[201.8, -28, 180], [208.2, -28, 180]],
      "route": [[185, -20], [187, -6], [194, 1], [203, 0], [206, -6], [205, -16], [205, -28]]},
-    {"objective": "Drive into the narrow garage without touching the walls",
+    {"objective": "Drive into the narrow open garage",
      "start": [197, 110], "bay": [200, 140, 0, [2.6, 5.4]], "lot": [200, 125, 40, 50, "NE"],
      "garages": [200, 140, 2.6, 6.4, 3, 180],
      "route": [[197, 118], [199.2, 126], [200, 131], [200, 140]]},
@@ -499,14 +499,16 @@ STRIP_LENGTH = 400
 
 def drag():
     kids = [
-        obj("Surface", pos=[0, 0.03, STRIP_LENGTH / 2 + 20], comps=[mesh("Plane", [20, 1, STRIP_LENGTH + 140], "#34363a", static=True)]),
+        obj("Surface", pos=[0, 0.03, STRIP_LENGTH / 2 + 20], comps=[mesh("Plane", [20, 1, STRIP_LENGTH + 140], "#34363a", static=True,
+                                                                                   texture="asphalt", texture_scale=9)]),
         obj("CentreLine", pos=[0, 0.05, STRIP_LENGTH / 2 + 20], comps=[mesh("Plane", [0.3, 1, STRIP_LENGTH + 140], "#f0f0f0", static=True)]),
         obj("StartLine", pos=[0, 0.05, 3], comps=[mesh("Plane", [20, 1, 0.6], "#f0f0f0", static=True)]),
         obj("RailL", pos=[-10.5, 0.5, STRIP_LENGTH / 2 + 20], comps=[mesh("Box", [0.4, 1, STRIP_LENGTH + 140], "#c0c4c8", static=True),
                                                               box_collider([0.4, 1, STRIP_LENGTH + 140])]),
         obj("RailR", pos=[10.5, 0.5, STRIP_LENGTH / 2 + 20], comps=[mesh("Box", [0.4, 1, STRIP_LENGTH + 140], "#c0c4c8", static=True),
                                                              box_collider([0.4, 1, STRIP_LENGTH + 140])]),
-        obj("Stand", pos=[-22, 3, STRIP_LENGTH / 2], comps=[mesh("Box", [10, 6, 120], "#7b5a46", static=True), box_collider([10, 6, 120])]),
+        obj("Stand", pos=[-22, 3, STRIP_LENGTH / 2], comps=[mesh("Box", [10, 6, 120], "#7b5a46", static=True, texture="pavement",
+                                                                 texture_scale=4), box_collider([10, 6, 120])]),
         obj("PlayerGrid", pos=[-3, 0.3, 0]),
         obj("OpponentGrid", pos=[3, 0.3, 0]),
         obj("FinishPoint", pos=[0, 0, STRIP_LENGTH]),
