@@ -78,7 +78,8 @@ void BM_GameplayFrameHeadless(benchmark::State& state) {
     const btTransform start = chassis->getWorldTransform();
     KinematicRecorder recorder(scene.BulletWorld());
     // Touched before the run, so that no page of it is first written inside a frame.
-    recorder.poses.resize(recorder.bodies.size() * static_cast<size_t>(state.max_iterations));
+    recorder.poses.assign(recorder.bodies.size() * static_cast<size_t>(state.max_iterations),
+                          btTransform::getIdentity());
     recorder.poses.clear();
     world.AddSystem(&recorder);
 

@@ -20,15 +20,14 @@ std::vector<Ref<Camera>>& EnabledCameras(World& world) {
     return world.Local<EnabledCameraList>().cameras;
 }
 
-std::vector<Camera*> LiveCameras() {
+// The current world's enabled cameras, the dead and switched-off ones dropped
+// first; nullptr with no world.
+std::vector<Ref<Camera>>* LiveCameraList() {
     World* world = World::CurrentOrNull();
-    if (!world) return {};
+    if (!world) return nullptr;
     auto& list = EnabledCameras(*world);
     std::erase_if(list, [](const Ref<Camera>& c) { return !c || !c->IsActiveAndEnabled(); });
-    std::vector<Camera*> out;
-    out.reserve(list.size());
-    for (auto& c : list) out.push_back(c.TryGet());
-    return out;
+    return &list;
 }
 
 constexpr float kMinDepth = 1e-6f;
@@ -46,11 +45,13 @@ void Camera::OnDisable() {
 }
 
 Camera* Camera::Main() {
-    auto cameras = LiveCameras();
-    for (auto* c : cameras)
-        if (c->isMain && c->targetTexture.empty()) return c;
-    for (auto* c : cameras)
-        if (c->targetTexture.empty()) return c;
+    // Looked up where the list is kept: asked for every frame, it builds nothing.
+    auto* cameras = LiveCameraList();
+    if (!cameras) return nullptr;
+    for (auto& c : *cameras)
+        if (c->isMain && c->targetTexture.empty()) return c.TryGet();
+    for (auto& c : *cameras)
+        if (c->targetTexture.empty()) return c.TryGet();
     return nullptr;
 }
 
@@ -62,11 +63,9 @@ std::vector<Camera*> Camera::AllEnabled() {
 
 void Camera::AllEnabled(std::vector<Camera*>& out) {
     out.clear();
-    World* world = World::CurrentOrNull();
-    if (!world) return;
-    auto& list = EnabledCameras(*world);
-    std::erase_if(list, [](const Ref<Camera>& c) { return !c || !c->IsActiveAndEnabled(); });
-    for (auto& c : list) out.push_back(c.TryGet());
+    auto* live = LiveCameraList();
+    if (!live) return;
+    for (auto& c : *live) out.push_back(c.TryGet());
     // An insertion sort keeps ties in order like std::stable_sort, without its buffer.
     for (size_t i = 1; i < out.size(); ++i)
         for (size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j)

@@ -1,7 +1,10 @@
 #include "platform/traffic.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "physics/physics_scene.h"
 #include "platform/game_time.h"
@@ -26,12 +29,14 @@ void TrafficLane::Ensure() const {
     built_ = true;
     points_.clear();
     starts_.clear();
+    lengths_.clear();
     for (const SceneObject* c : Owner().Children()) points_.push_back(c->Position());
     length_ = 0;
     size_t segments = points_.size() < 2 ? 0 : (loop ? points_.size() : points_.size() - 1);
     for (size_t i = 0; i < segments; ++i) {
         starts_.push_back(length_);
-        length_ += Distance(points_[i], points_[(i + 1) % points_.size()]);
+        lengths_.push_back(Distance(points_[i], points_[(i + 1) % points_.size()]));
+        length_ += lengths_.back();
     }
 }
 
@@ -54,7 +59,7 @@ Vector3 TrafficLane::PointAt(float distance) const {
                                    starts_.begin());
     i = i == 0 ? 0 : i - 1;
     Vector3 a = points_[i], b = points_[(i + 1) % points_.size()];
-    float len = Distance(a, b);
+    float len = lengths_[i];
     return len > 0 ? a + (b - a) * ((distance - starts_[i]) / len) : a;
 }
 
@@ -116,7 +121,7 @@ void TrafficCar::FixedUpdate() {
             float len = curbside::Distance(a, b);
             if (len < 1e-3f) break;
             float d = 0;
-            if (scene->SweepBox(a, half, Quaternion::LookRotation(b - a), b - a, len, self, d)) {
+            if (scene->SweepBox(a, half, Turned(b - a, sweepHeading_), b - a, len, self, d)) {
                 blocked_ = true;
                 gap_ = piece * static_cast<float>(k) + d;
             }
@@ -143,6 +148,15 @@ void TrafficCar::FixedUpdate() {
     Place();
 }
 
+Quaternion TrafficCar::Turned(Vector3 direction, Heading& last) {
+    const Vector3 f = direction.Normalized();
+    using Bits = std::array<uint32_t, 3>;
+    if (last.known && std::bit_cast<Bits>(f) == std::bit_cast<Bits>(last.forward))
+        return last.rotation;
+    last = {f, Quaternion::LookRotationOfUnit(f), true};
+    return last.rotation;
+}
+
 Rigidbody* TrafficCar::Body() {
     if (Rigidbody* rb = body_.TryGet()) return rb;
     body_ = Ref<Rigidbody>(Owner().GetComponent<Rigidbody>());
@@ -153,8 +167,7 @@ void TrafficCar::Place() {
     const TrafficLane& l = *lane;
     Vector3 p = l.PointAt(distance_);
     Vector3 ahead = l.PointAt(distance_ + kHeadingReach) - p;
-    Quaternion q =
-        ahead.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(ahead) : Owner().Rotation();
+    Quaternion q = ahead.SqrMagnitude() > 1e-8f ? Turned(ahead, placeHeading_) : Owner().Rotation();
     if (Rigidbody* rb = Body())
         rb->MovePose(p, q);
     else

@@ -109,6 +109,8 @@ struct Quaternion {
     Vector3 EulerAngles() const;
     // Rotation whose +z looks along forward with +y as close to up as possible.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
+    // The same from forward.Normalized(): LookRotation(v) is LookRotationOfUnit(v.Normalized()).
+    static Quaternion LookRotationOfUnit(Vector3 f, Vector3 up = Vector3::Up());
     // Normalised linear interpolation; t is clamped to 0..1 and the shorter arc taken.
     static Quaternion Lerp(Quaternion a, Quaternion b, float t) {
         t = std::clamp(t, 0.0f, 1.0f);
@@ -129,7 +131,10 @@ struct Quaternion {
 };
 
 inline Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
-    Vector3 f = forward.Normalized();
+    return LookRotationOfUnit(forward.Normalized(), up);
+}
+
+inline Quaternion Quaternion::LookRotationOfUnit(Vector3 f, Vector3 up) {
     if (f.SqrMagnitude() < 1e-12f) return Identity();
     Vector3 r = Cross(up, f);
     if (r.SqrMagnitude() < 1e-12f) r = Cross(Vector3::Forward(), f);  // looking straight up/down

@@ -30,7 +30,8 @@ public:
 private:
     void Ensure() const;
     mutable std::vector<Vector3> points_;
-    mutable std::vector<float> starts_;  // distance at which each segment starts
+    mutable std::vector<float> starts_;   // distance at which each segment starts
+    mutable std::vector<float> lengths_;  // and its length
     mutable float length_ = 0;
     mutable bool built_ = false;
 };
@@ -65,7 +66,16 @@ private:
     void Place();
     // Its body, looked up again only once the one it had is gone.
     Rigidbody* Body();
+    // The last direction turned into a rotation: along a straight stretch of
+    // lane the direction comes out the same tick after tick, and so does the rotation.
+    struct Heading {
+        Vector3 forward;
+        Quaternion rotation;
+        bool known = false;
+    };
+    static Quaternion Turned(Vector3 direction, Heading& last);
     Ref<Rigidbody> body_;
+    Heading sweepHeading_, placeHeading_;
     float distance_ = 0;
     float travelled_ = 0;
     float speed_ = 0;  // m/s
