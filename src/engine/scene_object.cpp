@@ -138,7 +138,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         parent_->children_.push_back(this);
     else if (world)
         world->roots_.push_back(this);
-    if (world) world->StructureChanged();
+    if (world) world->TreeChanged();
     if (keepWorldPose) {
         Quaternion parentRot = parent_ ? parent_->Rotation() : Quaternion::Identity();
         localRotation_ = (parentRot.Inverse() * worldRot).Normalized();
@@ -268,7 +268,7 @@ bool SceneObject::NotifySubtree() {
 Behaviour& SceneObject::AttachQuietly(std::unique_ptr<Behaviour> component) {
     component->owner_ = this;
     components_.push_back(std::move(component));
-    if (world_) world_->StructureChanged();
+    if (world_) world_->TreeChanged();
     return *components_.back();
 }
 

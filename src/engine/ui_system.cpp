@@ -157,7 +157,7 @@ void UiSystem::CollectUiObjects(SceneObject& o) {
 bool UiSystem::LayoutIfChanged(const World& world) {
     const int width = Screen::Width(), height = Screen::Height();
     bool all = width != laidOutWidth_ || height != laidOutHeight_;
-    if (world.StructureVersion() != laidOutVersion_) {
+    if (world.TreeVersion() != laidOutVersion_) {
         uiObjects_.clear();
         for (auto* root : world.Roots()) CollectUiObjects(*root);
         all = true;
@@ -190,7 +190,7 @@ bool UiSystem::LayoutIfChanged(const World& world) {
     }
     if (!all) return any;
     // Laying out may run hooks that change the tree: then the next call looks again.
-    laidOutVersion_ = world.StructureVersion();
+    laidOutVersion_ = world.TreeVersion();
     laidOutWidth_ = width;
     laidOutHeight_ = height;
     for (auto& u : uiObjects_) LayOut(*u.object);

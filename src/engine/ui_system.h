@@ -40,7 +40,7 @@ public:
     static SceneObject* PressReceiver(SceneObject& element);
     // Places every canvas and puts every rect transform at its anchored place.
     static void ApplyLayout(const World& world);
-    // ApplyLayout, only when the screen size, the world's structure or any
+    // ApplyLayout, only when the screen size, the world's tree or any
     // canvas's or rect transform's values changed since the last layout here.
     // True when it laid out.
     bool LayoutIfChanged(const World& world);

@@ -221,7 +221,7 @@ std::unique_ptr<SceneObject> World::NewDetachedObject(std::string name) {
 }
 
 void World::Adopt(std::unique_ptr<SceneObject> object) {
-    StructureChanged();
+    TreeChanged();
     SceneObject* raw = object.get();
     raw->world_ = this;
     objects_.emplace(raw, std::move(object));
@@ -246,7 +246,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 void World::DestroyObject(SceneObject& object) {
     if (object.destroyed_) return;
     Use use(*this);
-    StructureChanged();
+    TreeChanged();
     // Not only when active in the hierarchy: an object destroyed from an OnDisable
     // while its parent is being switched off is already inactive, but its own
     // behaviours have not been disabled yet.
@@ -283,7 +283,7 @@ void World::DestroyObject(SceneObject& object) {
     else
         std::erase(roots_, &object);
     object.parent_ = nullptr;
-    StructureChanged();
+    TreeChanged();
     for (auto* o : subtree) {
         for (auto& c : o->components_) c->MarkDead();
         o->MarkDead();
@@ -429,7 +429,7 @@ void World::OnRemoveRequested(Behaviour& b) {
     Use use(*this);
     {
         HoldFrees hold(*this);
-        StructureChanged();
+        TreeChanged();
         b.removed_ = true;
         DisableBehaviour(b);
         if (b.awoken_) Guarded(b, "OnDestroy", [&] { b.OnDestroy(); });
@@ -676,7 +676,7 @@ bool World::LoadAdditive(const std::filesystem::path& file) {
 
 void World::Commit(std::vector<std::unique_ptr<SceneObject>> owned,
                    const std::vector<SceneObject*>& roots) {
-    StructureChanged();
+    TreeChanged();
     for (auto& o : owned) Adopt(std::move(o));
     for (auto* r : roots) roots_.push_back(r);
     {

@@ -94,6 +94,14 @@ public:
     // rebuilt when it moves, and only then.
     uint64_t StructureVersion() const { return structureVersion_; }
     void StructureChanged() { ++structureVersion_; }
+    // The same without switching on or off: what the tree holds and where.
+    // The UI's list of rects moves with this, so a lamp switched on and off
+    // (a car's brake lights) costs the UI no new layout.
+    uint64_t TreeVersion() const { return treeVersion_; }
+    void TreeChanged() {
+        ++treeVersion_;
+        ++structureVersion_;
+    }
     // Every object of the world, depth first in root order.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
 
@@ -219,6 +227,7 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     int callDepth_ = 0;
     uint64_t structureVersion_ = 0;
+    uint64_t treeVersion_ = 0;
 
     Scene activeScene_;
     struct PendingLoad {

@@ -180,6 +180,22 @@ TEST_F(UiLayoutTest, EveryKindOfChangeIsLaidOutOnTheNextFrame) {
     EXPECT_FALSE(ui.LayoutIfChanged(t.world));
 }
 
+// Switching objects on and off (a car's brake lights, a panel shown and hidden)
+// changes no rect: nothing is laid out again for it.
+TEST_F(UiLayoutTest, SwitchingObjectsOnAndOffLaysNothingOut) {
+    SceneObject& lamp = t.world.CreateObject("Lamp");
+    SceneObject& corner = *t.world.FindByPath("/Canvas/Corner");
+    t.Frames(1);
+    for (SceneObject* o : {&lamp, &corner}) {
+        o->SetActive(false);
+        EXPECT_FALSE(ui.LayoutIfChanged(t.world)) << o->Name();
+        o->SetActive(true);
+        EXPECT_FALSE(ui.LayoutIfChanged(t.world)) << o->Name();
+    }
+    t.world.CreateObject("Added", &corner).AddComponent<RectTransform>();
+    EXPECT_TRUE(ui.LayoutIfChanged(t.world));
+}
+
 TEST_F(UiLayoutTest, FillAndEnumsFromTheSceneFile) {
     auto& bar = *t.world.FindByPath("/Canvas/Bar")->GetComponent<Image>();
     EXPECT_TRUE(bar.filled);
