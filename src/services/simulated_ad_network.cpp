@@ -143,9 +143,9 @@ double SimulatedAdNetwork::Uniform() {
     return std::uniform_real_distribution<double>(0, 1)(random_);
 }
 
-void SimulatedAdNetwork::Schedule(double delay, std::function<void()> call, bool closes) {
+void SimulatedAdNetwork::Schedule(double delay, std::function<void()> call, int closesShow) {
     std::lock_guard lock(mutex_);
-    entries_.push_back({clock_ + delay, nextOrder_++, std::move(call), closes});
+    entries_.push_back({clock_ + delay, nextOrder_++, std::move(call), closesShow});
 }
 
 void SimulatedAdNetwork::Advance(double seconds) {
@@ -170,7 +170,7 @@ void SimulatedAdNetwork::WorkerLoop() {
         auto due = std::find_if(entries_.begin(), entries_.end(),
                                 [this](const Entry& e) { return e.at > workerClock_ + 1e-9; });
         for (auto it = entries_.begin(); it != due; ++it) {
-            if (it->closes) closePosted_ = true;
+            if (it->closesShow != 0 && it->closesShow == showSerial_) closePosted_ = true;
             RunOnMainThread(std::move(it->call));
         }
         entries_.erase(entries_.begin(), due);
@@ -237,7 +237,7 @@ void SimulatedAdNetwork::ShowStarted(AdObject& ad) {
                      std::string ignored;
                      FailToPresent("the ad could not be shown", ignored);
                  }),
-                 true);
+                 serial);
         return;
     }
     AdValue value{config_.currency, inv ? inv->value : 0, 0};
@@ -260,7 +260,7 @@ void SimulatedAdNetwork::ShowStarted(AdObject& ad) {
                  std::string ignored;
                  Close(ignored);
              }),
-             true);
+             serial);
 }
 
 bool SimulatedAdNetwork::HoldsFrames() const { return ShowingPresented() && !closePosted_; }
@@ -289,7 +289,7 @@ bool SimulatedAdNetwork::PressClose() {
             std::string ignored;
             if (serial == showSerial_) Close(ignored);
         },
-        true);
+        serial);
     return true;
 }
 

@@ -106,9 +106,11 @@ private:
         double at;
         std::uint64_t order;
         std::function<void()> call;
-        bool closes;
+        int closesShow;  // the show whose close this posts; 0 for none
     };
-    void Schedule(double delay, std::function<void()> call, bool closes = false);
+    // `closesShow` names the show a close belongs to: a close left over from an
+    // earlier show (closed by the player first) does not release the next one.
+    void Schedule(double delay, std::function<void()> call, int closesShow = 0);
     const AdInventory* InventoryOf(const std::string& adUnitId) const;
     double Uniform();
     void WorkerLoop();
@@ -117,7 +119,7 @@ private:
     std::mt19937 random_;
     double clock_ = 0;
     double shownAt_ = 0;
-    int showSerial_ = 0;
+    std::atomic<int> showSerial_{0};  // read by the worker for the closes it posts
     int earnedEvents_ = 0;
     bool closeRequested_ = false;
 

@@ -167,6 +167,34 @@ TEST(SimulatedAdNetworkTest, APersonClosesAnInterstitialAtOnce) {
     EXPECT_FALSE(r.network.HoldsFrames());
 }
 
+// The first ad closed early by the player leaves its own self-close waiting;
+// when that falls due during the next ad, the next ad still holds the game and
+// can still be closed.
+TEST(SimulatedAdNetworkTest, AnEarlierAdsSelfCloseDoesNotReleaseTheNextAd) {
+    Rig r(R"({"displaySeconds": 5, "default": {"latency": 0}})");
+    InterstitialHandle first("first"), second("second");
+    first.LoadAd({});
+    second.LoadAd({});
+    r.Pass();
+    first.Show();
+    r.Pass();
+    ASSERT_TRUE(r.network.PressClose());
+    r.Passes(2);
+    ASSERT_FALSE(r.network.Showing());
+    r.Passes(60);
+    second.Show();
+    r.Pass();
+    // Past the first ad's display time, short of the second's.
+    for (int i = 0; i < 4 * 60; ++i) {
+        r.Pass();
+        ASSERT_TRUE(r.network.HoldsFrames()) << "released after " << i << " passes";
+    }
+    EXPECT_TRUE(r.network.PressClose());
+    r.Passes(2);
+    EXPECT_FALSE(r.network.Showing());
+    EXPECT_FALSE(r.network.HoldsFrames());
+}
+
 TEST(SimulatedAdNetworkTest, TheSameSeedGivesTheSameAnswers) {
     auto run = [] {
         Rig r(
