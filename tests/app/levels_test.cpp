@@ -240,7 +240,7 @@ TEST_F(LevelsTest, ABayThatAsksForAHeadingRefusesACarFacingTheOtherWay) {
     struct Case {
         int level;
         float asked;  // the car's heading the level asks for, degrees
-    } cases[] = {{3, 0}, {4, 0}, {6, 180}, {8, 90}};
+    } cases[] = {{3, 0}, {4, 0}, {6, 135}, {8, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         Play(GameMode::Parking, c.level);

@@ -127,8 +127,12 @@ def angled_row(x, z0, count, skip, yaw, models):
 S = 5.5  # the kerb strip's centre from its street's centre line
 
 # Each level: what the line on screen asks, the start (the car is put there
-# facing +z), the bay (x, z, yaw[, size]), what stands round it, and the route
-# a careful driver takes: points to drive through in order, "B" ones backing up.
+# facing +z), the bay (x, z, yaw[, size]), the heading a car must park with
+# where the level asks for one ("facing": backing in, nosing into an angled
+# bay), what stands round it, and the route a careful driver takes: points to
+# drive through in order, "B" ones backing up. The levels get harder in turn:
+# straight in, turns, backing in, between parked cars, angled bays, garages,
+# and a bay across crossing traffic.
 PARKING_LEVELS = [
     {"objective": "Park in the green bay straight ahead",
      "start": [-90 + S, -60], "bay": [-90 + S, -28, 0],
@@ -154,10 +158,10 @@ PARKING_LEVELS = [
      "start": [190, -130], "bay": [196, -91.5, 45], "lot": [205, -100, 50, 70, "SE"],
      "angled": [196, -100, 5, 2, 45],
      "route": [[190, -115], [190, -99], [192.2, -95.1], [196, -91.5]]},
-    {"objective": "Drive round the island and park facing back",
-     "start": [185, -35], "bay": [205, -28, 180], "facing": 180, "lot": [200, -20, 50, 60, "NE"],
-     "walls": [[200, -20, 6, 24, 0.9]], "parked": [[201.8, -28, 180], [208.2, -28, 180]],
-     "route": [[185, -20], [187, -6], [194, 1], [203, 0], [206, -6], [205, -16], [205, -28]]},
+    {"objective": "Go round the island into the angled bay",
+     "start": [185, -35], "bay": [211, -27.51, 135], "facing": 135, "lot": [200, -20, 50, 60, "NE"],
+     "walls": [[200, -20, 6, 24, 0.9]], "angled": [211, -36, 5, 2, 135],
+     "route": [[185, -20], [187, -6], [194, 1], [203, 0], [205, -6], [205, -12], [205, -20], [207.2, -23.9], [211, -27.51]]},
     {"objective": "Drive into the narrow open garage",
      "start": [197, 110], "bay": [200, 140, 0, [2.6, 5.4]], "lot": [200, 125, 40, 50, "NE"],
      "garages": [200, 140, 2.6, 6.4, 3, 180],
