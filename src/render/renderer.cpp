@@ -81,11 +81,8 @@ void Renderer::Render() {
                            stats_);
     }
     if (toTarget) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.Framebuffer());
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                           GL_LINEAR);
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene_->DrawStretched(sceneTarget_.ColorTexture(), width, height);
     }
 
     ui_->Draw(world_, width, height, stats_);

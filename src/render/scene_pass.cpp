@@ -84,7 +84,7 @@ QualitySettings QualityFor(int level) {
 
 struct ScenePass::LitUniforms {
     GLint model, normalMatrix, viewProjection, color, lightDirection, lightColor, ambient,
-        cameraPosition, fogColor, fogRange, unlit, shadowMatrix, shadowOn;
+        cameraPosition, fogColor, fogRange, unlit, shadowMatrix;
 };
 
 struct ScenePass::Drawn {
@@ -105,19 +105,24 @@ size_t ScenePass::SpecHash::operator()(const ShapeParams& s) const {
 
 ScenePass::ScenePass(TextureLibrary& textures, std::string& error)
     : textures_(textures), effects_(error) {
-    if (!effects_.Ready() || !lit_.Build(LitShader(), GlslDialect::Desktop330, error) ||
+    if (!effects_.Ready() || !litPlain_.Build(LitShader(), GlslDialect::Desktop330, error) ||
+        !litShadowMap_.Build(LitShadowMapShader(), GlslDialect::Desktop330, error) ||
         !sky_.Build(SkyShader(), GlslDialect::Desktop330, error) ||
+        !stretch_.Build(StretchShader(), GlslDialect::Desktop330, error) ||
         !shadow_.Build(ShadowShader(), GlslDialect::Desktop330, error))
         return;
-    litU_ = std::make_unique<LitUniforms>(LitUniforms{
-        lit_.Location("u_model"), lit_.Location("u_normalMatrix"),
-        lit_.Location("u_viewProjection"), lit_.Location("u_color"),
-        lit_.Location("u_lightDirection"), lit_.Location("u_lightColor"),
-        lit_.Location("u_ambient"), lit_.Location("u_cameraPosition"), lit_.Location("u_fogColor"),
-        lit_.Location("u_fogRange"), lit_.Location("u_unlit"), lit_.Location("u_shadowMatrix"),
-        lit_.Location("u_shadowOn")});
-    lit_.Use();
-    gl.Uniform1i(lit_.Location("u_shadowMap"), kShadowMapUnit);
+    auto locate = [](const ShaderProgram& p) {
+        return std::make_unique<LitUniforms>(LitUniforms{
+            p.Location("u_model"), p.Location("u_normalMatrix"), p.Location("u_viewProjection"),
+            p.Location("u_color"), p.Location("u_lightDirection"), p.Location("u_lightColor"),
+            p.Location("u_ambient"), p.Location("u_cameraPosition"), p.Location("u_fogColor"),
+            p.Location("u_fogRange"), p.Location("u_unlit"), p.Location("u_shadowMatrix")});
+    };
+    plainUniforms_ = locate(litPlain_);
+    shadowMapUniforms_ = locate(litShadowMap_);
+    litShadowMap_.Use();
+    gl.Uniform1i(litShadowMap_.Location("u_shadowMap"), kShadowMapUnit);
+    UseLit(false);
     gl.GenVertexArrays(1, &emptyVao_);
     const auto size = static_cast<size_t>(kBlobSize);
     const auto edge = static_cast<float>(kBlobSize);
@@ -138,6 +143,11 @@ ScenePass::~ScenePass() {
 }
 
 void ScenePass::BeginFrame() { batches_.Update(); }
+
+void ScenePass::UseLit(bool shadowMap) {
+    lit_ = shadowMap ? &litShadowMap_ : &litPlain_;
+    litU_ = shadowMap ? shadowMapUniforms_.get() : plainUniforms_.get();
+}
 
 void ScenePass::Clear() {
     batches_.Clear();
@@ -170,6 +180,19 @@ void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& hor
     gl.BindVertexArray(emptyVao_);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     gl.DepthMask(GL_TRUE);
+}
+
+void ScenePass::DrawStretched(GLuint picture, int width, int height) {
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_CULL_FACE);
+    stretch_.Use();
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, picture);
+    gl.BindVertexArray(emptyVao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void ScenePass::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
@@ -238,7 +261,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         fogStart = std::min(env->fogStart, fogEnd * 0.6f);
     }
 
-    lit_.Use();
+    UseLit(shadowMap);
+    lit_->Use();
     gl.ActiveTexture(GL_TEXTURE0);
     gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, viewProjection.m);
     gl.Uniform3f(litU_->lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
@@ -249,7 +273,6 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     Color fog = env ? env->fogColor : Color{};
     gl.Uniform3f(litU_->fogColor, fog.r, fog.g, fog.b);
     gl.Uniform2f(litU_->fogRange, fogStart, fogEnd);
-    gl.Uniform1f(litU_->shadowOn, shadowMap ? 1.0f : 0.0f);
     if (shadowMap) {
         Matrix4x4 toMap = shadowMap_.TextureMatrix();
         gl.UniformMatrix4fv(litU_->shadowMatrix, 1, GL_FALSE, toMap.m);
@@ -306,16 +329,16 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         gl.Uniform3f(sky_.Location("u_sun"), sun.x, sun.y, sun.z);
         DrawSky(camera, env->skyTopColor, env->skyHorizonColor, env->groundColor);
         ++stats.drawCalls;
-        lit_.Use();
+        lit_->Use();
     }
 
     if (!camera.orthographic) {  // the minimap shows no marks or smoke
         effects_.DrawSkidMarks(viewProjection, stats);
-        lit_.Use();
+        lit_->Use();
     }
     if (quality.shadows == ShadowKind::Planar && !camera.orthographic) {
         DrawShadows(viewProjection, lightDirection, {frustum, eye, reach}, stats);
-        lit_.Use();
+        lit_->Use();
     } else if (quality.shadows == ShadowKind::Blob && !camera.orthographic) {
         DrawBlobShadows({frustum, eye, reach}, stats);
     }

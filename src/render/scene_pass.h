@@ -37,6 +37,10 @@ public:
     // Draws `camera` into `pixelRect` of the bound framebuffer.
     void DrawCamera(const Camera& camera, Rect pixelRect, const QualitySettings& quality,
                     FrameStats& stats);
+    // Covers the bound framebuffer's `width` x `height` with `picture`, filtered
+    // (the 3D view drawn at the render scale). A textured triangle costs the
+    // software driver less than a filtered blit.
+    void DrawStretched(GLuint picture, int width, int height);
     // Drops the batches and cached meshes (the scene is going away).
     void Clear();
     size_t StaticBatchCount() const { return batches_.BatchCount(); }
@@ -67,9 +71,14 @@ private:
     void DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, Color color,
                   const std::string& texture, bool unlit, FrameStats& stats);
 
+    // The lit program of this camera: with the shadow map's look-up or without.
+    void UseLit(bool shadowMap);
+
     TextureLibrary& textures_;
-    ShaderProgram lit_, sky_, shadow_;
-    std::unique_ptr<LitUniforms> litU_;
+    ShaderProgram litPlain_, litShadowMap_, sky_, stretch_, shadow_;
+    std::unique_ptr<LitUniforms> plainUniforms_, shadowMapUniforms_;
+    const ShaderProgram* lit_ = nullptr;
+    const LitUniforms* litU_ = nullptr;
     GLuint emptyVao_ = 0;
     ShadowMap shadowMap_;
     EffectsPass effects_;

@@ -17,9 +17,18 @@ out vec3 v_normal;
 out vec4 v_color;
 out vec2 v_uv;
 out vec3 v_world;
+#ifdef SHADOW_MAP
+// The sun's view is orthographic, so the map's coordinates vary linearly over a
+// face and the vertices can work them out for the pixels.
+uniform mat4 u_shadowMatrix;
+out vec3 v_shadow;
+#endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
+#ifdef SHADOW_MAP
+    v_shadow = (u_shadowMatrix * world).xyz;
+#endif
     v_normal = u_normalMatrix * a_normal;
     v_color = a_color;
     v_uv = a_uv;
@@ -41,15 +50,15 @@ uniform vec3 u_cameraPosition;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 uniform float u_unlit;
-uniform sampler2DShadow u_shadowMap;
-uniform mat4 u_shadowMatrix;
-uniform float u_shadowOn;
 layout(location = 0) out vec4 fragColor;
+#ifdef SHADOW_MAP
+in vec3 v_shadow;
+uniform sampler2DShadow u_shadowMap;
 // How much of the sun reaches this point by the shadow map, fading out
 // towards the edge of the square it covers.
 float Sunlight(float facing) {
-    if (u_shadowOn < 0.5 || facing <= 0.0) return 1.0;
-    vec3 c = (u_shadowMatrix * vec4(v_world, 1.0)).xyz;
+    if (facing <= 0.0) return 1.0;
+    vec3 c = v_shadow;
     vec2 edge = min(c.xy, 1.0 - c.xy);
     float fade = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
     if (fade <= 0.0 || c.z >= 1.0) return 1.0;
@@ -59,6 +68,9 @@ float Sunlight(float facing) {
     // The sky still lights what the sun misses, so a shadow is never black.
     return mix(1.0, 0.3 + 0.7 * lit, fade);
 }
+#else
+float Sunlight(float facing) { return 1.0; }
+#endif
 void main() {
     // Pictures are stored top row first; a face's v runs upwards.
     vec4 albedo = u_color * v_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
@@ -104,6 +116,26 @@ void main() {
     float toSun = max(dot(ray, u_sun), 0.0) * step(0.0, h);
     c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9994, 0.9997, toSun) + 0.25 * pow(toSun, 12.0));
     fragColor = vec4(min(c, vec3(1.0)), 1.0);
+}
+)";
+
+// A picture over the whole viewport, filtered by its sampler: the 3D view drawn
+// at a lower resolution, stretched over the screen.
+constexpr std::string_view kStretchVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kStretchFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(u_texture, v_uv);
 }
 )";
 
@@ -218,12 +250,16 @@ void main() {
 }
 )";
 
-const ShaderSources kLit{"lit", kLitVertex, kLitFragment};
-const ShaderSources kEffects{"effects", kEffectsVertex, kEffectsFragment};
-const ShaderSources kSky{"sky", kSkyVertex, kSkyFragment};
-const ShaderSources kUi{"ui", kUiVertex, kUiFragment};
-const ShaderSources kShadow{"shadow", kShadowVertex, kShadowFragment};
-const ShaderSources* const kAll[] = {&kLit, &kSky, &kUi, &kShadow, &kEffects, nullptr};
+const ShaderSources kLit{"lit", kLitVertex, kLitFragment, ""};
+const ShaderSources kLitShadowMap{"lit with shadow map", kLitVertex, kLitFragment,
+                                  "#define SHADOW_MAP\n"};
+const ShaderSources kEffects{"effects", kEffectsVertex, kEffectsFragment, ""};
+const ShaderSources kSky{"sky", kSkyVertex, kSkyFragment, ""};
+const ShaderSources kStretch{"stretch", kStretchVertex, kStretchFragment, ""};
+const ShaderSources kUi{"ui", kUiVertex, kUiFragment, ""};
+const ShaderSources kShadow{"shadow", kShadowVertex, kShadowFragment, ""};
+const ShaderSources* const kAll[] = {&kLit, &kLitShadowMap, &kSky,     &kStretch,
+                                     &kUi,  &kShadow,       &kEffects, nullptr};
 
 GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
     GLuint s = gl.CreateShader(stage);
@@ -248,18 +284,20 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 }  // namespace
 
 const ShaderSources& LitShader() { return kLit; }
+const ShaderSources& LitShadowMapShader() { return kLitShadowMap; }
 const ShaderSources& SkyShader() { return kSky; }
+const ShaderSources& StretchShader() { return kStretch; }
 const ShaderSources& UiShader() { return kUi; }
 const ShaderSources& ShadowShader() { return kShadow; }
 const ShaderSources& EffectsShader() { return kEffects; }
 const ShaderSources* const* AllShaders() { return kAll; }
 
-std::string WithHeader(std::string_view body, GlslDialect dialect) {
+std::string WithHeader(std::string_view body, GlslDialect dialect, std::string_view defines) {
     std::string header = dialect == GlslDialect::Desktop330
                              ? "#version 330 core\n"
                              : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                "precision highp sampler2DShadow;\n";
-    return header + std::string(body);
+    return header + std::string(defines) + std::string(body);
 }
 
 ShaderProgram::~ShaderProgram() {
@@ -267,12 +305,14 @@ ShaderProgram::~ShaderProgram() {
 }
 
 bool ShaderProgram::Build(const ShaderSources& sources, GlslDialect dialect, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, WithHeader(sources.vertex, dialect), error);
+    GLuint vs =
+        Compile(GL_VERTEX_SHADER, WithHeader(sources.vertex, dialect, sources.defines), error);
     if (!vs) {
         error = std::string(sources.name) + " " + error;
         return false;
     }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithHeader(sources.fragment, dialect), error);
+    GLuint fs =
+        Compile(GL_FRAGMENT_SHADER, WithHeader(sources.fragment, dialect, sources.defines), error);
     if (!fs) {
         gl.DeleteShader(vs);
         error = std::string(sources.name) + " " + error;

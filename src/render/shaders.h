@@ -16,18 +16,22 @@ struct ShaderSources {
     const char* name;
     std::string_view vertex;
     std::string_view fragment;
+    std::string_view defines;  // lines after the header: a variant of the same sources
 };
 
-// Lit, fogged geometry; the sky gradient; user interface quads; flat shadows;
-// particles and skid marks.
+// Lit, fogged geometry (and the same shaded by the sun's shadow map); the sky
+// gradient; a picture stretched over the viewport; user interface quads; flat
+// shadows; particles and skid marks.
 const ShaderSources& LitShader();
+const ShaderSources& LitShadowMapShader();
 const ShaderSources& SkyShader();
+const ShaderSources& StretchShader();
 const ShaderSources& UiShader();
 const ShaderSources& ShadowShader();
 const ShaderSources& EffectsShader();
 const ShaderSources* const* AllShaders();  // null-terminated
 
-std::string WithHeader(std::string_view body, GlslDialect dialect);
+std::string WithHeader(std::string_view body, GlslDialect dialect, std::string_view defines = {});
 
 // A compiled and linked program. Uniform locations are looked up by name once.
 class ShaderProgram {
