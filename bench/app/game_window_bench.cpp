@@ -1,7 +1,11 @@
 // Windowed frames of the gameplay scene at 1280x720 on SDL's offscreen driver
 // (software GL here), glFinish after each so the time is the GPU's too, one run
 // per quality level: the median and the 99th percentile of single frames.
+// "cpu_ms" is the CPU time of the whole process a frame, the software driver's
+// threads included: on a shared machine it tells the work done apart from the
+// time spent waiting for a core.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -10,6 +14,12 @@
 namespace curbside {
 namespace {
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void RunWindowed(benchmark::State& state, GameScene& game) {
     if (!game.Error().empty()) {
         state.SkipWithError(game.Error().c_str());
@@ -17,6 +27,7 @@ void RunWindowed(benchmark::State& state, GameScene& game) {
     }
     std::vector<double> frames;
     const int layerDrawsBefore = game.TheRenderer()->MapLayerDraws();
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         game.Frame();
@@ -26,6 +37,7 @@ void RunWindowed(benchmark::State& state, GameScene& game) {
     }
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(frames.size());
     state.counters["draw_calls"] = game.TheRenderer()->LastFrame().drawCalls;
     // Times the minimap's still city was drawn again while the car drove: 0 when it is kept.
     state.counters["map_redraws"] = game.TheRenderer()->MapLayerDraws() - layerDrawsBefore;
@@ -41,7 +53,9 @@ BENCHMARK(BM_GameplayFrameWindowed)
 
 // Levels beside parking level 0: the one with the most draw calls (parking 2,
 // at a city crossing), the busiest car park (parking 9, with crossing
-// traffic) and the longest stunt track with its hazards (stunt 9).
+// traffic) and the longest stunt track with its hazards (stunt 9). Parking 2
+// is the heaviest of all levels (the most draws and the most work a frame), so
+// it runs at every quality.
 // range(0): the quality, range(1): the mode (1 parking, 3 stunt), range(2): the level.
 void BM_LevelFrameWindowed(benchmark::State& state) {
     GameScene game(static_cast<int>(state.range(0)), static_cast<GameMode>(state.range(1)),
@@ -49,7 +63,8 @@ void BM_LevelFrameWindowed(benchmark::State& state) {
     RunWindowed(state, game);
 }
 BENCHMARK(BM_LevelFrameWindowed)
-    ->ArgsProduct({{0, 3}, {1}, {2, 9}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}, {2}})
+    ->ArgsProduct({{0, 3}, {1}, {9}})
     ->ArgsProduct({{0, 3}, {3}, {9}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
