@@ -13,6 +13,7 @@
 #include "engine/input_state.h"
 #include "platform/driving_controls.h"
 #include "platform/minimap.h"
+#include "platform/screen.h"
 #include "platform/traffic.h"
 #include "platform/ui.h"
 
@@ -137,6 +138,20 @@ TEST_F(GameSceneTest, FlatOutInFreeRoamTheCarStaysInTheWorld) {
     InputState::Instance().SetNamed("nitro", 0);
     EXPECT_GT(furthest, 600) << "the car never reached the edge";
     EXPECT_GT(Car().Position().y, -1) << "the car fell off the world at z " << furthest;
+}
+
+// The splash screen's name and tagline stand below the band the top banner
+// covers (the menu keeps its title below the same band), not under it.
+TEST_F(GameSceneTest, TheSplashTitleStandsBelowTheTopBanner) {
+    ASSERT_TRUE(t.world.LoadSceneNow("Splash"));
+    t.Frames(1);
+    const float band = 110.0f * static_cast<float>(Screen::Height()) / 1080.0f;
+    for (const char* text : {"/SplashArt/Canvas/Title", "/SplashArt/Canvas/Tagline"}) {
+        SCOPED_TRACE(text);
+        const Rect r = Find(text).GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_LE(r.y + r.height, static_cast<float>(Screen::Height()) - band);
+        EXPECT_GT(r.y, 0);
+    }
 }
 
 // Only the chosen car is in play: the scene's first car, which stands at the
