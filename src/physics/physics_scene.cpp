@@ -28,6 +28,33 @@ struct InstalledPhysics {
 
 btTransform Pose(Vector3 p, Quaternion q) { return btTransform(ToBt(q.Normalized()), ToBt(p)); }
 
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
+}
+
+// Bullet's world, whose pass over the broadphase boxes before each step leaves
+// out a kinematic body that MovePose already placed, box and all, where it still
+// stands: the box would come out the same, and the traffic places every car each
+// tick. A body put anywhere by other means (Bullet alone, a teleport) is done as
+// Bullet does it. Each placement is taken up by the next pass, once.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (Party* p = PhysicsScene::PartyOf(o); p && p->isBody) {
+                auto& b = static_cast<BodyRecord&>(*p);
+                const bool placed = b.boxPlaced && SamePose(b.boxPose, o->getWorldTransform());
+                b.boxPlaced = false;
+                if (placed) continue;
+            }
+            updateSingleAabb(o);
+        }
+    }
+};
+
 // A collider's world pose: the object's rotation about its centre point.
 btTransform ColliderPose(const Collider& c) {
     const SceneObject& o = c.Owner();
@@ -138,8 +165,8 @@ void PhysicsScene::CreateWorld() {
     broadphase_ = std::make_unique<SceneBroadphase>();
     restingStale_ = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), config_.get());
+    dynamics_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                               config_.get());
     dynamics_->setGravity(btVector3(0, Physics::kGravity, 0));
     // Moved static geometry updates its own bounds; the rest is left alone while it rests.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -197,6 +224,7 @@ void PhysicsScene::Enable(Collider& c) {
     r->ref = Ref<Collider>(&c);
     c.record_ = r.get();
     colliders_.push_back(std::move(r));
+    followersStale_ = true;
     attachmentsDirty_ = true;
     MarkDirty();
 }
@@ -215,6 +243,7 @@ void PhysicsScene::Disable(Collider& c) {
     Retire(*r);
     c.record_ = nullptr;
     EraseRecord(colliders_, r);
+    followersStale_ = true;
     MarkDirty();
 }
 
@@ -242,6 +271,7 @@ void PhysicsScene::Disable(Rigidbody& rb) {
     for (auto& c : colliders_)
         if (c->body == r) {
             c->body = nullptr;
+            followersStale_ = true;
             c->dirty = true;
         }
     if (r->compound) retiredCompounds_.push_back(std::move(r->compound));
@@ -300,6 +330,8 @@ void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation
     rb.Owner().SetPoseFromSimulation(position, rotation);
     r->body->setWorldTransform(BodyPose(*r));
     dynamics_->updateSingleAabb(r->body.get());
+    r->boxPlaced = true;
+    r->boxPose = r->body->getWorldTransform();
 }
 
 void PhysicsScene::Moved(Collider& c) {
@@ -360,6 +392,7 @@ void PhysicsScene::RecomputeAttachments() {
         if (c->body) c->body->dirty = true;
         if (found) found->dirty = true;
         c->body = found;
+        followersStale_ = true;
         c->dirty = true;
     }
 }
@@ -373,6 +406,7 @@ void PhysicsScene::RemoveStandalone(ColliderRecord& c) {
     if (!c.object) return;
     if (dynamics_) dynamics_->removeCollisionObject(c.object.get());
     c.object.reset();
+    followersStale_ = true;
 }
 
 void PhysicsScene::BuildCollider(ColliderRecord& c) {
@@ -413,9 +447,11 @@ void PhysicsScene::BuildCollider(ColliderRecord& c) {
     o->setUserPointer(static_cast<Party*>(&c));
     dynamics_->addCollisionObject(o.get(), group, detail::MaskOf(group));
     c.object = std::move(o);
+    followersStale_ = true;
 }
 
 void PhysicsScene::BuildBody(BodyRecord& b) {
+    b.boxPlaced = false;
     Rigidbody& rb = *b.rigidbody;
     btVector3 linear = ToBt(rb.velocity_), angular = ToBt(rb.angularVelocity_);
     if (b.inWorld) {
@@ -517,6 +553,7 @@ void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
     dynamics_->removeRigidBody(b.body.get());
     b.inWorld = false;
+    b.boxPlaced = false;
     restingStale_ = true;
 }
 
@@ -563,8 +600,13 @@ void PhysicsScene::Sync() {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsScene::FollowBodies() {
-    for (auto& c : colliders_)
-        if (c->object && c->body) c->object->setWorldTransform(ColliderPose(*c->collider));
+    if (followersStale_) {
+        followersStale_ = false;
+        followers_.clear();
+        for (auto& c : colliders_)
+            if (c->object && c->body) followers_.push_back(c.get());
+    }
+    for (ColliderRecord* c : followers_) c->object->setWorldTransform(ColliderPose(*c->collider));
 }
 
 void PhysicsScene::CheckTriggerFlags() {

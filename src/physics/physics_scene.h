@@ -76,6 +76,11 @@ struct BodyRecord : Party {
     bool kinematic = false;
     bool freeze = false;
     bool gravity = true;
+    // A kinematic body placed by MovePose has its broadphase box brought up to
+    // date there, at this pose; the step's own pass over the boxes leaves it
+    // out while the body still stands so (see SteppedWorld).
+    bool boxPlaced = false;
+    btTransform boxPose;
 };
 
 struct VehicleRecord {
@@ -177,6 +182,10 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
     std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
+    // The volumes that follow a body (a collider of its own object and a body),
+    // listed again after any collider record, its object or its body changes.
+    std::vector<detail::ColliderRecord*> followers_;
+    bool followersStale_ = true;
     std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;
     std::vector<std::unique_ptr<detail::VehicleRecord>> vehicles_;
     // Shapes and bodies taken out of use, freed once nothing can refer to them.

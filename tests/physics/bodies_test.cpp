@@ -107,6 +107,32 @@ TEST_F(BodiesTest, KinematicMovePushesDynamicBodies) {
     EXPECT_NEAR(pusher.Velocity().x, 2.5f, 0.1f);  // 5 cm a step
 }
 
+// The step's pass over the broadphase boxes leaves out a body MovePose already
+// placed; every box must still stand where its body is after each step, also
+// when the body's pose was set in Bullet straight after MovePose.
+TEST_F(BodiesTest, BroadphaseBoxesStandWhereTheBodiesAreAfterEachStep) {
+    Ground();
+    Rigidbody& mover = Cube("Mover", {0, 0.5f, 0});
+    mover.SetKinematic(true);
+    Ticks(1);
+    btRigidBody* body = PhysicsScene::BuiltBody(mover);
+    ASSERT_TRUE(body);
+    for (int i = 0; i < 12; ++i) {
+        const float x = 0.3f * static_cast<float>(i);
+        mover.MovePose({x, 0.5f, 0}, Quaternion::Identity());
+        if (i % 3 == 1)
+            body->getWorldTransform().getOrigin().setX(x + 5);  // as Bullet alone is fed
+        Ticks(1);
+        btVector3 lo, hi;
+        body->getCollisionShape()->getAabb(body->getWorldTransform(), lo, hi);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+        EXPECT_EQ(proxy->m_aabbMin, lo - threshold) << "tick " << i;
+        EXPECT_EQ(proxy->m_aabbMax, hi + threshold) << "tick " << i;
+    }
+}
+
 TEST_F(BodiesTest, FrozenRotationStaysUprightWhenHitOffCentre) {
     Ground();
     for (bool freeze : {false, true}) {
