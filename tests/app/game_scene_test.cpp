@@ -154,6 +154,39 @@ TEST_F(GameSceneTest, TheSplashTitleStandsBelowTheTopBanner) {
     }
 }
 
+// On a phone's wide screen as on a 16:9 one, no driving control of any layout
+// lies under the minimap, the pause button or the panels at the top.
+TEST_F(GameSceneTest, DrivingControlsStayClearOfTheTopPanelsOnWideScreens) {
+    Play(GameMode::FreeRoam);
+    const std::pair<void (GameManager::*)(), const char*> layouts[] = {
+        {&GameManager::Buttons, "Buttons"},
+        {&GameManager::Gyro, "Tilt"},
+        {&GameManager::Steering, "Wheel"}};
+    auto overlap = [](Rect a, Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    for (auto [width, height] : {std::pair{1280, 720}, {2340, 1080}, {2400, 1080}}) {
+        Screen::SetSize(width, height);
+        for (auto [choose, layout] : layouts) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + layout);
+            (GameManager::instance.Get().*choose)();
+            t.Frames(1);
+            for (auto& control : Find(std::string("/Canvas/Hud/Driving/") + layout).Children()) {
+                if (!control->ActiveSelf() || !control->GetComponent<Image>()) continue;
+                const Rect c = control->GetComponent<RectTransform>()->ScreenRect();
+                for (const char* panel :
+                     {"/Canvas/Hud/MiniMapView", "/Canvas/Hud/PauseButton", "/Canvas/Hud/CashPanel",
+                      "/Canvas/Hud/XPPanel", "/Canvas/Hud/SpeedPanel"})
+                    EXPECT_FALSE(
+                        overlap(c, Find(panel).GetComponent<RectTransform>()->ScreenRect()))
+                        << control->Name() << " under " << panel;
+            }
+        }
+    }
+    Screen::SetSize(1920, 1080);
+}
+
 // Only the chosen car is in play: the scene's first car, which stands at the
 // free-roam start, is not left idling in the city while another car plays a
 // mission.

@@ -288,4 +288,6 @@ def canvas():
               children=[guide(), driving()] + top_left() + [minimap(), nitro()] + centre_top() + unused +
               [flash, pause(), layout_editor(HUD + "/LayoutEditor", "/Controls:TouchLayouts", HUD + "/Pause")] +
               results() + [cover])
-    return obj("Canvas", comps=[comp("Canvas")], children=[hud])
+    # Scaled by the screen's height: a phone wider than 16:9 spreads the play
+    # screen sideways instead of growing it until the minimap covers the NOS button.
+    return obj("Canvas", comps=[comp("Canvas", matchWidthOrHeight=1)], children=[hud])
