@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/gl_api.h"
+#include "render/ui_batch.h"
 
 namespace curbside {
 namespace {
@@ -19,99 +19,100 @@ constexpr Rgb kRoad{0.22f, 0.23f, 0.26f};
 // The house ads' car paints, one per variant.
 constexpr Rgb kPaints[] = {{0.86f, 0.16f, 0.14f}, {0.12f, 0.45f, 0.85f}, {0.15f, 0.70f, 0.32f}};
 
-void Fill(int x, int y, int w, int h, Rgb c) {
+void Fill(UiBatch& b, int x, int y, int w, int h, Rgb c) {
     if (w <= 0 || h <= 0) return;
-    gl.Scissor(x, y, w, h);
-    gl.ClearColor(c.r, c.g, c.b, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
+    b.AddFlat({static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+               static_cast<float>(h)},
+              {c.r, c.g, c.b, 1});
 }
 
 // A side view of one of the game's cars inside the box.
-void Car(int x, int y, int w, int h, Rgb paint) {
+void Car(UiBatch& b, int x, int y, int w, int h, Rgb paint) {
     int body = h * 2 / 5;
-    Fill(x, y + h / 5, w, body, paint);
-    Fill(x + w / 4, y + h / 5 + body, w / 2, h / 4, paint);
-    Fill(x + w / 4 + w / 20, y + h / 5 + body + h / 25, w / 2 - w / 10, h / 4 - h / 12,
+    Fill(b, x, y + h / 5, w, body, paint);
+    Fill(b, x + w / 4, y + h / 5 + body, w / 2, h / 4, paint);
+    Fill(b, x + w / 4 + w / 20, y + h / 5 + body + h / 25, w / 2 - w / 10, h / 4 - h / 12,
          {0.65f, 0.82f, 0.95f});
     int wheel = h * 2 / 5;
-    Fill(x + w / 8, y, wheel, wheel, kInk);
-    Fill(x + w - w / 8 - wheel, y, wheel, wheel, kInk);
+    Fill(b, x + w / 8, y, wheel, wheel, kInk);
+    Fill(b, x + w - w / 8 - wheel, y, wheel, wheel, kInk);
 }
 
 // A digit 0-9 in seven segments.
-void Digit(int digit, int x, int y, int size, Rgb c) {
+void Digit(UiBatch& b, int digit, int x, int y, int size, Rgb c) {
     static constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                                     0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     unsigned s = kSegments[std::clamp(digit, 0, 9)];
     int w = size / 2, t = std::max(2, size / 10);
-    if (s & 0x01) Fill(x, y + size - t, w, t, c);                 // top
-    if (s & 0x02) Fill(x + w - t, y + size / 2, t, size / 2, c);  // upper right
-    if (s & 0x04) Fill(x + w - t, y, t, size / 2, c);             // lower right
-    if (s & 0x08) Fill(x, y, w, t, c);                            // bottom
-    if (s & 0x10) Fill(x, y, t, size / 2, c);                     // lower left
-    if (s & 0x20) Fill(x, y + size / 2, t, size / 2, c);          // upper left
-    if (s & 0x40) Fill(x, y + size / 2 - t / 2, w, t, c);         // middle
+    if (s & 0x01) Fill(b, x, y + size - t, w, t, c);                 // top
+    if (s & 0x02) Fill(b, x + w - t, y + size / 2, t, size / 2, c);  // upper right
+    if (s & 0x04) Fill(b, x + w - t, y, t, size / 2, c);             // lower right
+    if (s & 0x08) Fill(b, x, y, w, t, c);                            // bottom
+    if (s & 0x10) Fill(b, x, y, t, size / 2, c);                     // lower left
+    if (s & 0x20) Fill(b, x, y + size / 2, t, size / 2, c);          // upper left
+    if (s & 0x40) Fill(b, x, y + size / 2 - t / 2, w, t, c);         // middle
 }
 
-void CloseControl(int sw, int sh) {
+void CloseControl(UiBatch& b, int sw, int sh) {
     AdRect r = AdCloseControl(sw, sh);
-    Fill(r.x, r.y, r.width, r.height, kWhite);
+    Fill(b, r.x, r.y, r.width, r.height, kWhite);
     // A cross of small steps along both diagonals.
     int steps = 8, cell = r.width / (steps + 2);
     for (int i = 0; i < steps; ++i) {
-        Fill(r.x + cell * (i + 1), r.y + cell * (i + 1), cell, cell, kInk);
-        Fill(r.x + cell * (i + 1), r.y + r.height - cell * (i + 2), cell, cell, kInk);
+        Fill(b, r.x + cell * (i + 1), r.y + cell * (i + 1), cell, cell, kInk);
+        Fill(b, r.x + cell * (i + 1), r.y + r.height - cell * (i + 2), cell, cell, kInk);
     }
 }
 
-void Banner(const AdPicture& p, int x, int y) {
+void Banner(UiBatch& b, const AdPicture& p, int x, int y) {
     Rgb paint = kPaints[p.variant % 3];
-    Fill(x, y, p.width, p.height, kInk);
-    Fill(x + 2, y + 2, p.width - 4, p.height - 4, kAmber);
+    Fill(b, x, y, p.width, p.height, kInk);
+    Fill(b, x + 2, y + 2, p.width - 4, p.height - 4, kAmber);
     // One of the game's cars, as wide as a third of the strip or most of the rectangle.
     bool strip = p.width > p.height * 3;
     int carW = strip ? std::min(p.height * 2, p.width / 3) : p.width * 3 / 5;
     int carH = carW / 2;
     int carX = strip ? x + p.height / 4 : x + (p.width - carW) / 2;
     int carY = strip ? y + (p.height - carH) / 2 : y + p.height / 8;
-    Car(carX, carY, carW, carH, paint);
+    Car(b, carX, carY, carW, carH, paint);
     if (!strip) {
         // The three modes as tiles above the car.
         const Rgb tiles[] = {{0.20f, 0.60f, 0.90f}, {0.95f, 0.45f, 0.15f}, {0.85f, 0.20f, 0.45f}};
         int tw = p.width / 4, th = p.height / 6;
         for (int i = 0; i < 3; ++i)
-            Fill(x + p.width / 16 + i * (tw + p.width / 16), y + p.height * 5 / 8, tw, th,
+            Fill(b, x + p.width / 16 + i * (tw + p.width / 16), y + p.height * 5 / 8, tw, th,
                  tiles[i]);
     }
     // The small mark in the corner that every ad carries.
     int mark = std::max(6, std::min(p.height / 3, 20));
-    Fill(x + p.width - mark * 2 - 4, y + p.height - mark - 4, mark * 2, mark, kInk);
+    Fill(b, x + p.width - mark * 2 - 4, y + p.height - mark - 4, mark * 2, mark, kInk);
 }
 
-void FullScreen(const AdPicture& p, int sw, int sh) {
+void FullScreen(UiBatch& b, const AdPicture& p, int sw, int sh) {
     Rgb paint = kPaints[p.variant % 3];
-    Fill(0, 0, sw, sh, p.kind == AdPicture::Kind::AppOpen ? Rgb{0.10f, 0.16f, 0.30f} : kInk);
+    Fill(b, 0, 0, sw, sh, p.kind == AdPicture::Kind::AppOpen ? Rgb{0.10f, 0.16f, 0.30f} : kInk);
     // The road and a big car of the game.
-    Fill(0, sh / 6, sw, sh / 8, kRoad);
-    Car(sw / 4, sh / 6 + sh / 16, sw / 2, sh / 3, paint);
+    Fill(b, 0, sh / 6, sw, sh / 8, kRoad);
+    Car(b, sw / 4, sh / 6 + sh / 16, sw / 2, sh / 3, paint);
     if (p.kind == AdPicture::Kind::AppOpen) {
         // The three modes as tiles: parking, stunt ramps, drag race.
         const Rgb tiles[] = {{0.20f, 0.60f, 0.90f}, {0.95f, 0.45f, 0.15f}, {0.85f, 0.20f, 0.45f}};
         int tw = sw / 5, th = sh / 8;
         for (int i = 0; i < 3; ++i)
-            Fill(sw / 10 + i * (tw + sw / 20), sh * 3 / 4, tw, th, tiles[i]);
+            Fill(b, sw / 10 + i * (tw + sw / 20), sh * 3 / 4, tw, th, tiles[i]);
     }
     if (p.kind == AdPicture::Kind::Rewarded) {
         int barW = sw * 3 / 5, barX = (sw - barW) / 2, barY = sh * 3 / 4, barH = sh / 30;
-        Fill(barX, barY, barW, barH, kWhite);
+        Fill(b, barX, barY, barW, barH, kWhite);
         double total = std::max(p.countdown, 0.0);
         int left = static_cast<int>(std::ceil(total));
         // The bar empties as the count-down runs; the digit says the seconds left.
         int filled = static_cast<int>(barW * std::clamp(total / 5.0, 0.0, 1.0));
-        Fill(barX, barY, filled, barH, kAmber);
-        if (left > 0) Digit(std::min(left, 9), sw / 2 - sh / 20, barY + barH * 2, sh / 10, kAmber);
+        Fill(b, barX, barY, filled, barH, kAmber);
+        if (left > 0)
+            Digit(b, std::min(left, 9), sw / 2 - sh / 20, barY + barH * 2, sh / 10, kAmber);
     }
-    if (p.closeable) CloseControl(sw, sh);
+    if (p.closeable) CloseControl(b, sw, sh);
 }
 
 }  // namespace
@@ -122,25 +123,20 @@ AdRect AdCloseControl(int screenWidth, int screenHeight) {
     return {screenWidth - size - margin, screenHeight - size - margin, size, size};
 }
 
-void DrawAdPictures(const std::vector<AdPicture>& pictures, int sw, int sh) {
-    if (pictures.empty()) return;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.Viewport(0, 0, sw, sh);
-    gl.Enable(GL_SCISSOR_TEST);
+void AddAdPictures(const std::vector<AdPicture>& pictures, int sw, int sh, UiBatch& b) {
     for (const AdPicture& p : pictures) {
         switch (p.kind) {
             case AdPicture::Kind::TopBanner:
-                Banner(p, (sw - p.width) / 2, sh - p.height);
+                Banner(b, p, (sw - p.width) / 2, sh - p.height);
                 break;
             case AdPicture::Kind::BigBanner:
-                Banner(p, 0, 0);
+                Banner(b, p, 0, 0);
                 break;
             default:
-                FullScreen(p, sw, sh);
+                FullScreen(b, p, sw, sh);
                 break;
         }
     }
-    gl.Disable(GL_SCISSOR_TEST);
 }
 
 }  // namespace curbside

@@ -2,8 +2,8 @@
 // banner strip, the 300 x 250 banner in the bottom-left corner, and a
 // full-screen interstitial, rewarded video (a count-down bar and digit, then a
 // close control) or app-open house ad of the game itself (one of its cars and
-// its three modes). Flat rectangles only, drawn as scissored clears, so the
-// pass needs no shader of its own. Positions are pixels from the bottom-left.
+// its three modes). Flat rectangles only, added to the interface's batch so
+// they cost no draws of their own. Positions are pixels from the bottom-left.
 #pragma once
 
 #include <functional>
@@ -30,7 +30,10 @@ struct AdRect {
 };
 AdRect AdCloseControl(int screenWidth, int screenHeight);
 
-// Draws `pictures` in order into the bound framebuffer.
-void DrawAdPictures(const std::vector<AdPicture>& pictures, int screenWidth, int screenHeight);
+class UiBatch;
+
+// Adds `pictures`, in order, to the batch.
+void AddAdPictures(const std::vector<AdPicture>& pictures, int screenWidth, int screenHeight,
+                   UiBatch& batch);
 
 }  // namespace curbside

@@ -15,7 +15,7 @@ namespace curbside {
 #define CURBSIDE_GL_FUNCTIONS(X) \
     X(ActiveTexture) X(AttachShader) X(BindBuffer) X(BindFramebuffer) \
     X(BindRenderbuffer) X(BindTexture) X(BindVertexArray) X(BlendFuncSeparate) \
-    X(BlitFramebuffer) X(BufferData) X(CheckFramebufferStatus) X(Clear) \
+    X(BlitFramebuffer) X(BufferData) X(BufferSubData) X(CheckFramebufferStatus) X(Clear) \
     X(ClearColor) X(ColorMask) X(CompileShader) X(CreateProgram) X(CreateShader) \
     X(CullFace) X(DeleteBuffers) X(DeleteFramebuffers) X(DeleteProgram) \
     X(DeleteRenderbuffers) X(DeleteShader) X(DeleteTextures) X(DeleteVertexArrays) \
@@ -26,7 +26,7 @@ namespace curbside {
     X(DrawBuffers) X(GetIntegerv) X(GetProgramInfoLog) X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) \
     X(GetUniformLocation) X(LinkProgram) X(PixelStorei) X(PolygonOffset) X(ReadBuffer) X(ReadPixels) \
     X(RenderbufferStorage) X(Scissor) X(ShaderSource) X(StencilFunc) X(StencilMask) \
-    X(StencilOp) X(TexImage2D) X(TexParameteri) X(Uniform1f) X(Uniform1i) \
+    X(StencilOp) X(TexImage2D) X(TexParameteri) X(TexSubImage2D) X(Uniform1f) X(Uniform1i) \
     X(Uniform2f) X(Uniform3f) X(Uniform4f) X(UniformMatrix3fv) X(UniformMatrix4fv) \
     X(UseProgram) X(VertexAttribPointer) X(Viewport)
 // clang-format on

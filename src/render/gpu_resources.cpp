@@ -141,34 +141,48 @@ const Texture& TextureLibrary::White() {
     return *white_;
 }
 
+bool TextureLibrary::LoadPixels(const std::string& name, int& width, int& height,
+                                std::vector<uint8_t>& rgba) const {
+    bool safe = name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+                name.find("..") == std::string::npos;
+    if (!safe) {
+        DebugLog("Texture '" + name + "' refused: a texture is named without any folder");
+        return false;
+    }
+    auto file = folder_ / (name + ".png");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = nullptr;
+    // A damaged header could claim any size; refuse before decoding.
+    bool fits = stbi_info(file.string().c_str(), &w, &h, &channels) && w <= kMaxTextureSide &&
+                h <= kMaxTextureSide;
+    if (fits) pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!fits && w > 0) {
+        DebugLog("Texture '" + name + "' is " + std::to_string(w) + "x" + std::to_string(h) +
+                 " pixels, over the limit of " + std::to_string(kMaxTextureSide));
+        return false;
+    }
+    if (!pixels) {
+        DebugLog("Texture '" + name + "' couldn't be loaded from " + file.string() + ": " +
+                 stbi_failure_reason());
+        return false;
+    }
+    width = w;
+    height = h;
+    rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
 const Texture& TextureLibrary::Get(const std::string& name) {
     if (name.empty()) return White();
     if (auto it = loaded_.find(name); it != loaded_.end())
         return it->second ? *it->second : White();
     std::unique_ptr<Texture> texture;
-    bool safe = name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-                name.find("..") == std::string::npos;
-    if (!safe) {
-        DebugLog("Texture '" + name + "' refused: a texture is named without any folder");
-    } else {
-        auto file = folder_ / (name + ".png");
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* pixels = nullptr;
-        // A damaged header could claim any size; refuse before decoding.
-        bool fits = stbi_info(file.string().c_str(), &w, &h, &channels) && w <= kMaxTextureSide &&
-                    h <= kMaxTextureSide;
-        if (fits) pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
-        if (!fits && w > 0) {
-            DebugLog("Texture '" + name + "' is " + std::to_string(w) + "x" + std::to_string(h) +
-                     " pixels, over the limit of " + std::to_string(kMaxTextureSide));
-        } else if (!pixels) {
-            DebugLog("Texture '" + name + "' couldn't be loaded from " + file.string() + ": " +
-                     stbi_failure_reason());
-        } else {
-            texture = std::make_unique<Texture>();
-            texture->Upload(w, h, pixels, true, true);
-            stbi_image_free(pixels);
-        }
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    if (LoadPixels(name, w, h, pixels)) {
+        texture = std::make_unique<Texture>();
+        texture->Upload(w, h, pixels.data(), true, true);
     }
     auto& slot = loaded_[name];
     slot = std::move(texture);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/gl_api.h"
 #include "render/mesh_builder.h"
@@ -80,6 +81,10 @@ public:
     explicit TextureLibrary(std::filesystem::path folder);
     const Texture& White();
     const Texture& Get(const std::string& name);
+    // The picture of NAME.png as RGBA rows, the top one first; false (and one
+    // log line) when it is missing, broken or too big.
+    bool LoadPixels(const std::string& name, int& width, int& height,
+                    std::vector<uint8_t>& rgba) const;
 
 private:
     std::filesystem::path folder_;

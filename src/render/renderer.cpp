@@ -85,11 +85,10 @@ void Renderer::Render() {
         scene_->DrawStretched(sceneTarget_.ColorTexture(), width, height);
     }
 
-    ui_->Draw(world_, width, height, stats_);
-    if (adSource_) DrawAdPictures(adSource_(), width, height);
+    // The interface with the ads above it, in one batch.
+    ui_->Draw(world_, width, height, adSource_ ? adSource_() : std::vector<AdPicture>{}, stats_);
     DrawTextureCameras(false);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    text_.EndFrame();
     if (finishEachFrame_) gl.Finish();
 }
 

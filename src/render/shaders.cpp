@@ -139,66 +139,70 @@ void main() {
 }
 )";
 
-// A rectangle of the interface in its object's own units, placed on the screen
-// by the object's transform (which may turn and scale it), with rounded
-// corners, a fill cut and an optional texture. `u_quad` is what is drawn (a
-// text's own box); `u_shape` is the element's rect, which rounds, fills and
-// clips it.
+// The interface's quads, already placed on the screen, each with its
+// element's rect in the element's own units (`a_shape`, with `a_local` the
+// point there): the rect rounds its corners, cuts its fill and clips texts.
+// `a_style`: corner radius, pixels per unit, fill amount, fill kind (method * 4
+// + origin; method 0 unfilled, 1 horizontal, 2 vertical, 3 radial).
 constexpr std::string_view kUiVertex = R"(
-layout(location = 0) in vec2 a_corner;
-uniform vec4 u_quad;
-uniform mat4 u_transform;
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+layout(location = 3) in vec4 a_shape;
+layout(location = 4) in vec4 a_style;
+layout(location = 5) in vec4 a_color;
 uniform vec2 u_screen;
 out vec2 v_local;
 out vec2 v_uv;
+out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_style;
 void main() {
-    v_local = u_quad.xy + a_corner * u_quad.zw;
-    v_uv = a_corner;
-    vec4 p = u_transform * vec4(v_local, 0.0, 1.0);
-    gl_Position = vec4(p.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
+    v_local = a_local;
+    v_uv = a_uv;
+    v_color = a_color;
+    v_shape = a_shape;
+    v_style = a_style;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 constexpr std::string_view kUiFragment = R"(
 in vec2 v_local;
 in vec2 v_uv;
-uniform vec4 u_shape;
-uniform vec4 u_color;
-uniform float u_radius;
-uniform float u_pixelsPerUnit;
-uniform int u_fillMethod;
-uniform int u_fillOrigin;
-uniform float u_fillAmount;
+in vec4 v_color;
+flat in vec4 v_shape;
+flat in vec4 v_style;
 uniform sampler2D u_texture;
-uniform float u_flipY;
 layout(location = 0) out vec4 fragColor;
 const float PI = 3.14159265;
-bool Filled(vec2 f) {
-    if (u_fillMethod == 1) {
-        return u_fillOrigin == 0 ? f.x <= u_fillAmount : f.x >= 1.0 - u_fillAmount;
+bool Filled(vec2 f, int method, int origin, float amount) {
+    if (method == 1) {
+        return origin == 0 ? f.x <= amount : f.x >= 1.0 - amount;
     }
-    if (u_fillMethod == 2) {
-        return u_fillOrigin == 0 ? f.y <= u_fillAmount : f.y >= 1.0 - u_fillAmount;
+    if (method == 2) {
+        return origin == 0 ? f.y <= amount : f.y >= 1.0 - amount;
     }
-    if (u_fillMethod == 3) {
+    if (method == 3) {
         // Clockwise from the origin side: 0 bottom, 1 right, 2 top, 3 left.
         vec2 d = f - 0.5;
-        float start = u_fillOrigin == 0 ? -0.5 * PI : u_fillOrigin == 1 ? 0.0 : u_fillOrigin == 2 ? 0.5 * PI : PI;
+        float start = origin == 0 ? -0.5 * PI : origin == 1 ? 0.0 : origin == 2 ? 0.5 * PI : PI;
         float a = mod(start - atan(d.y, d.x), 2.0 * PI);
-        return a <= u_fillAmount * 2.0 * PI;
+        return a <= amount * 2.0 * PI;
     }
     return true;
 }
 void main() {
-    vec2 f = (v_local - u_shape.xy) / u_shape.zw;
-    if (u_fillAmount <= 0.0 || !Filled(f)) discard;
-    vec2 halfSize = u_shape.zw * 0.5;
-    float r = min(u_radius, min(halfSize.x, halfSize.y));
-    vec2 q = abs(v_local - u_shape.xy - halfSize) - (halfSize - vec2(r));
+    float amount = v_style.z;
+    int kind = int(v_style.w + 0.5);
+    vec2 f = (v_local - v_shape.xy) / v_shape.zw;
+    if (amount <= 0.0 || !Filled(f, kind / 4, kind - (kind / 4) * 4, amount)) discard;
+    vec2 halfSize = v_shape.zw * 0.5;
+    float r = min(v_style.x, min(halfSize.x, halfSize.y));
+    vec2 q = abs(v_local - v_shape.xy - halfSize) - (halfSize - vec2(r));
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float coverage = clamp(0.5 - dist * u_pixelsPerUnit, 0.0, 1.0);
-    vec2 uv = vec2(v_uv.x, mix(v_uv.y, 1.0 - v_uv.y, u_flipY));
-    vec4 c = u_color * texture(u_texture, uv);
+    float coverage = clamp(0.5 - dist * v_style.y, 0.0, 1.0);
+    vec4 c = v_color * texture(u_texture, v_uv);
     fragColor = vec4(c.rgb, c.a * coverage);
 }
 )";

@@ -1,18 +1,24 @@
 // Draws the interface over the 3D view: canvases by sorting order, each one's
 // elements in hierarchy order (a parent under its children, later siblings on
-// top), the same order the UI hit test follows. Images (rounded corners, fill
-// amount, sprite), texts and raw images (a camera's render texture), tinted by
-// their button's state.
+// top), the same order the UI hit test follows, and the ad network's pictures
+// above them. Images (rounded corners, fill amount, sprite), texts and raw
+// images (a camera's render texture), tinted by their button's state, all go
+// into one batch: everything that samples the atlas between two camera
+// pictures is a single draw.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui.h"
+#include "render/ad_pass.h"
 #include "render/gpu_resources.h"
 #include "render/scene_pass.h"
-#include "render/shaders.h"
 #include "render/text_renderer.h"
+#include "render/ui_batch.h"
 
 namespace curbside {
 
@@ -25,29 +31,29 @@ public:
 
     UiPass(TextureLibrary& textures, TextRenderer& text, RenderTextureLookup lookup,
            std::string& error);
-    ~UiPass();
-    bool Ready() const { return ready_; }
+    bool Ready() const { return batch_.Ready(); }
 
-    // Draws every canvas of `world` into the bound framebuffer of screenWidth x screenHeight.
-    void Draw(const World& world, int screenWidth, int screenHeight, FrameStats& stats);
+    // Draws every canvas of `world`, then `ads`, into the bound framebuffer of
+    // screenWidth x screenHeight.
+    void Draw(const World& world, int screenWidth, int screenHeight,
+              const std::vector<AdPicture>& ads, FrameStats& stats);
 
 private:
-    struct Quad;
-    void DrawGraphic(Graphic& graphic, FrameStats& stats);
-    void DrawQuad(const Quad& q, FrameStats& stats);
+    void AddGraphic(Graphic& graphic);
+    void AddText(const Text& text, const UiShape& shape, Color color);
+    // The sprite's place in the atlas; nullopt when it is too big for it.
+    std::optional<AtlasRegion> SpriteRegion(const std::string& sprite);
 
     TextureLibrary& textures_;
     TextRenderer& text_;
     RenderTextureLookup lookup_;
+    UiBatch batch_;
     std::vector<Graphic*> graphics_;  // this frame's, kept so a frame allocates nothing
     std::vector<Canvas*> canvases_;
-    ShaderProgram program_;
-    GLuint vao_ = 0, vbo_ = 0;
-    struct Locations {
-        GLint quad, transform, screen, shape, color, radius, pixelsPerUnit, fillMethod, fillOrigin,
-            fillAmount, flipY;
-    } at_{};
-    bool ready_ = false;
+    TextLayout layout_;
+    std::map<std::string, std::optional<AtlasRegion>, std::less<>> sprites_;
+    int spritesGeneration_ = 0;
+    std::vector<uint8_t> spritePixels_;
 };
 
 }  // namespace curbside

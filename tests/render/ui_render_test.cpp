@@ -167,7 +167,10 @@ TEST(TextFont, MissingFontIsOneClearLineAndTextsDrawNothing) {
         LogCapture log;
         TextRenderer text;
         EXPECT_FALSE(text.HasFont());
-        EXPECT_EQ(text.Get("Cash", 20, false, TextAlignment::MiddleCenter, 0), nullptr);
+        UiAtlas atlas;
+        TextLayout layout;
+        EXPECT_FALSE(text.Layout("Cash", 20, false, TextAlignment::MiddleCenter, 0, atlas, layout));
+        EXPECT_TRUE(layout.glyphs.empty());
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].find("DejaVuSans.ttf"), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find("fonts-dejavu-core"), std::string::npos);
