@@ -174,7 +174,11 @@ void TrafficCar::Place() {
         Owner().SetPositionAndRotation(p, q);
     if (wheelRadius > 0) {
         float turns = travelled_ / (2 * kPi * wheelRadius);
-        Quaternion spin = Quaternion::Euler((turns - std::floor(turns)) * 360, 0, 0);
+        // Euler(a, 0, 0) to the bit while the half angle's sine is not negative,
+        // without the two turns by nothing.
+        const float angle = (turns - std::floor(turns)) * 360;
+        const Quaternion spin = angle < 360 ? Quaternion::AngleAxis(angle, Vector3::Right())
+                                            : Quaternion::Euler(angle, 0, 0);
         for (const auto& w : wheels)
             if (SceneObject* wheel = w.TryGet()) wheel->SetLocalRotation(spin);
     }
