@@ -382,6 +382,48 @@ TEST_F(RenderTest, TopDownMapDrawsItsStillCityOnceAndTheMovingCarEachFrame) {
     EXPECT_EQ(renderer().MapLayerDraws(), 3);
 }
 
+// What stands behind the camera, beside its view or beyond the draw distance
+// costs no draw call: not as a mesh, nor in a static batch, nor as a shadow
+// caster with its soft or flattened shadow.
+TEST_F(RenderTest, OnlyWhatTheCameraCanSeeIsDrawn) {
+    Load("Box");  // the camera at (0, 1, -6) looks along +z under 60 degrees
+    Find("/Box").SetActive(false);
+    struct Place {
+        const char* name;
+        Vector3 at;
+        bool seen;
+    };
+    const Place places[] = {
+        {"ahead", {0, 1, 20}, true},
+        {"behind the camera", {0, 1, -40}, false},
+        {"beside the view", {90, 1, 20}, false},
+        {"beyond the draw distance", {0, 1, 400}, false},  // 220 m at quality 1, 350 m at 2
+    };
+    enum class Kind { Moving, Static, ShadowCaster };
+    for (int level : {1, 2}) {
+        renderer().SetQualityLevel(level);
+        Frame();
+        const int empty = renderer().LastFrame().drawCalls;
+        for (Kind kind : {Kind::Moving, Kind::Static, Kind::ShadowCaster})
+            for (const Place& place : places) {
+                SceneObject& o = world().CreateObject("Thing");
+                o.SetActive(false);  // a static mesh is one when it is switched on
+                o.SetPosition(place.at);
+                auto& mesh = o.AddComponent<MeshRenderer>();
+                mesh.size = {2, 2, 4};
+                mesh.isStatic = kind == Kind::Static;
+                if (kind == Kind::ShadowCaster) o.AddComponent<ShadowCaster>();
+                o.SetActive(true);
+                Frame();
+                const int draws = renderer().LastFrame().drawCalls - empty;
+                const int expected = !place.seen ? 0 : kind == Kind::ShadowCaster ? 2 : 1;
+                EXPECT_EQ(draws, expected)
+                    << place.name << ", kind " << static_cast<int>(kind) << ", quality " << level;
+                world().DestroyObject(o);
+            }
+    }
+}
+
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
     // Red in the picture's top-left corner, white elsewhere, stretched over each face.
     const uint8_t pixels[] = {255, 0,   0,   255, 255, 255, 255, 255,
