@@ -27,6 +27,7 @@ void RunWindowed(benchmark::State& state, GameScene& game) {
     }
     std::vector<double> frames;
     const int layerDrawsBefore = game.TheRenderer()->MapLayerDraws();
+    const int sceneryDrawsBefore = game.TheRenderer()->ShadowSceneryDraws();
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
@@ -41,6 +42,9 @@ void RunWindowed(benchmark::State& state, GameScene& game) {
     state.counters["draw_calls"] = game.TheRenderer()->LastFrame().drawCalls;
     // Times the minimap's still city was drawn again while the car drove: 0 when it is kept.
     state.counters["map_redraws"] = game.TheRenderer()->MapLayerDraws() - layerDrawsBefore;
+    // Times the scenery's depth in the sun's shadow map was drawn again (quality 3).
+    state.counters["shadow_redraws"] =
+        game.TheRenderer()->ShadowSceneryDraws() - sceneryDrawsBefore;
 }
 void BM_GameplayFrameWindowed(benchmark::State& state) {
     GameScene game(static_cast<int>(state.range(0)));

@@ -48,6 +48,7 @@ public:
     const FrameStats& LastFrame() const { return stats_; }
     size_t StaticBatchCount() const { return scene_->StaticBatchCount(); }
     int MapLayerDraws() const { return scene_->MapLayerDraws(); }
+    int ShadowSceneryDraws() const { return scene_->ShadowSceneryDraws(); }
 
     // The screen's pixels as last drawn, RGBA, the top row first.
     std::vector<uint8_t> ReadScreen(int& width, int& height) const;

@@ -418,7 +418,7 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
     Vector3 ahead{eye.Forward().x, 0, eye.Forward().z};
     Vector3 focus = eye.Position();
     if (ahead.SqrMagnitude() > 1e-4f) focus += ahead.Normalized() * (ShadowMap::kRadius * 0.5f);
-    if (!shadowMap_.Begin(focus, lightDirection)) return false;
+    if (!shadowMap_.Aim(focus, lightDirection, batches_.Generation())) return false;
     const Matrix4x4& sun = shadowMap_.LightViewProjection();
     Frustum seen = Frustum::FromClip(sun);
     shadow_.Use();
@@ -434,13 +434,18 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
     // Sloped faces move back further, so they don't shade themselves in stripes.
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(1.5f, 2.0f);
-    gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, identity.m);
-    for (const auto* batch : batches_.All()) {
-        if (batch->unlit || !seen.IntersectsBox(batch->mesh.boundsMin, batch->mesh.boundsMax))
-            continue;
-        batch->mesh.Draw();
-        ++stats.drawCalls;
+    if (shadowMap_.SceneryStale()) {
+        shadowMap_.BeginScenery();
+        gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, identity.m);
+        for (const auto* batch : batches_.All()) {
+            if (batch->unlit || !seen.IntersectsBox(batch->mesh.boundsMin, batch->mesh.boundsMax))
+                continue;
+            batch->mesh.Draw();
+            ++stats.drawCalls;
+        }
+        shadowMap_.End();
     }
+    shadowMap_.BeginMoving();
     // Besides the scenery, what stands under a shadow caster (the cars).
     for (const ShadowCaster* caster : ShadowCaster::AllEnabled()) {
         ForEachMesh(caster->Owner(), [&](const SceneObject& o, const MeshRenderer& mesh) {

@@ -46,6 +46,8 @@ public:
     size_t StaticBatchCount() const { return batches_.BatchCount(); }
     // How many times a top-down map's still picture has been drawn.
     int MapLayerDraws() const { return mapLayer_.Draws(); }
+    // How many times the scenery's depth in the sun's shadow map has been drawn.
+    int ShadowSceneryDraws() const { return shadowMap_.SceneryDraws(); }
 
 private:
     struct LitUniforms;

@@ -21,44 +21,65 @@ Matrix4x4 SunViewProjection(Vector3 focus, Vector3 l, float radius, float depth)
 }
 
 ShadowMap::~ShadowMap() {
-    if (fbo_ && gl.DeleteFramebuffers) gl.DeleteFramebuffers(1, &fbo_);
-    if (depth_ && gl.DeleteTextures) gl.DeleteTextures(1, &depth_);
+    Release(scenery_);
+    Release(frame_);
 }
 
-bool ShadowMap::Ensure() {
-    if (fbo_ || failed_) return fbo_ != 0;
-    gl.GenTextures(1, &depth_);
-    gl.BindTexture(GL_TEXTURE_2D, depth_);
+void ShadowMap::Release(Target& t) {
+    if (t.fbo && gl.DeleteFramebuffers) gl.DeleteFramebuffers(1, &t.fbo);
+    if (t.depth && gl.DeleteTextures) gl.DeleteTextures(1, &t.depth);
+    t = {};
+}
+
+bool ShadowMap::Make(Target& t, bool comparing) {
+    gl.GenTextures(1, &t.depth);
+    gl.BindTexture(GL_TEXTURE_2D, t.depth);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT,
                   GL_UNSIGNED_INT, nullptr);
     // Linear filtering of a comparing sampler blends four depth tests: softer edges for free.
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = comparing ? GL_LINEAR : GL_NEAREST;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (comparing) {
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
     GLint previous = 0;
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    gl.GenFramebuffers(1, &fbo_);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    gl.GenFramebuffers(1, &t.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     const GLenum none = GL_NONE;
     gl.DrawBuffers(1, &none);
     gl.ReadBuffer(GL_NONE);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (!ok) {
-        gl.DeleteFramebuffers(1, &fbo_);
-        gl.DeleteTextures(1, &depth_);
-        fbo_ = depth_ = 0;
-        failed_ = true;
-    }
     return ok;
 }
 
-bool ShadowMap::Begin(Vector3 focus, Vector3 lightDirection) {
+bool ShadowMap::Ensure() {
+    if (frame_.fbo || failed_) return frame_.fbo != 0;
+    if (!Make(scenery_, false) || !Make(frame_, true)) {
+        Release(scenery_);
+        Release(frame_);
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool ShadowMap::Aim(Vector3 focus, Vector3 lightDirection, uint64_t scenery) {
     if (!Ensure()) return false;
+    const bool keep = aimed_ && lightDirection == light_ && scenery == sceneryVersion_ &&
+                      Distance(focus, aim_) <= kSlack;
+    stale_ = !keep;
+    if (keep) return true;
+    aimed_ = true;
+    aim_ = focus;
+    light_ = lightDirection;
+    sceneryVersion_ = scenery;
     // Whole texels across the sun's view: the same ground falls on the same texels.
     Matrix4x4 at = SunViewProjection({}, lightDirection, kRadius, kDepth);
     Vector3 p = at.MultiplyPoint(focus);
@@ -68,13 +89,29 @@ bool ShadowMap::Begin(Vector3 focus, Vector3 lightDirection) {
     lightViewProjection_.m[12] -= snapped.x;
     lightViewProjection_.m[13] -= snapped.y;
     lightViewProjection_.m[14] -= snapped.z;
+    return true;
+}
+
+void ShadowMap::BindTarget(const Target& t) {
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     gl.Viewport(0, 0, kSize, kSize);
     gl.Disable(GL_SCISSOR_TEST);
     gl.DepthMask(GL_TRUE);
+}
+
+void ShadowMap::BeginScenery() {
+    BindTarget(scenery_);
     gl.Clear(GL_DEPTH_BUFFER_BIT);
-    return true;
+    stale_ = false;
+    ++sceneryDraws_;
+}
+
+void ShadowMap::BeginMoving() {
+    BindTarget(frame_);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scenery_.fbo);
+    gl.BlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
 }
 
 void ShadowMap::End() { gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_)); }
@@ -90,7 +127,7 @@ Matrix4x4 ShadowMap::TextureMatrix() const {
 
 void ShadowMap::Bind(int unit) const {
     gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    gl.BindTexture(GL_TEXTURE_2D, depth_);
+    gl.BindTexture(GL_TEXTURE_2D, frame_.depth);
     gl.ActiveTexture(GL_TEXTURE0);
 }
 

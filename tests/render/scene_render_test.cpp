@@ -251,6 +251,78 @@ TEST_F(RenderTest, WallShadesTheGroundInTheShadowMapOnly) {
     EXPECT_GT(shadedAt(3), 1000);
 }
 
+// The still scenery's depth in the sun's shadow map is drawn once and kept
+// while the view moves a little, and a flying car still takes its shadow along;
+// moving on further or turning the sun draws the scenery's depth again.
+TEST_F(RenderTest, ShadowMapKeepsTheSceneryDepthWhileOnlyCarsMove) {
+    Load("Plane");
+    SceneObject& camera = Find("/Camera");
+    camera.SetPosition({0, 8, 0});  // 16 m x 9 m of ground seen from above
+    Find("/Ground").GetComponent<MeshRenderer>()->material.unlit = false;
+    SceneObject& sun = world().CreateObject("Sun");
+    sun.AddComponent<DirectionalLight>();
+    sun.SetRotation(Quaternion::Euler(50, 0, 0));
+    SceneObject& wall = world().CreateObject("Wall");
+    wall.SetActive(false);
+    wall.SetPosition({-3, 1.5f, -2});
+    auto& wallMesh = wall.AddComponent<MeshRenderer>();
+    wallMesh.size = {4, 3, 0.3f};
+    wallMesh.isStatic = true;
+    wall.SetActive(true);
+    SceneObject& car = world().CreateObject("Car");
+    car.SetPosition({5, 2, -3});
+    car.AddComponent<ShadowCaster>();
+    world().CreateObject("Body", &car).AddComponent<MeshRenderer>().size = {1.5f, 0.5f, 1.5f};
+    renderer().SetQualityLevel(3);
+
+    // Shaded ground pixels left of the screen's middle (the wall's) and right
+    // of it (the car's), with the mean height of the car's.
+    struct Shade {
+        int wall = 0, car = 0;
+        double carY = 0;
+    };
+    auto shade = [&] {
+        Picture p = Frame();
+        Shade s;
+        for (int y = 0; y < p.height; y += 2)
+            for (int x = 0; x < p.width; x += 2) {
+                Rgb c = p.At(x, y);
+                if (c.r > 8 || c.b > 8 || c.g < 60 || c.g > 200) continue;
+                if (x < 320) {
+                    ++s.wall;
+                } else {
+                    ++s.car;
+                    s.carY += y;
+                }
+            }
+        if (s.car) s.carY /= s.car;
+        return s;
+    };
+    Shade first = shade();
+    const int drawn = renderer().ShadowSceneryDraws();
+    EXPECT_GE(drawn, 1);
+    EXPECT_GT(first.wall, 500);
+    EXPECT_GT(first.car, 50);
+
+    car.SetPosition({5, 2, -1});
+    Shade moved = shade();
+    EXPECT_GT(moved.carY - first.carY, 20) << "the car's shadow goes 2 m along with it";
+    EXPECT_NEAR(moved.wall, first.wall, first.wall / 20);
+    camera.SetPosition({0, 8, 1});
+    shade();
+    EXPECT_EQ(renderer().ShadowSceneryDraws(), drawn) << "the scenery's depth is kept";
+
+    camera.SetPosition({0, 8, 1 + 2 * ShadowMap::kSlack});
+    shade();
+    EXPECT_EQ(renderer().ShadowSceneryDraws(), drawn + 1) << "aimed again further on";
+    camera.SetPosition({0, 8, 0});
+    shade();
+    sun.SetRotation(Quaternion::Euler(55, 0, 0));
+    Shade turned = shade();
+    EXPECT_EQ(renderer().ShadowSceneryDraws(), drawn + 3) << "back, then the sun turned";
+    EXPECT_GT(turned.wall, 500);
+}
+
 TEST_F(RenderTest, SkidMarksDarkenTheGroundAndSmokeCoversIt) {
     Load("Plane");  // green ground seen from 5 m above
     auto& marks = world().CreateObject("Marks").AddComponent<SkidMarks>();
