@@ -224,7 +224,7 @@ void PhysicsScene::Enable(Collider& c) {
     r->ref = Ref<Collider>(&c);
     c.record_ = r.get();
     colliders_.push_back(std::move(r));
-    followersStale_ = true;
+    listsStale_ = true;
     attachmentsDirty_ = true;
     MarkDirty();
 }
@@ -243,7 +243,7 @@ void PhysicsScene::Disable(Collider& c) {
     Retire(*r);
     c.record_ = nullptr;
     EraseRecord(colliders_, r);
-    followersStale_ = true;
+    listsStale_ = true;
     MarkDirty();
 }
 
@@ -271,7 +271,7 @@ void PhysicsScene::Disable(Rigidbody& rb) {
     for (auto& c : colliders_)
         if (c->body == r) {
             c->body = nullptr;
-            followersStale_ = true;
+            listsStale_ = true;
             c->dirty = true;
         }
     if (r->compound) retiredCompounds_.push_back(std::move(r->compound));
@@ -392,7 +392,7 @@ void PhysicsScene::RecomputeAttachments() {
         if (c->body) c->body->dirty = true;
         if (found) found->dirty = true;
         c->body = found;
-        followersStale_ = true;
+        listsStale_ = true;
         c->dirty = true;
     }
 }
@@ -406,7 +406,7 @@ void PhysicsScene::RemoveStandalone(ColliderRecord& c) {
     if (!c.object) return;
     if (dynamics_) dynamics_->removeCollisionObject(c.object.get());
     c.object.reset();
-    followersStale_ = true;
+    listsStale_ = true;
 }
 
 void PhysicsScene::BuildCollider(ColliderRecord& c) {
@@ -416,6 +416,7 @@ void PhysicsScene::BuildCollider(ColliderRecord& c) {
     c.childIndex = -1;
     const Collider& collider = *c.collider;
     c.isTrigger = collider.isTrigger;
+    listsStale_ = true;
     c.builtScale = collider.Owner().LossyScale();
     std::string error;
     BuiltShape built = BuildShape(collider, c.builtScale, !c.isTrigger && !c.body, error);
@@ -447,7 +448,7 @@ void PhysicsScene::BuildCollider(ColliderRecord& c) {
     o->setUserPointer(static_cast<Party*>(&c));
     dynamics_->addCollisionObject(o.get(), group, detail::MaskOf(group));
     c.object = std::move(o);
-    followersStale_ = true;
+    listsStale_ = true;
 }
 
 void PhysicsScene::BuildBody(BodyRecord& b) {
@@ -599,19 +600,29 @@ void PhysicsScene::Sync() {
 
 // ---------------------------------------------------------------- stepping
 
-void PhysicsScene::FollowBodies() {
-    if (followersStale_) {
-        followersStale_ = false;
-        followers_.clear();
-        for (auto& c : colliders_)
-            if (c->object && c->body) followers_.push_back(c.get());
+void PhysicsScene::RefreshLists() {
+    if (!listsStale_) return;
+    listsStale_ = false;
+    followers_.clear();
+    watched_.clear();
+    for (auto& c : colliders_) {
+        if (c->object && c->body) followers_.push_back(c.get());
+        watched_.push_back({c->collider, c.get(), c->isTrigger});
     }
+}
+
+void PhysicsScene::FollowBodies() {
+    RefreshLists();
     for (ColliderRecord* c : followers_) c->object->setWorldTransform(ColliderPose(*c->collider));
 }
 
 void PhysicsScene::CheckTriggerFlags() {
-    for (auto& c : colliders_) {
-        if (c->dirty || c->isTrigger == c->collider->isTrigger) continue;
+    // The flag each record was built with sits beside its collider, so a tick
+    // reads only the colliders, not their records too.
+    RefreshLists();
+    for (const Watched& w : watched_) {
+        ColliderRecord* c = w.record;
+        if (w.collider->isTrigger == w.builtAsTrigger || c->dirty) continue;
         triggers_.Ended(*c);
         c->dirty = true;
         if (c->body) c->body->dirty = true;

@@ -183,9 +183,17 @@ private:
 
     std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
     // The volumes that follow a body (a collider of its own object and a body),
-    // listed again after any collider record, its object or its body changes.
+    // and every collider with the trigger flag its record was built with: listed
+    // again after any collider record, its object, body or flag changes.
+    struct Watched {
+        const Collider* collider;
+        detail::ColliderRecord* record;
+        bool builtAsTrigger;
+    };
+    void RefreshLists();
     std::vector<detail::ColliderRecord*> followers_;
-    bool followersStale_ = true;
+    std::vector<Watched> watched_;
+    bool listsStale_ = true;
     std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;
     std::vector<std::unique_ptr<detail::VehicleRecord>> vehicles_;
     // Shapes and bodies taken out of use, freed once nothing can refer to them.
