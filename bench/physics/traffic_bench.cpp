@@ -36,14 +36,15 @@ constexpr float kMetresPerCar = 25;
 constexpr const char* kTrafficPrefabs[] = {"TrafficSedan", "TrafficTaxi", "TrafficHatch",
                                            "TrafficVan", "TrafficCoupe"};
 
-// A scene file of a ground box, one square lane loop and `cars` traffic prefabs
-// spread evenly round it.
+// A scene file of a ground box and, under one traffic object as in the city, a
+// square lane loop and `cars` traffic prefabs spread evenly round it.
 std::string PrefabTrafficScene(int cars, float side) {
     auto num = [](float v) { return std::to_string(v); };
     const float h = side / 2;
     std::string s = R"({"objects": [{"name": "Ground", "transform": {"position": [0, -0.5, 0]},)";
     s += R"("components": [{"type": "BoxCollider", "fields": {"size": [)" + num(side + 100) +
          ", 1, " + num(side + 100) + "]}}]},";
+    s += R"({"name": "Traffic", "children": [)";
     s += R"({"name": "Lane", "components": [{"type": "TrafficLane"}], "children": [)";
     const float corners[4][2] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
     for (int i = 0; i < 4; ++i)
@@ -55,10 +56,10 @@ std::string PrefabTrafficScene(int cars, float side) {
     for (int i = 0; i < cars; ++i)
         s += R"(,{"name": "Car)" + std::to_string(i) + R"(", "prefab": ")" +
              kTrafficPrefabs[i % 5] +
-             R"(", "components": [{"type": "TrafficCar", "fields": {"lane": "/Lane", )" +
+             R"(", "components": [{"type": "TrafficCar", "fields": {"lane": "/Traffic/Lane", )" +
              R"("startDistance": )" +
              num(static_cast<float>(i) * length / static_cast<float>(cars)) + "}}]}";
-    return s + "]}";
+    return s + "]}]}";
 }
 
 class TrafficWorld {
