@@ -24,6 +24,8 @@ constexpr float kBlobMargin = 1.2f;  // the patch reaches a little past the car'
 // Metres round a shadow caster's origin that its shadow may reach: a car and
 // its shadow on the ground, for culling casters out of view.
 constexpr float kCasterReach = 8;
+// Metres from the camera within which a caster's shadow is its flattened shape.
+constexpr float kPlanarReach = 40;
 
 float MaxScale(const Matrix4x4& m) {
     auto len = [&](size_t c) {
@@ -69,7 +71,9 @@ void GroundBelow(const ShadowCaster& caster, float lowest, Vector3& point, Vecto
 
 bool ScenePass::View::Sees(const ShadowCaster& caster) const {
     Vector3 at = caster.Owner().Position();
-    return Distance(at, eye) - kCasterReach <= reach && frustum.IntersectsSphere(at, kCasterReach);
+    const float distance = Distance(at, eye);
+    return distance > from && distance - kCasterReach <= reach &&
+           frustum.IntersectsSphere(at, kCasterReach);
 }
 
 QualitySettings QualityFor(int level) {
@@ -92,6 +96,13 @@ struct ScenePass::Drawn {
     const GpuMesh* gpu;
     Matrix4x4 model;
     float distance;
+    size_t order;  // in its list: equal distances keep it (a stable sort would allocate)
+    bool Nearer(const Drawn& o) const {
+        return distance < o.distance || (distance == o.distance && order < o.order);
+    }
+    bool Farther(const Drawn& o) const {
+        return distance > o.distance || (distance == o.distance && order < o.order);
+    }
 };
 
 size_t ScenePass::SpecHash::operator()(const ShapeParams& s) const {
@@ -301,8 +312,10 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     std::sort(nearBatches_.begin(), nearBatches_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    auto& seeThrough = seeThrough_;  // kept between frames: no allocation once it has grown
+    // Kept between frames: no allocation once they have grown.
+    auto& seeThrough = seeThrough_;
     seeThrough.clear();
+    opaque_.clear();
     const bool toTexture = !camera.targetTexture.empty();
     for (const MeshRenderer* mesh : MeshRenderer::AllEnabled()) {
         if (StaticBatches::Batches(*mesh) || (mesh->mapOnly && !toTexture)) continue;
@@ -313,13 +326,15 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         if (!frustum.IntersectsSphere(center, radius)) continue;
         float distance = Distance(center, eye);
         if (distance - radius > reach) continue;
-        if (mesh->material.color.a < 1.0f) {
-            seeThrough.push_back({mesh, &gpu, model, distance});
-            continue;
-        }
-        DrawMesh(gpu, model, mesh->material.color, mesh->material.texture, mesh->material.unlit,
-                 stats);
+        auto& list = mesh->material.color.a < 1.0f ? seeThrough : opaque_;
+        list.push_back({mesh, &gpu, model, distance, list.size()});
     }
+    // The moving meshes near to far as well, before the scenery they stand on.
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Drawn& a, const Drawn& b) { return a.Nearer(b); });
+    for (const Drawn& d : opaque_)
+        DrawMesh(*d.gpu, d.model, d.mesh->material.color, d.mesh->material.texture,
+                 d.mesh->material.unlit, stats);
 
     for (const auto& [distance, batch] : nearBatches_)
         DrawMesh(batch->mesh, identity, Color{}, batch->texture, batch->unlit, stats);
@@ -337,15 +352,20 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         lit_->Use();
     }
     if (quality.shadows == ShadowKind::Planar && !camera.orthographic) {
-        DrawShadows(viewProjection, lightDirection, {frustum, eye, reach}, stats);
+        // A flattened car costs a draw a part; further off, where its shape no
+        // longer shows, a soft patch costs one.
+        DrawShadows(viewProjection, lightDirection,
+                    {frustum, eye, std::min(reach, kPlanarReach - kCasterReach)}, stats);
         lit_->Use();
+        if (reach > kPlanarReach - kCasterReach)
+            DrawBlobShadows({frustum, eye, reach, kPlanarReach}, stats);
     } else if (quality.shadows == ShadowKind::Blob && !camera.orthographic) {
         DrawBlobShadows({frustum, eye, reach}, stats);
     }
 
     if (!seeThrough.empty()) {
         std::sort(seeThrough.begin(), seeThrough.end(),
-                  [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
+                  [](const Drawn& a, const Drawn& b) { return a.Farther(b); });
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);

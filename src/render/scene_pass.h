@@ -60,6 +60,7 @@ private:
         const Frustum& frustum;
         Vector3 eye;
         float reach;
+        float from = -1;  // casters no further than this are left out
         bool Sees(const ShadowCaster& caster) const;
     };
     void DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirection, const View& view,
@@ -88,7 +89,7 @@ private:
     // Kept between frames, so drawing allocates nothing once they have grown.
     std::vector<std::pair<const GpuMesh*, Matrix4x4>> casterParts_;
     std::vector<std::pair<float, const StaticBatches::Batch*>> nearBatches_;
-    std::vector<Drawn> seeThrough_;
+    std::vector<Drawn> opaque_, seeThrough_;
     StaticBatches batches_;
     MapLayer mapLayer_;
     struct SpecHash {

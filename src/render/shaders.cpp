@@ -114,7 +114,10 @@ void main() {
     vec3 c = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.6)) : mix(u_horizon, u_ground, min(-h * 6.0, 1.0));
     // The sun's disc and a warm glow round it, above the horizon only.
     float toSun = max(dot(ray, u_sun), 0.0) * step(0.0, h);
-    c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9994, 0.9997, toSun) + 0.25 * pow(toSun, 12.0));
+    float glow = toSun * toSun;
+    glow *= glow;
+    glow = glow * glow * glow;  // to the 12th, in multiplications: cheaper than pow
+    c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9994, 0.9997, toSun) + 0.25 * glow);
     fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";

@@ -496,6 +496,25 @@ TEST_F(RenderTest, OnlyWhatTheCameraCanSeeIsDrawn) {
     }
 }
 
+// At the flattened shadows' level a car near the camera throws its shape, a
+// draw a part; far off, where the shape no longer shows, one soft patch.
+TEST_F(RenderTest, FarCarsThrowASoftPatchInPlaceOfTheirFlattenedShape) {
+    Load("Box");  // the camera at (0, 1, -6) looks along +z
+    Find("/Box").SetActive(false);
+    renderer().SetQualityLevel(2);
+    Frame();
+    const int empty = renderer().LastFrame().drawCalls;
+    SceneObject& car = world().CreateObject("Car");
+    car.AddComponent<ShadowCaster>();
+    for (float x : {-1.0f, 0.0f, 1.0f})
+        world().CreateObject("Part", &car).AddComponent<MeshRenderer>().center = {x, 0, 0};
+    for (auto [z, shadowDraws] : {std::pair{20.0f, 3}, {80.0f, 1}}) {
+        car.SetPosition({0, 1, z});
+        Frame();
+        EXPECT_EQ(renderer().LastFrame().drawCalls - empty, 3 + shadowDraws) << z << " m ahead";
+    }
+}
+
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
     // Red in the picture's top-left corner, white elsewhere, stretched over each face.
     const uint8_t pixels[] = {255, 0,   0,   255, 255, 255, 255, 255,
