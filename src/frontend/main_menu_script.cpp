@@ -100,7 +100,14 @@ void MainMenuScript::Awake() {
 }
 
 void MainMenuScript::Start() {
-    FirstRunSetUp();
+    if (PreferenceStore::GetInt(keys::Play1) == 0) {
+        PreferenceStore::SetInt(keys::Play1, 1);
+        PreferenceStore::SetInt(keys::XPPoints, 0);
+        PreferenceStore::SetInt(keys::Cash, kFirstRunCash);
+        PreferenceStore::SetInt(keys::CarOwnership(0), 1);
+        PreferenceStore::SetFloat(keys::Sound, 1.0f);
+        PreferenceStore::SetFloat(keys::Music, 1.0f);
+    }
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);
     UpdateStats();

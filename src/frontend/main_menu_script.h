@@ -19,6 +19,7 @@ namespace curbside {
 
 class MainMenuScript : public Behaviour {
 public:
+    static constexpr int kFirstRunCash = 150;
     static inline Ref<MainMenuScript> instance;
 
     Ref<Text> cashText;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "game/saturating_sum.h"
 #include "platform/number_text.h"
 #include "platform/preference_store.h"
 #include "platform/run_state.h"
@@ -139,20 +138,5 @@ float GameConstants::music() { return PreferenceStore::GetFloat(keys::Music, 0.0
 void GameConstants::music(float value) { PreferenceStore::SetFloat(keys::Music, value); }
 float GameConstants::sound() { return PreferenceStore::GetFloat(keys::Sound, 0.0f); }
 void GameConstants::sound(float value) { PreferenceStore::SetFloat(keys::Sound, value); }
-
-void FirstRunSetUp() {
-    constexpr int kFirstRunCash = 150;
-    if (PreferenceStore::GetInt(keys::Play1, 0) != 0) return;
-    PreferenceStore::SetInt(keys::Play1, 1);
-    // A new installation has none of these values. A run started past the menu
-    // (straight in the gameplay scene) may have earned or set some before the
-    // menu first starts: those stay, and the starting cash comes on top.
-    if (!PreferenceStore::HasKey(keys::XPPoints)) PreferenceStore::SetInt(keys::XPPoints, 0);
-    PreferenceStore::SetInt(keys::Cash,
-                            SaturatingSum(PreferenceStore::GetInt(keys::Cash, 0), kFirstRunCash));
-    PreferenceStore::SetInt(keys::CarOwnership(0), 1);
-    if (!PreferenceStore::HasKey(keys::Sound)) PreferenceStore::SetFloat(keys::Sound, 1.0f);
-    if (!PreferenceStore::HasKey(keys::Music)) PreferenceStore::SetFloat(keys::Music, 1.0f);
-}
 
 }  // namespace curbside

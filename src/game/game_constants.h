@@ -92,13 +92,6 @@ public:
     static bool SwitchIsOn(float stored) { return stored == 1.0f; }
 };
 
-// The values a new installation starts with, written once, when "Play1" still
-// reads 0: "Play1" = 1, "XPPoints" = 0, "Cash" = 150, "Car0" = 1, then "Sound"
-// and "Music" = 1.0. Values already saved before it (a run started straight in
-// the gameplay scene) are kept, the starting cash added to the cash. Once
-// "Play1" is 1 it writes nothing.
-void FirstRunSetUp();
-
 // Reports GameConstants in the state dump and lets scripts set its run state
 // ("set run GameConstants gameMode Parking"). RegisterGameTypes calls it.
 void RegisterGameConstantsRunState();
