@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game_manager.h"
+#include "platform/debug_log.h"
 #include "platform/math.h"
 #include "platform/type_registry.h"
 
@@ -19,6 +20,10 @@ bool FacingBay::Faces(Vector3 forward) const {
     const float yaw = std::atan2(forward.x, forward.z) * kRad2Deg;
     const float off = std::remainder(yaw - heading, 360.0f);
     return std::fabs(off) <= tolerance;
+}
+
+void FacingBay::Start() {
+    if (!volume) DebugLog("FacingBay: " + Owner().Path() + " has no volume to switch");
 }
 
 void FacingBay::Update() {

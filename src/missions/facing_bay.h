@@ -2,7 +2,8 @@
 // "reverse in" or "park facing back" cannot be done by driving in nose first.
 // It switches its `volume` (the object with the bay's trigger) on while the
 // player's car faces within `tolerance` degrees of `heading`, and off while it
-// faces any other way, which ends the car's stay and its dwell count.
+// faces any other way, which ends the car's stay and its dwell count. Without
+// a volume it says so in the log once and does nothing.
 #pragma once
 
 #include "platform/behaviour.h"
@@ -19,6 +20,7 @@ public:
 
     // Whether a car facing `forward` faces the asked way.
     bool Faces(Vector3 forward) const;
+    void Start() override;
     void Update() override;
 };
 

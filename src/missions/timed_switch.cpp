@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/debug_log.h"
 #include "platform/game_time.h"
 #include "platform/scene_object.h"
 #include "platform/type_registry.h"
@@ -20,6 +21,10 @@ bool TimedSwitch::UpAt(double playTime) const {
     const double on = std::max(onSeconds, 0.0f), cycle = on + std::max(offSeconds, 0.0f);
     if (cycle <= 0) return true;
     return std::fmod(std::fmod(playTime + phase, cycle) + cycle, cycle) < on;
+}
+
+void TimedSwitch::Start() {
+    if (!obstacle) DebugLog("TimedSwitch: " + Owner().Path() + " has no obstacle to switch");
 }
 
 void TimedSwitch::Update() {

@@ -3,6 +3,7 @@
 // rhythm follows play time, `phase` seconds into the cycle at time 0, so a
 // pause holds it and every run of a track sees the same timing. It sits on a
 // parent of the obstacle, which stays active while the obstacle sleeps.
+// Without an obstacle it says so in the log once and does nothing.
 #pragma once
 
 #include "missions/disable_object.h"
@@ -20,6 +21,7 @@ public:
 
     // Whether the obstacle stands at a play time.
     bool UpAt(double playTime) const;
+    void Start() override;
     void Update() override;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "missions/disable_object.h"
+#include "missions/facing_bay.h"
 #include "missions/inert_types.h"
 #include "missions/pendulum.h"
 #include "missions/timed_switch.h"
@@ -150,6 +151,16 @@ TEST_F(PendulumTest, TimedSwitchPutsItsObstacleUpAndToSleepInRhythm) {
     EXPECT_FALSE(block.ActiveSelf());
     Time::SetTimeScale(1);
     EXPECT_TRUE(cycle.UpAt(-0.25)) << "before time 0 the rhythm runs on backwards";
+}
+
+// A switch with no obstacle, or a bay with no volume, says so once and plays on.
+TEST_F(PendulumTest, SwitchesWithNothingToSwitchSaySoOnce) {
+    SceneObject::Create("Popper").AddComponent<TimedSwitch>();
+    SceneObject::Create("Bay").AddComponent<FacingBay>();
+    t.Seconds(3);
+    EXPECT_EQ(t.log.Count("TimedSwitch: /Popper has no obstacle to switch"), 1u);
+    EXPECT_EQ(t.log.Count("FacingBay: /Bay has no volume to switch"), 1u);
+    EXPECT_EQ(t.log.Lines().size(), 2u);
 }
 
 }  // namespace
