@@ -118,10 +118,11 @@ bool AdNetworkSetup::Hold(double seconds) {
     return network_->HoldsFrames();
 }
 
-std::vector<AdPicture> AdNetworkSetup::Pictures() const {
-    std::vector<AdPicture> out;
+void AdNetworkSetup::Pictures(std::vector<AdPicture>& out) {
+    out.clear();
     int variant = 0;
-    for (const AdObject* b : network_->VisibleBanners()) {
+    network_->VisibleBanners(banners_);
+    for (const AdObject* b : banners_) {
         AdPicture p;
         p.kind = b->Position() == AdPosition::Top ? AdPicture::Kind::TopBanner
                                                   : AdPicture::Kind::BigBanner;
@@ -143,7 +144,6 @@ std::vector<AdPicture> AdNetworkSetup::Pictures() const {
         p.variant = network_->Showing()->Id();
         out.push_back(p);
     }
-    return out;
 }
 
 void AdNetworkSetup::Press(int x, int y) {

@@ -45,13 +45,15 @@ public:
     // One pass of the loop: moves the network's clock; true while its
     // full-screen ad holds the game's frames.
     bool Hold(double seconds);
-    std::vector<AdPicture> Pictures() const;
+    // What the network shows now, into `out` (kept by the caller, so a frame allocates nothing).
+    void Pictures(std::vector<AdPicture>& out);
     void Press(int x, int y);
 
 private:
     AdNetworkSetup(SimulatedAdConfig config, World& world);
     std::unique_ptr<SimulatedAdNetwork> network_;
     World& world_;
+    std::vector<const AdObject*> banners_;
 };
 
 }  // namespace curbside

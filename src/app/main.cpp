@@ -130,7 +130,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
         if (recorded.AdmitAdPress(world, x, y)) ads.Press(x, y);
     };
     recorded.SetAdPress([&ads](int x, int y) { ads.Press(x, y); });
-    w.adPictures = [&ads] { return ads.Pictures(); };
+    w.adPictures = [&ads](std::vector<AdPicture>& out) { ads.Pictures(out); };
     int code = RunWindowed(world, w);
     int finished = scripted.Finish(world, Limits(options).Reached(world));
     if (code == 0) code = finished;

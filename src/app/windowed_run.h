@@ -42,8 +42,8 @@ struct WindowedRunOptions {
     std::function<bool(float seconds)> holdFrame;
     // While held: a press of the first button or finger, in pixels from the bottom-left.
     std::function<void(int x, int y)> heldPress;
-    // What the ad network shows.
-    std::function<std::vector<AdPicture>()> adPictures;
+    // What the ad network shows, into the list given.
+    std::function<void(std::vector<AdPicture>&)> adPictures;
 };
 
 // Exit status of the run: 0 done, 1 the scene or the screenshot failed,

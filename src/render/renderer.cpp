@@ -86,7 +86,9 @@ void Renderer::Render() {
     }
 
     // The interface with the ads above it, in one batch.
-    ui_->Draw(world_, width, height, adSource_ ? adSource_() : std::vector<AdPicture>{}, stats_);
+    adPictures_.clear();
+    if (adSource_) adSource_(adPictures_);
+    ui_->Draw(world_, width, height, adPictures_, stats_);
     DrawTextureCameras(false);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (finishEachFrame_) gl.Finish();

@@ -41,7 +41,7 @@ public:
     void SetFinishEachFrame(bool on) { finishEachFrame_ = on; }
 
     // What the ad network shows, drawn above the interface each frame.
-    void SetAdSource(std::function<std::vector<AdPicture>()> source) {
+    void SetAdSource(std::function<void(std::vector<AdPicture>&)> source) {
         adSource_ = std::move(source);
     }
 
@@ -71,7 +71,8 @@ private:
     QualitySettings quality_;
     FrameStats stats_;
     bool finishEachFrame_ = false;
-    std::function<std::vector<AdPicture>()> adSource_;
+    std::function<void(std::vector<AdPicture>&)> adSource_;
+    std::vector<AdPicture> adPictures_;  // this frame's, kept so a frame allocates nothing
 };
 
 // Writes RGBA pixels (top row first) as a PNG. False with the reason in `error`.

@@ -232,10 +232,15 @@ bool ScriptedAdNetwork::Close(std::string& error) {
 
 std::vector<const AdObject*> ScriptedAdNetwork::VisibleBanners() const {
     std::vector<const AdObject*> out;
+    VisibleBanners(out);
+    return out;
+}
+
+void ScriptedAdNetwork::VisibleBanners(std::vector<const AdObject*>& out) const {
+    out.clear();
     for (auto& a : ads_)
         if (a->Format() == AdFormat::Banner && a->IsLoaded() && a->Visible() && !a->Destroyed())
             out.push_back(a.get());
-    return out;
 }
 
 std::string ScriptedAdNetwork::StateJson() const {

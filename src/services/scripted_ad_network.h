@@ -76,6 +76,8 @@ public:
     const std::vector<std::shared_ptr<AdObject>>& Ads() const { return ads_; }
     // Banners that hold an ad, are shown and not destroyed: what the screen shows.
     std::vector<const AdObject*> VisibleBanners() const;
+    // The same into `out`, which keeps its room from call to call.
+    void VisibleBanners(std::vector<const AdObject*>& out) const;
     // Told when a full-screen ad presents (true) and after it closes (false),
     // as a phone tells the app that it lost and regained the foreground.
     std::function<void(bool paused)> onAppPause;

@@ -14,7 +14,9 @@ const Rgb kAmber{250, 184, 26}, kInk{20, 23, 31}, kWhite{245, 245, 240};
 class AdRenderTest : public RenderTest {
 protected:
     Picture Draw(std::vector<AdPicture> pictures) {
-        renderer().SetAdSource([pictures] { return pictures; });
+        renderer().SetAdSource([pictures](std::vector<AdPicture>& out) {
+            out.assign(pictures.begin(), pictures.end());
+        });
         return Frame();
     }
 };
