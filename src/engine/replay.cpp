@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/input_state.h"
+#include "engine/quoted_words.h"
 #include "engine/script_runner.h"
 #include "engine/world.h"
 #include "platform/debug_log.h"
@@ -97,39 +98,12 @@ struct Damaged {
     std::string what;
 };
 
-// One line split into words; quoted words may hold anything.
+// One line split into words; quoted words may hold anything (PutWord's inverse).
 std::vector<std::string> Words(std::string_view line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::string w;
-        if (line[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c == '\\') {
-                    if (i >= line.size()) break;
-                    char e = line[i++];
-                    c = e == 'n' ? '\n' : e == 'r' ? '\r' : e;
-                }
-                w += c;
-            }
-            if (!closed) throw Damaged{"a quoted word is not closed"};
-        } else {
-            while (i < line.size() && line[i] != ' ') w += line[i++];
-        }
-        out.push_back(std::move(w));
-    }
-    return out;
+    std::string error;
+    auto words = SplitQuotedWords(line, kReplayWords, error);
+    if (!words) throw Damaged{error};
+    return std::move(*words);
 }
 
 template <class T>

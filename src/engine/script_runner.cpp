@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/quoted_words.h"
 #include "engine/replay.h"
 #include "engine/world.h"
 #include "platform/number_text.h"
@@ -23,34 +24,10 @@ struct ParseError {
 };
 
 std::vector<std::string> Tokens(std::string_view line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t') {
-            ++i;
-            continue;
-        }
-        std::string token;
-        if (line[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
-                    c = line[i++];
-                token += c;
-            }
-            if (!closed) throw ParseError{"a quoted word is not closed"};
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t') token += line[i++];
-        }
-        out.push_back(std::move(token));
-    }
-    return out;
+    std::string error;
+    auto words = SplitQuotedWords(line, kScriptWords, error);
+    if (!words) throw ParseError{error};
+    return std::move(*words);
 }
 
 float Float(const std::string& s, const char* what) {

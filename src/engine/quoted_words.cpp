@@ -1,0 +1,54 @@
+#include "engine/quoted_words.h"
+
+namespace curbside {
+namespace {
+
+// Reads the quoted word that starts after the opening quote at `i`; false when
+// the line ends before its closing quote.
+bool ReadQuoted(std::string_view line, size_t& i, QuotedEscapes escapes, std::string& word) {
+    while (i < line.size()) {
+        char c = line[i++];
+        if (c == '"') return true;
+        if (c == '\\') {
+            if (escapes == QuotedEscapes::Every) {
+                if (i >= line.size()) return false;
+                char e = line[i++];
+                c = e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+            } else if (i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+                c = line[i++];
+            }
+        }
+        word += c;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> SplitQuotedWords(std::string_view line,
+                                                         const QuotedWordRules& rules,
+                                                         std::string& error) {
+    auto isBlank = [&](char c) { return rules.blanks.find(c) != std::string_view::npos; };
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            if (!ReadQuoted(line, i, rules.escapes, word)) {
+                error = "a quoted word is not closed";
+                return std::nullopt;
+            }
+        } else {
+            while (i < line.size() && !isBlank(line[i])) word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+}  // namespace curbside
