@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/json_kind.h"
 #include "platform/number_text.h"
 
 namespace curbside::save_file {
@@ -18,21 +19,9 @@ std::string Quoted(std::string_view s) {
     return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// A save file says "a boolean" and does not tell whole numbers apart.
 std::string KindOf(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::boolean:
-            return "a boolean";
-        default:
-            return "a number";
-    }
+    return JsonKindOf(j, {.boolean = "a boolean", .integersApart = false});
 }
 
 // The value of one entry as the store holds it, or the reason it cannot be one.

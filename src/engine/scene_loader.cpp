@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/json_kind.h"
 #include "engine/world.h"
 #include "platform/type_registry.h"
 
@@ -63,26 +64,9 @@ Json ParseFile(const std::filesystem::path& file) {
     return j;
 }
 
+// A scene file's fields are typed, so its messages tell an integer from a number.
 std::string KindOf(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::boolean:
-            return "a bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            return "an integer";
-        case Json::value_t::number_float:
-            return "a number";
-        default:
-            return "an unknown value";
-    }
+    return JsonKindOf(j, {.boolean = "a bool", .integersApart = true});
 }
 
 // A number of the file as the float or int a field holds. Every range is
