@@ -1,5 +1,6 @@
-// Heap allocations of steady gameplay frames: a counting operator new over N
-// frames and then over 2N more, headless and windowed at each quality level.
+// Heap allocations of steady frames in gameplay and in the menu: a counting
+// operator new over N frames and then over 2N more, headless and windowed at
+// each quality level.
 // A steady frame allocates nothing when both counts are 0; "per_frame" is the
 // difference of the two over N, so set-up and warm-up costs drop out of it.
 #include <benchmark/benchmark.h>
@@ -58,9 +59,7 @@ long AllocationsOver(GameScene& game, int frames) {
     return allocations.load() - before;
 }
 
-// range(0): the quality level, -1 headless.
-void BM_SteadyFrameAllocations(benchmark::State& state) {
-    GameScene game(static_cast<int>(state.range(0)));
+void CountSteadyFrames(benchmark::State& state, GameScene& game) {
     if (!game.Error().empty()) {
         state.SkipWithError(game.Error().c_str());
         return;
@@ -74,12 +73,25 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     state.counters["over_N"] = static_cast<double>(n);
     state.counters["over_2N"] = static_cast<double>(twoN);
     state.counters["per_frame"] = static_cast<double>(twoN - n) / kFrames;
+}
+
+// range(0): the quality level, -1 headless.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    GameScene game(static_cast<int>(state.range(0)));
+    CountSteadyFrames(state, game);
     state.counters["laps"] = game.Laps();
 }
 BENCHMARK(BM_SteadyFrameAllocations)
     ->DenseRange(-1, 3)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The main menu left open: its focus walk and UI run every frame.
+void BM_MenuFrameAllocations(benchmark::State& state) {
+    GameScene menu(static_cast<int>(state.range(0)), "MainMenu");
+    CountSteadyFrames(state, menu);
+}
+BENCHMARK(BM_MenuFrameAllocations)->DenseRange(-1, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace curbside

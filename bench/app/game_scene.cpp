@@ -18,7 +18,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr float kTurnBackAfter = 15;
 }  // namespace
 
-GameScene::GameScene(int quality, GameMode mode, int level) {
+bool GameScene::Open(int quality) {
     SetLogToStderr(false);
     testing::RegisterGameTypesAndBelow();
     PreferenceStore::Install(&prefs_);
@@ -37,14 +37,19 @@ GameScene::GameScene(int quality, GameMode mode, int level) {
         window_ = Window::Open(wo, failure, error_);
         if (!window_) {
             error_ = "no OpenGL context with the offscreen driver: " + error_;
-            return;
+            return false;
         }
         renderer_ = Renderer::Create(world_, assets, error_);
-        if (!renderer_) return;
+        if (!renderer_) return false;
         renderer_->SetFinishEachFrame(true);
         world_.AddSystem(renderer_.get());
     }
     world_.RunFrame(0);
+    return true;
+}
+
+GameScene::GameScene(int quality, GameMode mode, int level) {
+    if (!Open(quality)) return;
     GameConstants::gameMode = mode;
     GameConstants::currentParkingLevel = mode == GameMode::Parking ? level : 0;
     GameConstants::currentRampMission = mode == GameMode::MegaRamp ? level : 0;
@@ -62,6 +67,20 @@ GameScene::GameScene(int quality, GameMode mode, int level) {
     car_ = &GameManager::instance->ownCar.Get();
     start_ = car_->Position();
     InputState::Instance().SetNamed("throttle", 0.3f);
+    for (int i = 0; i < 60; ++i) Frame();
+}
+
+GameScene::GameScene(int quality, const std::string& scene) {
+    if (!Open(quality)) return;
+    if (!world_.LoadAdditive(world_.FindSceneFile("Persistent"))) {
+        error_ = "the Persistent scene does not load";
+        return;
+    }
+    if (!world_.LoadSceneNow(scene)) {
+        error_ = "the " + scene + " scene does not load";
+        return;
+    }
+    if (renderer_) renderer_->SetQualityLevel(quality);
     for (int i = 0; i < 60; ++i) Frame();
 }
 

@@ -1,9 +1,9 @@
-// The gameplay scene as the program runs it, for the whole-game benchmarks: a
-// memory store, the UI, silent audio and physics, and with `windowed` a window
-// on SDL's offscreen driver with the renderer finishing each frame. Parking
-// level 0 with the city traffic; the car drives up the street with a little
-// throttle and goes back to its start before it reaches the bay, so frames
-// stay alike however long a benchmark runs.
+// The gameplay scene (or the menu) as the program runs it, for the whole-game
+// benchmarks: a memory store, the UI, silent audio and physics, and with
+// `windowed` a window on SDL's offscreen driver with the renderer finishing
+// each frame. Parking level 0 with the city traffic; the car drives up the
+// street with a little throttle and goes back to its start before it reaches
+// the bay, so frames stay alike however long a benchmark runs.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +34,9 @@ public:
     // quality < 0: headless. `mode` and `level` choose what is played (parking
     // level 0 unless told otherwise).
     explicit GameScene(int quality = -1, GameMode mode = GameMode::Parking, int level = 0);
+    // A front-end scene ("MainMenu") as the program starts it: the survivors
+    // first, then the scene, left idle.
+    GameScene(int quality, const std::string& scene);
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
@@ -50,6 +53,9 @@ public:
     SceneObject* Car() { return car_; }
 
 private:
+    // The systems, and the window with `quality` >= 0; false with error_.
+    bool Open(int quality);
+
     std::string error_;
     MemoryPreferenceBackend prefs_;
     World world_;

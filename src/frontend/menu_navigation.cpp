@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -31,22 +30,21 @@ Rect ScreenRectOf(const Button& b) {
     return {};
 }
 
+// True when a button below `o` (at any depth) lies under `point`.
+bool ButtonBelowCovers(const SceneObject& o, Vector2 point) {
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        const SceneObject& c = o.Child(i);
+        if (!c.ActiveInHierarchy()) continue;
+        Button* cb = c.GetComponent<Button>();
+        if (cb && cb->Enabled() && ScreenRectOf(*cb).Contains(point)) return true;
+        if (ButtonBelowCovers(c, point)) return true;
+    }
+    return false;
+}
+
 // A button that a child button covers (a locked level's lock) is out of reach,
 // as it is for a finger: the covering button takes the press.
-bool Covered(const Button& b) {
-    Vector2 centre = ScreenRectOf(b).Center();
-    std::function<bool(const SceneObject&)> covers = [&](const SceneObject& o) {
-        for (size_t i = 0; i < o.ChildCount(); ++i) {
-            const SceneObject& c = o.Child(i);
-            if (!c.ActiveInHierarchy()) continue;
-            Button* cb = c.GetComponent<Button>();
-            if (cb && cb->Enabled() && ScreenRectOf(*cb).Contains(centre)) return true;
-            if (covers(c)) return true;
-        }
-        return false;
-    };
-    return covers(b.Owner());
-}
+bool Covered(const Button& b) { return ButtonBelowCovers(b.Owner(), ScreenRectOf(b).Center()); }
 
 }  // namespace
 
@@ -61,17 +59,17 @@ SceneObject& MenuNavigation::Scope(const NavigationLayer*& layer) const {
     return *root;
 }
 
-std::vector<Button*> MenuNavigation::Candidates(SceneObject& scope) const {
-    std::vector<Button*> out;
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        for (Button* b : o.GetComponents<Button>())
-            if (b->Enabled() && b->interactable && !b->onClick.empty() && !Covered(*b))
-                out.push_back(b);
-        for (size_t i = 0; i < o.ChildCount(); ++i) walk(o.Child(i));
-    };
-    walk(scope);
-    return out;
+// Walks the components in place and fills a kept list: this runs every frame
+// in the menu, which then allocates nothing.
+void MenuNavigation::CollectCandidates(SceneObject& o) {
+    if (!o.ActiveInHierarchy()) return;
+    for (auto& c : o.Components()) {
+        Button* b = detail::ComponentCast<Button>(c.get());
+        if (b && b->Alive() && b->Enabled() && b->interactable && !b->onClick.empty() &&
+            !Covered(*b))
+            candidates_.push_back(b);
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectCandidates(o.Child(i));
 }
 
 void MenuNavigation::Move(Vector2 direction, const std::vector<Button*>& candidates) {
@@ -147,7 +145,9 @@ Vector2 MenuNavigation::Direction() {
 void MenuNavigation::Update() {
     const NavigationLayer* layer = nullptr;
     SceneObject& scope = Scope(layer);
-    std::vector<Button*> candidates = Candidates(scope);
+    candidates_.clear();
+    CollectCandidates(scope);
+    const std::vector<Button*>& candidates = candidates_;
 
     Vector2 dir = Direction();
     bool press = Input::GetKeyDown(KeyCode::Return) ||

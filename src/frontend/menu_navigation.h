@@ -37,7 +37,8 @@ public:
 
 private:
     SceneObject& Scope(const NavigationLayer*& layer) const;
-    std::vector<Button*> Candidates(SceneObject& scope) const;
+    // The buttons the focus may go to, in tree order, into candidates_.
+    void CollectCandidates(SceneObject& o);
     void Move(Vector2 direction, const std::vector<Button*>& candidates);
     void PlaceFrame();
     // The way the focus is asked to move this frame, or (0, 0).
@@ -45,6 +46,7 @@ private:
     static bool Edge(bool now, bool& held);
 
     Ref<Button> focused_;
+    std::vector<Button*> candidates_;  // kept between frames so the walk allocates nothing
     bool showing_ = false;
     BackAction back_;
     bool southHeld_ = false;
