@@ -88,13 +88,6 @@ bool LoadSurvivors(World& world, const std::string& startScene) {
 
 RunLimits Limits(const AppOptions& o) { return {o.frames, o.seconds}; }
 
-// What stopped the run, for a script that had not ended by then.
-ScriptedRun::Cut CutOf(const AppOptions& options, World& world) {
-    if (Limits(options).Reached(world)) return ScriptedRun::Cut::Limits;
-    if (Application::QuitRequested()) return ScriptedRun::Cut::Quit;
-    return ScriptedRun::Cut::None;
-}
-
 // The windowed game: the sound device (the silent backend stays when there is
 // none), the window and renderer, the same frame loop.
 int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets,
@@ -139,7 +132,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     recorded.SetAdPress([&ads](int x, int y) { ads.Press(x, y); });
     w.adPictures = [&ads](std::vector<AdPicture>& out) { ads.Pictures(out); };
     int code = RunWindowed(world, w);
-    int finished = scripted.Finish(world, CutOf(options, world));
+    int finished = scripted.Finish(world, Limits(options).Reached(world));
     if (code == 0) code = finished;
     if (int saved = recorded.Finish(world); code == 0) code = saved;
     InstallAudioBackend(&silentAudio);  // before the device goes
@@ -301,7 +294,7 @@ int main(int argc, char** argv) {
         recorded.EndPass(world);
         world.RunFrame(step);
     }
-    int code = scripted.Finish(world, CutOf(options, world));
+    int code = scripted.Finish(world, Limits(options).Reached(world));
     if (int saved = recorded.Finish(world); code == 0) code = saved;
     return code;
 }

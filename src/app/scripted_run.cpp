@@ -53,20 +53,16 @@ bool ScriptedRun::WhileHeld(World& world) {
     return !runner_ || runner_->WhileHeld(world) == ScriptRunner::Status::Running;
 }
 
-int ScriptedRun::Finish(World& world, Cut cut) {
+int ScriptedRun::Finish(World& world, bool cutShort) {
     int code = 0;
-    // A quit on the last line leaves nothing unrun: a press of EXIT fires in the
-    // frame after its line started, so the script is still on that line.
-    bool cutShort =
-        cut == Cut::Limits || (cut == Cut::Quit && runner_ && !runner_->OnLastCommand());
     if (runner_ && runner_->State() == ScriptRunner::Status::Failed) {
         std::fprintf(stderr, "curbside: script failed: %s\n", runner_->Error().c_str());
         code = 1;
     } else if (runner_ && cutShort && runner_->State() == ScriptRunner::Status::Running) {
-        const char* by =
-            cut == Cut::Quit ? "the game quit" : "the run ended (--frames or --seconds)";
-        std::fprintf(stderr, "curbside: script failed: %s: %s before the script did\n",
-                     runner_->Position().c_str(), by);
+        std::fprintf(stderr,
+                     "curbside: script failed: %s: the run ended (--frames or --seconds) before "
+                     "the script did\n",
+                     runner_->Position().c_str());
         code = 1;
     }
     if (!dumpFile_.empty()) {

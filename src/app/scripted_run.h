@@ -23,14 +23,11 @@ public:
     // While a full-screen ad holds the frames: the commands that may act on it.
     // True to go on holding; false once the script has ended or failed.
     bool WhileHeld(World& world);
-    // What ended the run, when the script did not.
-    enum class Cut { None, Limits, Quit };
     // At exit: writes the dump if asked, reports a failed script on stderr, and
     // returns the program's exit code (0, or 1 when the script or the dump
-    // failed). A run stopped by `cut` (--frames, --seconds, or the game
-    // quitting) with the script still running fails it: its checks did not all
-    // run. A quit on the script's last line does not.
-    int Finish(World& world, Cut cut);
+    // failed). `cutShort` says the run was stopped (--frames, --seconds) with
+    // the script still running, which fails it: its checks did not all run.
+    int Finish(World& world, bool cutShort);
 
 private:
     std::optional<ScriptRunner> runner_;

@@ -66,8 +66,6 @@ public:
         if (next_ >= script_.commands.size()) return script_.source;
         return script_.source + ":" + std::to_string(script_.commands[next_].line);
     }
-    // True while the command running or due next is the script's last (or none is left).
-    bool OnLastCommand() const { return next_ + 1 >= script_.commands.size(); }
     // What "print" and skipped commands wrote, one line each.
     const std::vector<std::string>& Output() const { return output_; }
     // Also hands each output line here as it is written (the program prints them).

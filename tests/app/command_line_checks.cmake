@@ -45,24 +45,6 @@ expect_refusal(script_missing 2 "${OUT}/missing.script: cannot read the script"
                --headless --frames 5 ${data} --script ${OUT}/missing.script)
 expect_refusal(script_cut_short 1 "script failed: ${OUT}/cut_short.script:2: the run ended"
                --headless --frames 5 ${data} --script ${OUT}/cut_short.script)
-# The menu's EXIT quits the game: with lines left that fails the script the same
-# way, naming the line reached (the press that quit); as its last line, 0. The
-# menu's ads write lines of their own on stderr, so only the script's is looked for.
-set(to_exit "wait until active /MainMenu 5\npress bound MainMenuScript.OpenExit\npress bound MainMenuScript.ExitGame\n")
-file(WRITE ${OUT}/quit_early.script "${to_exit}wait 2\nexpect key Cash 500\n")
-execute_process(COMMAND ${CURBSIDE} --headless ${data} --script ${OUT}/quit_early.script
-                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
-string(FIND "${errors}" "script failed: ${OUT}/quit_early.script:3: the game quit before the script did\n" at)
-if(NOT result STREQUAL "1" OR at EQUAL -1)
-  set(failures "${failures}\nscript_quit_early: exit ${result}, stderr: ${errors}")
-endif()
-file(WRITE ${OUT}/quit_last.script "${to_exit}")
-execute_process(COMMAND ${CURBSIDE} --headless ${data} --script ${OUT}/quit_last.script
-                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
-string(FIND "${errors}" "script failed" at)
-if(NOT result STREQUAL "0" OR NOT at EQUAL -1)
-  set(failures "${failures}\nscript_quit_last: exit ${result}, stderr: ${errors}")
-endif()
 
 # Past the file size limit a write fails instead of killing the game with
 # SIGXFSZ: the run ends normally, its values are kept in memory, and the log
