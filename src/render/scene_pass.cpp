@@ -67,6 +67,16 @@ void GroundBelow(const ShadowCaster& caster, float lowest, Vector3& point, Vecto
     }
 }
 
+// Points the viewport at the camera's screen rect, whole pixels, and clips to it.
+void DrawInto(const Rect& r) {
+    const GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
+    const GLsizei w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.width)));
+    const GLsizei h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.height)));
+    gl.Viewport(x, y, w, h);
+    gl.Scissor(x, y, w, h);
+    gl.Enable(GL_SCISSOR_TEST);
+}
+
 }  // namespace
 
 bool ScenePass::View::Sees(const ShadowCaster& caster) const {
@@ -230,12 +240,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     // The top-down minimap has no shadows.
     const bool shadowMap = quality.shadows == ShadowKind::Map && !camera.orthographic &&
                            DrawShadowMap(camera, lightDirection, stats);
-    GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
-    GLsizei w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.width)));
-    GLsizei h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.height)));
-    gl.Viewport(x, y, w, h);
-    gl.Scissor(x, y, w, h);
-    gl.Enable(GL_SCISSOR_TEST);
+    DrawInto(r);
     gl.Disable(GL_BLEND);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
@@ -573,12 +578,7 @@ bool ScenePass::DrawMapLayer(const Camera& camera, Rect r, const QualitySettings
         mapLayer_.End();
         gl.Enable(GL_CULL_FACE);
         gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, viewProjection.m);
-        GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
-        GLsizei w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.width)));
-        GLsizei h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.height)));
-        gl.Viewport(x, y, w, h);
-        gl.Scissor(x, y, w, h);
-        gl.Enable(GL_SCISSOR_TEST);
+        DrawInto(r);
     }
     // The picture under everything the map shows moving.
     gl.UniformMatrix4fv(litU_->model, 1, GL_FALSE, identity.m);
