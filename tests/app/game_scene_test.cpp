@@ -187,6 +187,28 @@ TEST_F(GameSceneTest, DrivingControlsStayClearOfTheTopPanelsOnWideScreens) {
     Screen::SetSize(1920, 1080);
 }
 
+// The mission line stands between the panels at the top at every width, so a
+// long objective wraps instead of running under the minimap or the cash.
+TEST_F(GameSceneTest, TheMissionLineStaysClearOfTheTopPanels) {
+    Play(GameMode::Parking, 4);
+    for (auto [width, height] : {std::pair{1280, 720}, {1024, 768}, {2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::SetSize(width, height);
+        t.Frames(1);
+        const Rect line =
+            Find("/Canvas/Hud/MissionInfo").GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_GT(line.width, 0.25f * static_cast<float>(width));
+        for (const char* panel : {"/Canvas/Hud/MiniMapView", "/Canvas/Hud/CashPanel",
+                                  "/Canvas/Hud/XPPanel", "/Canvas/Hud/PauseButton"}) {
+            const Rect p = Find(panel).GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_FALSE(line.x < p.x + p.width && p.x < line.x + line.width &&
+                         line.y < p.y + p.height && p.y < line.y + line.height)
+                << "the mission line under " << panel;
+        }
+    }
+    Screen::SetSize(1920, 1080);
+}
+
 // Only the chosen car is in play: the scene's first car, which stands at the
 // free-roam start, is not left idling in the city while another car plays a
 // mission.

@@ -49,7 +49,12 @@ def minimap():
 def centre_top():
     return [
         # Below where a banner may stand across the top of the screen.
-        obj("MissionInfo", comps=[rect([1200, 70], [0, -130], anchor=(0.5, 1)), text("", 44, "#ffffff", True)]),
+        # Between the panels on the left and the minimap on the right at any
+        # width, below the banner and above the pause button: a line too long for a
+        # narrow screen wraps in two instead of running under them.
+        obj("MissionInfo", comps=[comp("RectTransform", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
+                                       sizeDelta=[-810, 110], anchoredPosition=[-25, -110]),
+                                  text("", 40, "#ffffff", True)]),
         obj("PlayerPos", comps=[rect([400, 60], [0, -200], anchor=(0.5, 1)), text("", 40, ACCENT, True)]),
         # Each number shows until the next; "GO!" goes after its show time.
         obj("CountDown", active=False, comps=[rect([600, 220], [0, 260]), text("3", 170, ACCENT, True),
