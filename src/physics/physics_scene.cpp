@@ -327,8 +327,11 @@ void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation
         return;
     }
     // Only the target pose: Bullet takes the kinematic velocity from the old pose to it.
+    // The body's pose follows from the one given, as WriteBack reads it back,
+    // without walking up the object's parents again.
     rb.Owner().SetPoseFromSimulation(position, rotation);
-    r->body->setWorldTransform(BodyPose(*r));
+    const Quaternion q = rotation.Normalized();
+    r->body->setWorldTransform(btTransform(ToBt(q), ToBt(position + q * r->comOffset)));
     dynamics_->updateSingleAabb(r->body.get());
     r->boxPlaced = true;
     r->boxPose = r->body->getWorldTransform();

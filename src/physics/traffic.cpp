@@ -20,6 +20,9 @@ constexpr float kHeadingReach = 2.5f;
 // What stands ahead is looked for along the lane in this many straight pieces,
 // so that a car round a corner is seen too.
 constexpr int kLookPieces = 3;
+// Looking ahead is the dear part of a car's tick, and what stands ahead moves
+// little in a few ticks: a car looks every this many ticks.
+constexpr int kLookEvery = 4;
 }  // namespace
 
 // ---------------------------------------------------------------- lanes
@@ -86,6 +89,11 @@ bool TrafficLane::Straight(float from, float to) const {
 
 void TrafficCar::Start() {
     distance_ = startDistance;
+    if (const SceneObject* parent = Owner().Parent()) {
+        const auto& siblings = parent->Children();
+        const auto at = std::find(siblings.begin(), siblings.end(), &Owner()) - siblings.begin();
+        stagger_ = static_cast<int>(at % kLookEvery);
+    }
     if (const TrafficLane* l = lane.TryGet(); l && l->loop && l->Length() > 0) {
         distance_ = std::fmod(distance_, l->Length());
         if (distance_ < 0) distance_ += l->Length();
@@ -99,37 +107,24 @@ void TrafficCar::Start() {
     }
 }
 
+// Back from hiding, the world ahead may have changed: it looks at once.
+void TrafficCar::OnEnable() { lookIn_ = 0; }
+
 void TrafficCar::FixedUpdate() {
     const TrafficLane* l = lane.TryGet();
     if (!l || l->Length() <= 0) return;
     const float dt = Time::FixedDeltaTime();
-    const Rigidbody* self = Body();
+    float cruise = std::max(cruiseSpeed, 0.0f) / 3.6f;
 
-    // What stands ahead: a box as wide and tall as the car swept along the lane from its nose.
-    blocked_ = false;
-    if (auto* scene = PhysicsScene::Current()) {
-        const Vector3 lift{0, halfSize.y, 0};
-        const Vector3 half{halfSize.x, halfSize.y * 0.8f, 0.1f};
-        const float from = distance_ + halfSize.z + 0.2f;
-        const float reach = std::max(lookAhead, 0.0f);
-        // Along a straight stretch one sweep sees what the pieces would.
-        const int pieces = l->Straight(from, from + reach) ? 1 : kLookPieces;
-        const float piece = reach / static_cast<float>(pieces);
-        Vector3 a = l->PointAt(from) + lift;
-        for (int k = 0; k < pieces && !blocked_; ++k) {
-            Vector3 b = l->PointAt(from + piece * static_cast<float>(k + 1)) + lift;
-            float len = curbside::Distance(a, b);
-            if (len < 1e-3f) break;
-            float d = 0;
-            if (scene->SweepBox(a, half, Turned(b - a, sweepHeading_), b - a, len, self, d)) {
-                blocked_ = true;
-                gap_ = piece * static_cast<float>(k) + d;
-            }
-            a = b;
-        }
+    if (--lookIn_ <= 0) {
+        // It looks on its first tick, and its second look comes later by its place
+        // among its siblings, so that the cars of a street do not all look on one tick.
+        const int next = kLookEvery + (looked_ ? 0 : stagger_);
+        LookAhead(*l, std::max(speed_, cruise) * dt * static_cast<float>(next));
+        lookIn_ = next;
+        looked_ = true;
     }
 
-    float cruise = std::max(cruiseSpeed, 0.0f) / 3.6f;
     float target = cruise;
     if (blocked_) {
         float room = gap_ - stopGap;
@@ -141,11 +136,41 @@ void TrafficCar::FixedUpdate() {
     float step = speed_ * dt;
     travelled_ += step;
     distance_ += step;
+    // Until the next look, what it saw is taken to stand where it stood.
+    if (blocked_) gap_ -= step;
     if (l->loop)
         distance_ = std::fmod(distance_, l->Length());
     else
         distance_ = std::min(distance_, l->Length());
     Place();
+}
+
+void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
+    // What stands ahead: a box as wide and tall as the car swept along the lane from its nose.
+    blocked_ = false;
+    auto* scene = PhysicsScene::Current();
+    if (!scene) return;
+    const Vector3 lift{0, halfSize.y, 0};
+    const Vector3 half{halfSize.x, halfSize.y * 0.8f, 0.1f};
+    const float from = distance_ + halfSize.z + 0.2f;
+    // Far enough that until the next look it still watches lookAhead ahead of its front.
+    const float reach = std::max(lookAhead, 0.0f) + untilNextLook;
+    // Along a straight stretch one sweep sees what the pieces would.
+    const int pieces = l.Straight(from, from + reach) ? 1 : kLookPieces;
+    const float piece = reach / static_cast<float>(pieces);
+    const Rigidbody* self = Body();
+    Vector3 a = l.PointAt(from) + lift;
+    for (int k = 0; k < pieces && !blocked_; ++k) {
+        Vector3 b = l.PointAt(from + piece * static_cast<float>(k + 1)) + lift;
+        float len = curbside::Distance(a, b);
+        if (len < 1e-3f) break;
+        float d = 0;
+        if (scene->SweepBox(a, half, Turned(b - a, sweepHeading_), b - a, len, self, d)) {
+            blocked_ = true;
+            gap_ = piece * static_cast<float>(k) + d;
+        }
+        a = b;
+    }
 }
 
 Quaternion TrafficCar::Turned(Vector3 direction, Heading& last) {

@@ -59,11 +59,15 @@ public:
     bool Blocked() const { return blocked_; }
     float GapAhead() const { return gap_; }
 
+    void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
 
 private:
     void Place();
+    // Sweeps the lane ahead for what stands in it, far enough to cover
+    // `untilNextLook` metres more of driving.
+    void LookAhead(const TrafficLane& l, float untilNextLook);
     // Its body, looked up again only once the one it had is gone.
     Rigidbody* Body();
     // The last direction turned into a rotation: along a straight stretch of
@@ -81,6 +85,9 @@ private:
     float speed_ = 0;  // m/s
     float gap_ = 0;
     bool blocked_ = false;
+    int lookIn_ = 0;   // ticks until the next look ahead
+    int stagger_ = 0;  // ticks its first look after the start comes later
+    bool looked_ = false;
 };
 
 }  // namespace curbside

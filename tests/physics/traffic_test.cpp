@@ -94,6 +94,32 @@ TEST_F(TrafficTest, StopsBehindAnObstacleAndGoesOnWhenItLeaves) {
     EXPECT_GT(Cab().Travelled(), stoppedAt + 30);
 }
 
+// Something put in the lane ahead of a car at full speed, a little further than
+// it needs to stop, is seen in time on whichever tick it appears: the car stops
+// stopGap short of it without a sudden stop (the sweep's own error alone lets a
+// tick brake somewhat harder than its braking).
+TEST_F(TrafficTest, BrakesInTimeForWhatAppearsAhead) {
+    for (int tick = 0; tick < 8; ++tick) {
+        SCOPED_TRACE(tick);
+        SetUp();
+        Seconds(4);
+        Ticks(tick);
+        ASSERT_NEAR(Cab().Speed(), 36, 0.01f);
+        // Braking from 10 m/s at 8 m/s² takes 6.25 m, and it stops stopGap short.
+        const float face = CabAt().z + Cab().halfSize.z + 6.25f + Cab().stopGap + 1;
+        Block({0, 1, face + 1});
+        float hardest = 0;  // m/s² while it still runs faster than 3 m/s
+        for (int i = 0; i < 100; ++i) {
+            const float was = Cab().Speed() / 3.6f;
+            Ticks(1);
+            if (was > 3) hardest = std::max(hardest, (was - Cab().Speed() / 3.6f) / kTick);
+        }
+        EXPECT_LT(hardest, Cab().braking * 2);
+        EXPECT_EQ(Cab().Speed(), 0);
+        EXPECT_NEAR(face - (CabAt().z + Cab().halfSize.z), Cab().stopGap, 0.5f);
+    }
+}
+
 // A dynamic body that has lain still long enough rests in Bullet's tree of static
 // things, which a car's look ahead does not walk: it is still seen.
 TEST_F(TrafficTest, StopsForABodyThatCameToRest) {
