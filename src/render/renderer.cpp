@@ -11,6 +11,18 @@
 #include "platform/screen.h"
 
 namespace curbside {
+namespace {
+
+// A side of a camera's texture for `shown` pixels on the screen: rounded up to
+// a step, so a picture that grows or shrinks a little (an animated panel) is
+// not made again every frame, and never above the camera's own `side`.
+int ShownSide(float shown, int side) {
+    constexpr int kStep = 16;
+    const int steps = static_cast<int>(std::ceil(std::max(shown, 1.0f) / kStep));
+    return std::clamp(steps * kStep, 1, side);
+}
+
+}  // namespace
 
 Renderer::Renderer(World& world, const std::filesystem::path& assetDir)
     : world_(world), textures_(assetDir / "textures"), text_(assetDir / "fonts") {}
@@ -25,7 +37,7 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, const std::filesystem::
         r->textures_, r->text_,
         [raw](const std::string& name) -> GLuint {
             auto it = raw->renderTextures_.find(name);
-            return it == raw->renderTextures_.end() ? 0 : it->second->ColorTexture();
+            return it == raw->renderTextures_.end() ? 0 : it->second->target.ColorTexture();
         },
         error);
     if (!r->ui_->Ready()) return nullptr;
@@ -97,17 +109,40 @@ void Renderer::Render() {
 void Renderer::DrawTextureCameras(bool onlyNew) {
     for (Camera* camera : cameras_) {
         if (camera->targetTexture.empty()) continue;
-        auto& target = renderTextures_[camera->targetTexture];
-        const bool isNew = !target;
-        if (!target) target = std::make_unique<RenderTarget>();
+        auto& texture = renderTextures_[camera->targetTexture];
+        const bool isNew = !texture;
+        if (!texture) texture = std::make_unique<CameraTexture>();
+        RenderTarget& target = texture->target;
         const int w = std::clamp(static_cast<int>(camera->targetTextureSize.x), 1, 4096);
         const int h = std::clamp(static_cast<int>(camera->targetTextureSize.y), 1, 4096);
-        const bool resized = target->Width() != w || target->Height() != h;
+        const bool resized = texture->width != w || texture->height != h;
         if (onlyNew && !isNew && !resized) continue;
-        if (!target->Resize(w, h)) continue;
-        target->Bind();
-        scene_->DrawCamera(*camera, camera->PixelRect(), quality_, stats_);
+        // Until the interface has shown it, at the camera's own size.
+        int drawnWidth = resized ? w : target.Width(), drawnHeight = resized ? h : target.Height();
+        if (float shownWidth = 0, shownHeight = 0;
+            !onlyNew && ui_->ShownSize(target.ColorTexture(), shownWidth, shownHeight)) {
+            const float scale = std::min(1.0f, std::max(shownWidth / static_cast<float>(w),
+                                                        shownHeight / static_cast<float>(h)));
+            drawnWidth = ShownSide(static_cast<float>(w) * scale, w);
+            drawnHeight = ShownSide(static_cast<float>(h) * scale, h);
+        }
+        if (!target.Resize(drawnWidth, drawnHeight)) continue;
+        texture->width = w;
+        texture->height = h;
+        target.Bind();
+        // The camera's pixels are its texture's; the target may have fewer.
+        const Rect r = camera->PixelRect();
+        const float sx = static_cast<float>(drawnWidth) / static_cast<float>(w),
+                    sy = static_cast<float>(drawnHeight) / static_cast<float>(h);
+        scene_->DrawCamera(*camera, {r.x * sx, r.y * sy, r.width * sx, r.height * sy}, quality_,
+                           stats_);
     }
+}
+
+void Renderer::TextureSize(const std::string& name, int& width, int& height) const {
+    auto it = renderTextures_.find(name);
+    width = it == renderTextures_.end() ? 0 : it->second->target.Width();
+    height = it == renderTextures_.end() ? 0 : it->second->target.Height();
 }
 
 std::vector<uint8_t> Renderer::ReadScreen(int& width, int& height) const {

@@ -1,7 +1,8 @@
 // The renderer as a frame system: each frame, after the late updates, it draws
 // the screen's cameras by depth into their viewports at the quality level's
 // render scale, then the interface at full resolution, then the cameras that
-// render into textures (the minimap), which the interface shows the next frame. It needs a current
+// render into textures (the minimap), which the interface shows the next frame,
+// at the size it shows them. It needs a current
 // OpenGL 3.3 (or ES 3.0) context with its entry points loaded (see window.h).
 #pragma once
 
@@ -50,14 +51,24 @@ public:
     int MapLayerDraws() const { return scene_->MapLayerDraws(); }
     int ShadowSceneryDraws() const { return scene_->ShadowSceneryDraws(); }
 
+    // The size a camera's texture is drawn at; 0 x 0 before it is.
+    void TextureSize(const std::string& name, int& width, int& height) const;
+
     // The screen's pixels as last drawn, RGBA, the top row first.
     std::vector<uint8_t> ReadScreen(int& width, int& height) const;
 
 private:
     Renderer(World& world, const std::filesystem::path& assetDir);
     // The cameras that draw into textures; with `onlyNew`, those whose texture
-    // was not drawn yet (or changed size).
+    // was not drawn yet (or changed size). Otherwise each is drawn no larger
+    // than the interface showed it, with the camera's proportions: pixels the
+    // screen cannot show cost as much as any other.
     void DrawTextureCameras(bool onlyNew);
+
+    struct CameraTexture {
+        RenderTarget target;
+        int width = 0, height = 0;  // the camera's texture size it was drawn for
+    };
 
     World& world_;
     TextureLibrary textures_;
@@ -65,7 +76,7 @@ private:
     std::unique_ptr<ScenePass> scene_;
     std::unique_ptr<UiPass> ui_;
     RenderTarget sceneTarget_;
-    std::map<std::string, std::unique_ptr<RenderTarget>, std::less<>> renderTextures_;
+    std::map<std::string, std::unique_ptr<CameraTexture>, std::less<>> renderTextures_;
     std::vector<Camera*> cameras_;  // this frame's, kept so a frame allocates nothing
     int qualityLevel_ = 1;
     QualitySettings quality_;

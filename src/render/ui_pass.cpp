@@ -25,6 +25,7 @@ void UiPass::Draw(const World& world, int screenWidth, int screenHeight,
     if (!Ready()) return;
     // The hit test's own order, so what is on top is what takes the press.
     UiSystem::DrawOrder(world, graphics_, canvases_);
+    shown_.clear();
     // A frame whose new glyphs filled the atlas (which empties it) is built again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int generation = batch_.Atlas().Generation();
@@ -34,6 +35,16 @@ void UiPass::Draw(const World& world, int screenWidth, int screenHeight,
         if (generation == batch_.Atlas().Generation()) break;
     }
     batch_.Draw(screenWidth, screenHeight, stats);
+}
+
+bool UiPass::ShownSize(GLuint texture, float& width, float& height) const {
+    for (const Shown& s : shown_) {
+        if (s.texture != texture) continue;
+        width = s.width;
+        height = s.height;
+        return true;
+    }
+    return false;
 }
 
 std::optional<AtlasRegion> UiPass::SpriteRegion(const std::string& sprite) {
@@ -83,12 +94,24 @@ void UiPass::AddGraphic(Graphic& g) {
         } else if (GLuint texture = lookup_(raw->texture)) {
             // Drawn by a camera: the first row is the bottom.
             batch_.Add(s, s.rect, color, texture, {0, 0, 1, 1});
+            NoteShown(texture, s.rect.width * s.pixelsPerUnit,
+                      s.rect.height * ColumnLength(s.transform, 1));
         }
     } else if (auto* text = detail::ComponentCast<Text>(&g)) {
         AddText(*text, s, color);
     } else {
         batch_.AddAtlas(s, s.rect, color, atlas.White());
     }
+}
+
+void UiPass::NoteShown(GLuint texture, float width, float height) {
+    for (Shown& s : shown_) {
+        if (s.texture != texture) continue;
+        s.width = std::max(s.width, width);
+        s.height = std::max(s.height, height);
+        return;
+    }
+    shown_.push_back({texture, width, height});
 }
 
 void UiPass::AddText(const Text& text, const UiShape& s, Color color) {

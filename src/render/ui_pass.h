@@ -37,9 +37,13 @@ public:
     // screenWidth x screenHeight.
     void Draw(const World& world, int screenWidth, int screenHeight,
               const std::vector<AdPicture>& ads, FrameStats& stats);
+    // The largest size in screen pixels a camera's texture was shown at in the
+    // last Draw; false when nothing showed it.
+    bool ShownSize(GLuint texture, float& width, float& height) const;
 
 private:
     void AddGraphic(Graphic& graphic);
+    void NoteShown(GLuint texture, float width, float height);
     void AddText(const Text& text, const UiShape& shape, Color color);
     // The sprite's place in the atlas; nullopt when it is too big for it.
     std::optional<AtlasRegion> SpriteRegion(const std::string& sprite);
@@ -50,6 +54,12 @@ private:
     UiBatch batch_;
     std::vector<Graphic*> graphics_;  // this frame's, kept so a frame allocates nothing
     std::vector<Canvas*> canvases_;
+    struct Shown {
+        GLuint texture;
+        float width, height;
+    };
+    std::vector<Shown>
+        shown_;  // the last Draw's camera textures, kept so a frame allocates nothing
     TextLayout layout_;
     std::map<std::string, std::optional<AtlasRegion>, std::less<>> sprites_;
     int spritesGeneration_ = 0;

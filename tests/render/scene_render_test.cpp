@@ -377,6 +377,26 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
     EXPECT_TRUE(p.At(590, 310).Near(kGreen)) << "the icon in the map's middle: " << p.At(590, 310);
     EXPECT_TRUE(p.At(500, 320).Near(kBlue)) << "the raw image covers its rect only";
     EXPECT_TRUE(p.At(320, 180).Near(kRed)) << "the street view shows no icon: " << p.At(320, 180);
+
+    // Shown 100 pixels square, the texture is drawn at no more than that
+    // (rounded up), and shows the same; shown larger, never above its own size.
+    Frame();
+    p = Frame();
+    int w = 0, h = 0;
+    renderer().TextureSize("minimap", w, h);
+    EXPECT_EQ(w, 112);
+    EXPECT_EQ(h, 112);
+    EXPECT_TRUE(p.At(550, 350).Near({255, 255, 0})) << p.At(550, 350);
+    EXPECT_TRUE(p.At(590, 310).Near(kGreen)) << "the icon still in the middle: " << p.At(590, 310);
+    EXPECT_TRUE(p.At(500, 320).Near(kBlue));
+    rt.sizeDelta = {600, 600};
+    Frame();
+    p = Frame();
+    renderer().TextureSize("minimap", w, h);
+    EXPECT_EQ(w, 128);
+    EXPECT_EQ(h, 128);
+    EXPECT_TRUE(p.At(540, 260).Near(kGreen))
+        << "the icon in the larger map's middle: " << p.At(540, 260);
 }
 
 // A top-down map of a static city with a car moving on it: the city is drawn
