@@ -150,7 +150,7 @@ void UiSystem::Remember(UiObject& u) {
 void UiSystem::CollectUiObjects(SceneObject& o) {
     Canvas* canvas = o.GetComponent<Canvas>();
     RectTransform* rect = o.GetComponent<RectTransform>();
-    if (canvas || rect) uiObjects_.push_back({&o, canvas, rect, {}, {}});
+    if (canvas || rect) uiObjects_.push_back({&o, canvas, rect, {}, {}, true});
     for (auto* child : o.Children()) CollectUiObjects(*child);
 }
 
@@ -162,11 +162,19 @@ bool UiSystem::LayoutIfChanged(const World& world) {
         for (auto* root : world.Roots()) CollectUiObjects(*root);
         all = true;
     }
+    // Between switches on and off only what is shown is polled: a rect changed
+    // while switched off is laid out once it, or anything else, is switched.
+    const bool switched = world.StructureVersion() != polledStructure_;
+    if (switched) {
+        polledStructure_ = world.StructureVersion();
+        for (auto& u : uiObjects_) u.active = u.object->ActiveInHierarchy();
+    }
     // A new shape sizes everything below it: all is laid out again. A new place
     // (an anchored position set, a canvas moved by code) moves that object alone.
     bool any = all;
     for (size_t i = 0; i < uiObjects_.size() && !all; ++i) {
         UiObject& u = uiObjects_[i];
+        if (!u.active && !switched) continue;
         bool moved = false;
         if (u.rect) {
             const RectValues now = ValuesOf(*u.rect);
@@ -201,6 +209,7 @@ bool UiSystem::LayoutIfChanged(const World& world) {
 void UiSystem::AfterSceneLoad() {
     presses_.clear();
     laidOutVersion_ = ~uint64_t{0};
+    polledStructure_ = ~uint64_t{0};
     LayoutIfChanged(World::Current());
 }
 

@@ -41,8 +41,9 @@ public:
     // Places every canvas and puts every rect transform at its anchored place.
     static void ApplyLayout(const World& world);
     // ApplyLayout, only when the screen size, the world's tree or any
-    // canvas's or rect transform's values changed since the last layout here.
-    // True when it laid out.
+    // canvas's or rect transform's values changed since the last layout here
+    // (those of one switched off are looked at when something is next switched
+    // on or off). True when it laid out.
     bool LayoutIfChanged(const World& world);
 
 private:
@@ -63,6 +64,9 @@ private:
         RectTransform* rect;  // or nullptr
         RectValues rectValues;
         CanvasValues canvasValues;
+        // Active in the hierarchy as of the structure version polled last. What
+        // is switched off is polled again once something is switched on or off.
+        bool active;
     };
     static RectValues ValuesOf(const RectTransform& rect);
     static CanvasValues ValuesOf(const Canvas& canvas);
@@ -72,6 +76,7 @@ private:
     std::map<int, Ref<SceneObject>> presses_;  // by pointer id: who took the press
     std::vector<UiObject> uiObjects_;          // every object with a canvas or a rect, depth first
     uint64_t laidOutVersion_ = ~uint64_t{0};
+    uint64_t polledStructure_ = ~uint64_t{0};
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
 };
 

@@ -28,33 +28,6 @@ struct InstalledPhysics {
 
 btTransform Pose(Vector3 p, Quaternion q) { return btTransform(ToBt(q.Normalized()), ToBt(p)); }
 
-bool SamePose(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
-}
-
-// Bullet's world, whose pass over the broadphase boxes before each step leaves
-// out a kinematic body that MovePose already placed, box and all, where it still
-// stands: the box would come out the same, and the traffic places every car each
-// tick. A body put anywhere by other means (Bullet alone, a teleport) is done as
-// Bullet does it. Each placement is taken up by the next pass, once.
-class SteppedWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-            if (Party* p = PhysicsScene::PartyOf(o); p && p->isBody) {
-                auto& b = static_cast<BodyRecord&>(*p);
-                const bool placed = b.boxPlaced && SamePose(b.boxPose, o->getWorldTransform());
-                b.boxPlaced = false;
-                if (placed) continue;
-            }
-            updateSingleAabb(o);
-        }
-    }
-};
-
 // A collider's world pose: the object's rotation about its centre point.
 btTransform ColliderPose(const Collider& c) {
     const SceneObject& o = c.Owner();
@@ -165,8 +138,8 @@ void PhysicsScene::CreateWorld() {
     broadphase_ = std::make_unique<SceneBroadphase>();
     restingStale_ = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                               config_.get());
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                          solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, Physics::kGravity, 0));
     // Moved static geometry updates its own bounds; the rest is left alone while it rests.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -326,15 +299,14 @@ void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation
         rb.Owner().SetPositionAndRotation(position, rotation);
         return;
     }
-    // Only the target pose: Bullet takes the kinematic velocity from the old pose to it.
-    // The body's pose follows from the one given, as WriteBack reads it back,
+    // Only the target pose: Bullet takes the kinematic velocity from the old pose
+    // to it, and brings its broadphase box up to date in the step, as it does for
+    // every moving body (a look ahead in the meantime meets the box of the last
+    // step). The pose follows from the one given, as WriteBack reads it back,
     // without walking up the object's parents again.
     rb.Owner().SetPoseFromSimulation(position, rotation);
     const Quaternion q = rotation.Normalized();
     r->body->setWorldTransform(btTransform(ToBt(q), ToBt(position + q * r->comOffset)));
-    dynamics_->updateSingleAabb(r->body.get());
-    r->boxPlaced = true;
-    r->boxPose = r->body->getWorldTransform();
 }
 
 void PhysicsScene::Moved(Collider& c) {
@@ -455,7 +427,6 @@ void PhysicsScene::BuildCollider(ColliderRecord& c) {
 }
 
 void PhysicsScene::BuildBody(BodyRecord& b) {
-    b.boxPlaced = false;
     Rigidbody& rb = *b.rigidbody;
     btVector3 linear = ToBt(rb.velocity_), angular = ToBt(rb.angularVelocity_);
     if (b.inWorld) {
@@ -557,7 +528,6 @@ void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
     dynamics_->removeRigidBody(b.body.get());
     b.inWorld = false;
-    b.boxPlaced = false;
     restingStale_ = true;
 }
 

@@ -76,11 +76,6 @@ struct BodyRecord : Party {
     bool kinematic = false;
     bool freeze = false;
     bool gravity = true;
-    // A kinematic body placed by MovePose has its broadphase box brought up to
-    // date there, at this pose; the step's own pass over the boxes leaves it
-    // out while the body still stands so (see SteppedWorld).
-    bool boxPlaced = false;
-    btTransform boxPose;
 };
 
 struct VehicleRecord {
