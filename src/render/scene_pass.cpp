@@ -266,6 +266,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     // An orthographic view (the minimap) looks straight down at a fixed area;
     // the draw distance is for perspective views.
     float reach = camera.orthographic ? INFINITY : quality.drawDistance;
+    // On a map a part smaller than its pixels (a wheel's hub, a lamp) shows nothing.
+    const float mapPixel = camera.orthographic ? 2 * camera.orthographicSize / r.height : 0;
 
     Color lightColor = light ? light->color : Color{0.9f, 0.9f, 0.88f, 1};
     float intensity = light ? light->intensity : 1.0f;
@@ -328,7 +330,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         Matrix4x4 model = mesh->Owner().LocalToWorldMatrix();
         Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
         float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
-        if (!frustum.IntersectsSphere(center, radius)) continue;
+        if (!frustum.IntersectsSphere(center, radius) || radius < mapPixel) continue;
         float distance = Distance(center, eye);
         if (distance - radius > reach) continue;
         auto& list = mesh->material.color.a < 1.0f ? seeThrough : opaque_;
