@@ -3,7 +3,9 @@
 // per quality level: the median and the 99th percentile of single frames.
 // "cpu_ms" is the CPU time of the whole process a frame, the software driver's
 // threads included: on a shared machine it tells the work done apart from the
-// time spent waiting for a core.
+// time spent waiting for a core. "main_ms" is the CPU time of the thread that
+// runs the game and issues the GL calls: the part of a frame the driver's
+// threads cannot share (its vertex work and binning included).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -14,9 +16,9 @@
 namespace curbside {
 namespace {
 
-double ProcessCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
@@ -28,7 +30,8 @@ void RunWindowed(benchmark::State& state, GameScene& game) {
     std::vector<double> frames;
     const int layerDrawsBefore = game.TheRenderer()->MapLayerDraws();
     const int sceneryDrawsBefore = game.TheRenderer()->ShadowSceneryDraws();
-    const double cpuBefore = ProcessCpuMs();
+    const double cpuBefore = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainBefore = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         game.Frame();
@@ -38,7 +41,9 @@ void RunWindowed(benchmark::State& state, GameScene& game) {
     }
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
-    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(frames.size());
+    const auto count = static_cast<double>(frames.size());
+    state.counters["cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / count;
+    state.counters["main_ms"] = (CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainBefore) / count;
     state.counters["draw_calls"] = game.TheRenderer()->LastFrame().drawCalls;
     // Times the minimap's still city was drawn again while the car drove: 0 when it is kept.
     state.counters["map_redraws"] = game.TheRenderer()->MapLayerDraws() - layerDrawsBefore;
