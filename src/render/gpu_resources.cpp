@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/debug_log.h"
@@ -20,6 +21,35 @@ GpuMesh::~GpuMesh() {
 }
 
 void GpuMesh::Upload(const MeshData& data) {
+    BindBuffers();
+    gl.BufferData(GL_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                  data.vertices.data(), GL_STATIC_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                  data.indices.data(), GL_STATIC_DRAW);
+    vboBytes_ = data.vertices.size() * sizeof(MeshVertex);
+    iboBytes_ = data.indices.size() * sizeof(uint32_t);
+    Done(data);
+}
+
+void GpuMesh::Stream(const MeshData& data) {
+    BindBuffers();
+    auto fill = [](GLenum target, size_t& capacity, size_t bytes, const void* from) {
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            gl.BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes) gl.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), from);
+    };
+    fill(GL_ARRAY_BUFFER, vboBytes_, data.vertices.size() * sizeof(MeshVertex),
+         data.vertices.data());
+    fill(GL_ELEMENT_ARRAY_BUFFER, iboBytes_, data.indices.size() * sizeof(uint32_t),
+         data.indices.data());
+    Done(data);
+}
+
+void GpuMesh::BindBuffers() {
     if (!vao_) {
         gl.GenVertexArrays(1, &vao_);
         gl.GenBuffers(1, &vbo_);
@@ -44,12 +74,9 @@ void GpuMesh::Upload(const MeshData& data) {
         gl.BindVertexArray(vao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     }
-    gl.BufferData(GL_ARRAY_BUFFER,
-                  static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                  data.vertices.data(), GL_STATIC_DRAW);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                  data.indices.data(), GL_STATIC_DRAW);
+}
+
+void GpuMesh::Done(const MeshData& data) {
     gl.BindVertexArray(0);
     indexCount_ = static_cast<GLsizei>(data.indices.size());
     boundsMin = data.boundsMin;

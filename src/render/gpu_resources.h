@@ -24,13 +24,19 @@ public:
     GpuMesh& operator=(const GpuMesh&) = delete;
 
     void Upload(const MeshData& data);
+    // New contents every frame: the buffers only ever grow, so the driver keeps
+    // their storage instead of allocating it afresh.
+    void Stream(const MeshData& data);
     void Draw() const;
     bool Empty() const { return indexCount_ == 0; }
     Vector3 boundsMin, boundsMax;
 
 private:
+    void BindBuffers();  // the vertex array and both buffers, made on first use
+    void Done(const MeshData& data);
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLsizei indexCount_ = 0;
+    size_t vboBytes_ = 0, iboBytes_ = 0;
 };
 
 class Texture {

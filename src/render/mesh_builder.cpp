@@ -274,40 +274,60 @@ std::array<uint8_t, 4> ColorBytes(Color c) {
 
 void AppendTransformed(MeshData& out, const MeshData& part, const Matrix4x4& model, Color color) {
     if (part.vertices.empty()) return;
-    auto normalMatrix = NormalMatrix(model);
-    auto& nm = normalMatrix;
-    auto bytes = ColorBytes(color);
-    uint32_t base = static_cast<uint32_t>(out.vertices.size());
-    bool wasEmpty = out.vertices.empty();
-    // A mirroring scale turns the winding around; undo that so faces stay front.
+    // Moving meshes come through here every frame: one pass, no reallocation.
+    const auto nm = NormalMatrix(model);
+    const auto bytes = ColorBytes(color);
     const float* m = model.m;
-    float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-                m[8] * (m[1] * m[6] - m[5] * m[2]);
+    const auto base = static_cast<uint32_t>(out.vertices.size());
+    Vector3 lo = out.boundsMin, hi = out.boundsMax;
+    if (out.vertices.empty()) lo = hi = model.MultiplyPoint(part.vertices.front().position);
+    out.vertices.resize(base + part.vertices.size());
+    MeshVertex* w = out.vertices.data() + base;
+    // A model matrix has no projection: its last row is 0 0 0 1.
     for (const auto& v : part.vertices) {
-        MeshVertex w = v;
-        w.position = model.MultiplyPoint(v.position);
-        Vector3 n = v.normal;
-        w.normal = Vector3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z,
-                           nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
-                           nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
-                       .Normalized();
-        w.color = bytes;
-        out.vertices.push_back(w);
-        Vector3 p = w.position;
-        if (wasEmpty && out.vertices.size() == 1) {
-            out.boundsMin = out.boundsMax = p;
-        } else {
-            out.boundsMin = {std::min(out.boundsMin.x, p.x), std::min(out.boundsMin.y, p.y),
-                             std::min(out.boundsMin.z, p.z)};
-            out.boundsMax = {std::max(out.boundsMax.x, p.x), std::max(out.boundsMax.y, p.y),
-                             std::max(out.boundsMax.z, p.z)};
-        }
+        const Vector3 p = v.position, n = v.normal;
+        w->position = {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                       m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                       m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+        w->normal = Vector3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z,
+                            nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
+                            nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
+                        .Normalized();
+        w->color = bytes;
+        w->uv = v.uv;
+        lo = {std::min(lo.x, w->position.x), std::min(lo.y, w->position.y),
+              std::min(lo.z, w->position.z)};
+        hi = {std::max(hi.x, w->position.x), std::max(hi.y, w->position.y),
+              std::max(hi.z, w->position.z)};
+        ++w;
     }
+    out.boundsMin = lo;
+    out.boundsMax = hi;
+    // A mirroring scale turns the winding around; undo that so faces stay front.
+    const bool mirrored = m[0] * (m[5] * m[10] - m[9] * m[6]) -
+                              m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                              m[8] * (m[1] * m[6] - m[5] * m[2]) <
+                          0;
+    const size_t first = out.indices.size();
+    out.indices.resize(first + part.indices.size() / 3 * 3);
+    uint32_t* to = out.indices.data() + first;
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-        uint32_t a = part.indices[i], b = part.indices[i + 1], c = part.indices[i + 2];
-        if (det < 0) std::swap(b, c);
-        out.indices.insert(out.indices.end(), {base + a, base + b, base + c});
+        const uint32_t a = part.indices[i], b = part.indices[i + 1], c = part.indices[i + 2];
+        *to++ = base + a;
+        *to++ = base + (mirrored ? c : b);
+        *to++ = base + (mirrored ? b : c);
     }
+}
+
+void AppendPositions(MeshData& out, const MeshData& part, const Matrix4x4& m) {
+    const auto base = static_cast<uint32_t>(out.vertices.size());
+    out.vertices.resize(base + part.vertices.size());
+    MeshVertex* w = out.vertices.data() + base;
+    for (const auto& v : part.vertices) (w++)->position = m.MultiplyPoint(v.position);
+    const size_t first = out.indices.size();
+    out.indices.resize(first + part.indices.size());
+    uint32_t* to = out.indices.data() + first;
+    for (uint32_t i : part.indices) *to++ = base + i;
 }
 
 }  // namespace curbside

@@ -46,6 +46,10 @@ MeshData BuildShape(const ShapeParams& params);
 // Appends `part` moved by `model` and tinted `color` (static batches).
 void AppendTransformed(MeshData& out, const MeshData& part, const Matrix4x4& model, Color color);
 
+// Appends `part`'s triangles with their corners moved by `m`, nothing else of
+// the vertices (shadows: only where they fall counts, and `m` may flatten).
+void AppendPositions(MeshData& out, const MeshData& part, const Matrix4x4& m);
+
 std::array<uint8_t, 4> ColorBytes(Color c);
 
 }  // namespace curbside

@@ -103,7 +103,7 @@ struct ScenePass::LitUniforms {
 
 struct ScenePass::Drawn {
     const MeshRenderer* mesh;
-    const GpuMesh* gpu;
+    const Shape* shape;
     Matrix4x4 model;
     float distance;
     size_t order;  // in its list: equal distances keep it (a stable sort would allocate)
@@ -175,9 +175,13 @@ void ScenePass::Clear() {
     meshes_.clear();
 }
 
-const GpuMesh& ScenePass::MeshFor(const ShapeParams& params) {
+const ScenePass::Shape& ScenePass::ShapeFor(const ShapeParams& params) {
     auto& slot = meshes_[params];
-    if (!slot) slot = std::make_unique<GpuMesh>(BuildShape(params));
+    if (!slot) {
+        slot = std::make_unique<Shape>();
+        slot->data = BuildShape(params);
+        slot->gpu.Upload(slot->data);
+    }
     return *slot;
 }
 
@@ -326,7 +330,8 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     const bool toTexture = !camera.targetTexture.empty();
     for (const MeshRenderer* mesh : MeshRenderer::AllEnabled()) {
         if (StaticBatches::Batches(*mesh) || (mesh->mapOnly && !toTexture)) continue;
-        const GpuMesh& gpu = MeshFor(ShapeParams::Of(*mesh));
+        const Shape& shape = ShapeFor(ShapeParams::Of(*mesh));
+        const GpuMesh& gpu = shape.gpu;
         Matrix4x4 model = mesh->Owner().LocalToWorldMatrix();
         Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
         float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
@@ -334,14 +339,18 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         float distance = Distance(center, eye);
         if (distance - radius > reach) continue;
         auto& list = mesh->material.color.a < 1.0f ? seeThrough : opaque_;
-        list.push_back({mesh, &gpu, model, distance, list.size()});
+        list.push_back({mesh, &shape, model, distance, list.size()});
     }
-    // The moving meshes near to far as well, before the scenery they stand on.
+    // The moving meshes near to far as well, before the scenery they stand on,
+    // merged into a few draws.
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Drawn& a, const Drawn& b) { return a.Nearer(b); });
+    moving_.Clear();
     for (const Drawn& d : opaque_)
-        DrawMesh(*d.gpu, d.model, d.mesh->material.color, d.mesh->material.texture,
-                 d.mesh->material.unlit, stats);
+        moving_.Add(d.shape->data, d.model, d.mesh->material.color, d.mesh->material.texture,
+                    d.mesh->material.unlit);
+    for (const MovingBatch::Group* group : moving_.Upload())
+        DrawMesh(group->mesh.gpu, identity, Color{}, group->texture, group->unlit, stats);
 
     for (const auto& [distance, batch] : nearBatches_)
         DrawMesh(batch->mesh, identity, Color{}, batch->texture, batch->unlit, stats);
@@ -377,7 +386,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);
         for (const Drawn& d : seeThrough)
-            DrawMesh(*d.gpu, d.model, d.mesh->material.color, d.mesh->material.texture,
+            DrawMesh(d.shape->gpu, d.model, d.mesh->material.color, d.mesh->material.texture,
                      d.mesh->material.unlit, stats);
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
@@ -405,13 +414,16 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
     gl.Enable(GL_STENCIL_TEST);
     gl.StencilFunc(GL_EQUAL, 0, 0xFF);
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    // Every caster's parts flattened on the CPU into one mesh: one draw for all.
+    shapes_.Clear();
     for (const ShadowCaster* caster : casters) {
         if (!view.Sees(*caster)) continue;
         auto& parts = casterParts_;  // kept between frames: no allocation once it has grown
         parts.clear();
         float lowest = INFINITY;
         ForEachMesh(caster->Owner(), [&](const SceneObject& o, const MeshRenderer& mesh) {
-            const GpuMesh& gpu = MeshFor(ShapeParams::Of(mesh));
+            const Shape& shape = ShapeFor(ShapeParams::Of(mesh));
+            const GpuMesh& gpu = shape.gpu;
             Matrix4x4 model = o.LocalToWorldMatrix();
             for (int corner = 0; corner < 8; ++corner) {
                 Vector3 c{corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x,
@@ -419,19 +431,24 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
                           corner & 4 ? gpu.boundsMax.z : gpu.boundsMin.z};
                 lowest = std::min(lowest, model.MultiplyPoint(c).y);
             }
-            parts.emplace_back(&gpu, model);
+            parts.emplace_back(&shape, model);
         });
         if (parts.empty()) continue;
         Vector3 groundPoint, groundNormal;
         GroundBelow(*caster, lowest, groundPoint, groundNormal);
         Matrix4x4 flatten = PlanarShadow(lightDirection, groundNormal,
                                          groundPoint + groundNormal * caster->groundOffset);
-        gl.UniformMatrix4fv(shadowAt, 1, GL_FALSE, flatten.m);
-        for (auto& [gpu, model] : parts) {
-            gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
-            gpu->Draw();
-            ++stats.drawCalls;
-        }
+        for (auto& [shape, model] : parts)
+            AppendPositions(shapes_.data, shape->data, flatten * model);
+        ++stats.shapeShadows;
+    }
+    if (!shapes_.Empty()) {
+        const Matrix4x4 identity;
+        gl.UniformMatrix4fv(shadowAt, 1, GL_FALSE, identity.m);
+        gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, identity.m);
+        shapes_.Upload();
+        shapes_.gpu.Draw();
+        ++stats.drawCalls;
     }
     gl.Disable(GL_STENCIL_TEST);
     gl.DepthMask(GL_TRUE);
@@ -473,20 +490,26 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
         shadowMap_.End();
     }
     shadowMap_.BeginMoving();
-    // Besides the scenery, what stands under a shadow caster (the cars).
+    // Besides the scenery, what stands under a shadow caster (the cars), in one draw.
+    shapes_.Clear();
     for (const ShadowCaster* caster : ShadowCaster::AllEnabled()) {
         ForEachMesh(caster->Owner(), [&](const SceneObject& o, const MeshRenderer& mesh) {
             if (mesh.material.unlit || mesh.material.color.a < 1.0f || StaticBatches::Batches(mesh))
                 return;
-            const GpuMesh& gpu = MeshFor(ShapeParams::Of(mesh));
+            const Shape& shape = ShapeFor(ShapeParams::Of(mesh));
+            const GpuMesh& gpu = shape.gpu;
             Matrix4x4 model = o.LocalToWorldMatrix();
             Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
             float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
             if (!seen.IntersectsSphere(center, radius)) return;
-            gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
-            gpu.Draw();
-            ++stats.drawCalls;
+            AppendPositions(shapes_.data, shape.data, model);
         });
+    }
+    if (!shapes_.Empty()) {
+        gl.UniformMatrix4fv(modelAt, 1, GL_FALSE, identity.m);
+        shapes_.Upload();
+        shapes_.gpu.Draw();
+        ++stats.drawCalls;
     }
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -497,8 +520,8 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
 void ScenePass::DrawBlobShadows(const View& view, FrameStats& stats) {
     const auto& casters = ShadowCaster::AllEnabled();
     if (casters.empty()) return;
-    const GpuMesh& patch = MeshFor(ShapeParams{MeshShape::Plane});
-    gl.Uniform4f(litU_->color, kBlobColor.r, kBlobColor.g, kBlobColor.b, kBlobColor.a);
+    const Shape& patch = ShapeFor(ShapeParams{MeshShape::Plane});
+    blobs_.Clear();
     gl.Uniform1f(litU_->unlit, 1.0f);
     blob_.Bind();
     gl.Enable(GL_BLEND);
@@ -514,7 +537,7 @@ void ScenePass::DrawBlobShadows(const View& view, FrameStats& stats) {
         float lowest = INFINITY, minX = INFINITY, maxX = -INFINITY, minZ = INFINITY,
               maxZ = -INFINITY;
         ForEachMesh(owner, [&](const SceneObject& o, const MeshRenderer& mesh) {
-            const GpuMesh& gpu = MeshFor(ShapeParams::Of(mesh));
+            const GpuMesh& gpu = ShapeFor(ShapeParams::Of(mesh)).gpu;
             Matrix4x4 model = o.LocalToWorldMatrix();
             for (int corner = 0; corner < 8; ++corner) {
                 Vector3 c = model.MultiplyPoint({corner & 1 ? gpu.boundsMax.x : gpu.boundsMin.x,
@@ -543,10 +566,18 @@ void ScenePass::DrawBlobShadows(const View& view, FrameStats& stats) {
             model.m[c * 4 + 1] = columns[c].y;
             model.m[c * 4 + 2] = columns[c].z;
         }
-        auto nm = NormalMatrix(model);
-        gl.UniformMatrix4fv(litU_->model, 1, GL_FALSE, model.m);
+        AppendTransformed(blobs_.data, patch.data, model, kBlobColor);
+        ++stats.patchShadows;
+    }
+    // All the patches in one draw.
+    if (!blobs_.Empty()) {
+        const Matrix4x4 identity;
+        auto nm = NormalMatrix(identity);
+        gl.UniformMatrix4fv(litU_->model, 1, GL_FALSE, identity.m);
         gl.UniformMatrix3fv(litU_->normalMatrix, 1, GL_FALSE, nm.data());
-        patch.Draw();
+        gl.Uniform4f(litU_->color, 1, 1, 1, 1);
+        blobs_.Upload();
+        blobs_.gpu.Draw();
         ++stats.drawCalls;
     }
     gl.DepthMask(GL_TRUE);

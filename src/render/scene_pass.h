@@ -11,6 +11,7 @@
 
 #include "platform/camera.h"
 #include "render/effects_pass.h"
+#include "render/frame_batch.h"
 #include "render/gl_math.h"
 #include "render/gpu_resources.h"
 #include "render/map_layer.h"
@@ -24,6 +25,9 @@ namespace curbside {
 struct FrameStats {
     int drawCalls = 0;
     int cameras = 0;
+    // Shadow casters drawn with their flattened shape, and under a soft patch.
+    int shapeShadows = 0;
+    int patchShadows = 0;
 };
 
 class ScenePass {
@@ -52,7 +56,12 @@ public:
 private:
     struct LitUniforms;
     struct Drawn;
-    const GpuMesh& MeshFor(const ShapeParams& params);
+    // A shape's geometry, on the CPU for merging and on the GPU for drawing alone.
+    struct Shape {
+        MeshData data;
+        GpuMesh gpu;
+    };
+    const Shape& ShapeFor(const ShapeParams& params);
     void DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground);
     bool DrawShadowMap(const Camera& camera, Vector3 lightDirection, FrameStats& stats);
     // What a camera sees, for culling shadow casters.
@@ -87,7 +96,9 @@ private:
     EffectsPass effects_;
     Texture blob_;  // a round patch, dark in the middle, clear at the rim
     // Kept between frames, so drawing allocates nothing once they have grown.
-    std::vector<std::pair<const GpuMesh*, Matrix4x4>> casterParts_;
+    std::vector<std::pair<const Shape*, Matrix4x4>> casterParts_;
+    MovingBatch moving_;
+    StreamedMesh shapes_, blobs_;  // shadow shapes (flattened or in the sun's view), blob patches
     std::vector<std::pair<float, const StaticBatches::Batch*>> nearBatches_;
     std::vector<Drawn> opaque_, seeThrough_;
     StaticBatches batches_;
@@ -95,7 +106,7 @@ private:
     struct SpecHash {
         size_t operator()(const ShapeParams& s) const;
     };
-    std::unordered_map<ShapeParams, std::unique_ptr<GpuMesh>, SpecHash> meshes_;
+    std::unordered_map<ShapeParams, std::unique_ptr<Shape>, SpecHash> meshes_;
     bool ready_ = false;
 };
 

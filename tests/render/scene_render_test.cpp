@@ -1,6 +1,9 @@
 // The 3D side of the renderer, checked by pixels of the offscreen window.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "physics/physics_system.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
@@ -528,23 +531,64 @@ TEST_F(RenderTest, OnlyWhatTheCameraCanSeeIsDrawn) {
     }
 }
 
-// At the flattened shadows' level a car near the camera throws its shape, a
-// draw a part; far off, where the shape no longer shows, one soft patch.
+// At the flattened shadows' level a car near the camera throws its shape; far
+// off, where the shape no longer shows, a soft patch. Either way all the
+// casters' shadows and all the moving parts take a draw each.
 TEST_F(RenderTest, FarCarsThrowASoftPatchInPlaceOfTheirFlattenedShape) {
     Load("Box");  // the camera at (0, 1, -6) looks along +z
     Find("/Box").SetActive(false);
     renderer().SetQualityLevel(2);
     Frame();
     const int empty = renderer().LastFrame().drawCalls;
-    SceneObject& car = world().CreateObject("Car");
-    car.AddComponent<ShadowCaster>();
-    for (float x : {-1.0f, 0.0f, 1.0f})
-        world().CreateObject("Part", &car).AddComponent<MeshRenderer>().center = {x, 0, 0};
-    for (auto [z, shadowDraws] : {std::pair{20.0f, 3}, {80.0f, 1}}) {
-        car.SetPosition({0, 1, z});
-        Frame();
-        EXPECT_EQ(renderer().LastFrame().drawCalls - empty, 3 + shadowDraws) << z << " m ahead";
+    std::vector<SceneObject*> cars;
+    for (float x : {-3.0f, 3.0f}) {
+        SceneObject& car = world().CreateObject("Car");
+        cars.push_back(&car);
+        car.SetPosition({x, 1, 0});
+        car.AddComponent<ShadowCaster>();
+        for (float part : {-1.0f, 0.0f, 1.0f})
+            world().CreateObject("Part", &car).AddComponent<MeshRenderer>().center = {part, 0, 0};
     }
+    for (auto [z, shapes, patches] : {std::tuple{20.0f, 2, 0}, {80.0f, 0, 2}}) {
+        for (SceneObject* car : cars) car->SetPosition({car->Position().x, 1, z});
+        Frame();
+        const FrameStats& frame = renderer().LastFrame();
+        EXPECT_EQ(frame.shapeShadows, shapes) << z << " m ahead";
+        EXPECT_EQ(frame.patchShadows, patches) << z << " m ahead";
+        EXPECT_EQ(frame.drawCalls - empty, 2) << z << " m ahead";
+    }
+}
+
+// Moving meshes merge into one draw for each texture and lighting, each with
+// its own colour, and a mirrored one still shows its outside.
+TEST_F(RenderTest, MovingMeshesMergeIntoADrawForEachLookAndKeepTheirColours) {
+    Load("Box");
+    Find("/Box").SetActive(false);
+    Frame();
+    const int empty = renderer().LastFrame().drawCalls;
+    struct Placed {
+        float x;
+        Color color;
+        bool unlit;
+        Vector3 scale;
+    };
+    // Lit alike, so a mirrored box drawn inside out would show its darker far side.
+    for (const Placed& b :
+         {Placed{-2.5f, {1, 0, 0, 1}, false, {-1, 1, 1}}, Placed{0, {0, 1, 0, 1}, true, {1, 1, 1}},
+          Placed{2.5f, {1, 0, 0, 1}, false, {1, 1, 1}}}) {
+        SceneObject& o = world().CreateObject("Moving");
+        o.SetPosition({b.x, 1, 0});
+        o.SetLocalScale(b.scale);
+        auto& mesh = o.AddComponent<MeshRenderer>();
+        mesh.material.color = b.color;
+        mesh.material.unlit = b.unlit;
+    }
+    Picture p = Frame();
+    EXPECT_EQ(renderer().LastFrame().drawCalls - empty, 2) << "the lit ones together";
+    const Rgb mirrored = p.At(320 - 150, 180), plain = p.At(320 + 150, 180);
+    EXPECT_GT(plain.r, 100) << plain;
+    EXPECT_TRUE(mirrored.Near(plain, 4)) << mirrored << " mirrored, " << plain << " not";
+    EXPECT_TRUE(p.At(320, 180).Near(kGreen)) << p.At(320, 180);
 }
 
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
