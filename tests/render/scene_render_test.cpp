@@ -467,10 +467,11 @@ TEST_F(RenderTest, TopDownMapDrawsItsStillCityOnceAndTheMovingCarEachFrame) {
     EXPECT_EQ(renderer().MapLayerDraws(), 1) << "the still city is not drawn again";
 
     // A map icon smaller than a pixel of the map (1 m here) costs no draw; one
-    // of two pixels does.
+    // of two pixels does. Lit, it does not merge into the unlit car's draw.
     const int draws = renderer().LastFrame().drawCalls;
     SceneObject& lamp = mesh("Lamp", {30, 1, -30}, {0.5f, 0.5f, 0.5f}, {1, 1, 1, 1}, false);
     lamp.GetComponent<MeshRenderer>()->mapOnly = true;
+    lamp.GetComponent<MeshRenderer>()->material.unlit = false;
     Frame();
     EXPECT_EQ(renderer().LastFrame().drawCalls, draws);
     lamp.GetComponent<MeshRenderer>()->size = {2, 2, 2};
