@@ -214,8 +214,19 @@ void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion r) {
 }
 
 void SceneObject::SetPoseFromSimulation(Vector3 p, Quaternion r) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ = parent_ ? (parent_->Rotation().Inverse() * r).Normalized() : r;
+    // Bodies often stand under a root that only groups them (the traffic, a
+    // level) at the world's origin: there world and local pose are one, as the
+    // sums below give them.
+    const SceneObject* group = parent_;
+    if (!group ||
+        (!group->parent_ && group->localPosition_ == Vector3{} &&
+         group->localRotation_ == Quaternion::Identity() && group->localScale_ == Vector3::One())) {
+        localPosition_ = p;
+        localRotation_ = group ? r.Normalized() : r;
+        return;
+    }
+    localPosition_ = parent_->InverseTransformPoint(p);
+    localRotation_ = (parent_->Rotation().Inverse() * r).Normalized();
 }
 
 Vector3 SceneObject::TransformPoint(Vector3 local) const {

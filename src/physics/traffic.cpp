@@ -49,6 +49,11 @@ float TrafficLane::Length() const {
 }
 
 Vector3 TrafficLane::PointAt(float distance) const {
+    size_t segment = 0;
+    return PointAt(distance, segment);
+}
+
+Vector3 TrafficLane::PointAt(float distance, size_t& segment) const {
     Ensure();
     if (points_.empty()) return Owner().Position();
     if (starts_.empty() || length_ <= 0) return points_[0];
@@ -58,9 +63,18 @@ Vector3 TrafficLane::PointAt(float distance) const {
         distance = std::fmod(distance, length_);
         if (distance < 0) distance += length_;
     }
-    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), distance) -
-                                   starts_.begin());
-    i = i == 0 ? 0 : i - 1;
+    // The last segment that starts at or before the distance, as a search finds it.
+    auto holds = [&](size_t i) {
+        return i < starts_.size() && starts_[i] <= distance &&
+               (i + 1 == starts_.size() || distance < starts_[i + 1]);
+    };
+    size_t i = segment;
+    if (!holds(i) && !holds(++i)) {
+        i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), distance) -
+                                starts_.begin());
+        i = i == 0 ? 0 : i - 1;
+    }
+    segment = i;
     Vector3 a = points_[i], b = points_[(i + 1) % points_.size()];
     float len = lengths_[i];
     return len > 0 ? a + (b - a) * ((distance - starts_[i]) / len) : a;
@@ -159,9 +173,10 @@ void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
     const int pieces = l.Straight(from, from + reach) ? 1 : kLookPieces;
     const float piece = reach / static_cast<float>(pieces);
     const Rigidbody* self = Body();
-    Vector3 a = l.PointAt(from) + lift;
+    size_t segment = placeSegment_;
+    Vector3 a = l.PointAt(from, segment) + lift;
     for (int k = 0; k < pieces && !blocked_; ++k) {
-        Vector3 b = l.PointAt(from + piece * static_cast<float>(k + 1)) + lift;
+        Vector3 b = l.PointAt(from + piece * static_cast<float>(k + 1), segment) + lift;
         float len = curbside::Distance(a, b);
         if (len < 1e-3f) break;
         float d = 0;
@@ -190,8 +205,9 @@ Rigidbody* TrafficCar::Body() {
 
 void TrafficCar::Place() {
     const TrafficLane& l = *lane;
-    Vector3 p = l.PointAt(distance_);
-    Vector3 ahead = l.PointAt(distance_ + kHeadingReach) - p;
+    Vector3 p = l.PointAt(distance_, placeSegment_);
+    size_t aheadSegment = placeSegment_;
+    Vector3 ahead = l.PointAt(distance_ + kHeadingReach, aheadSegment) - p;
     Quaternion q = ahead.SqrMagnitude() > 1e-8f ? Turned(ahead, placeHeading_) : Owner().Rotation();
     if (Rigidbody* rb = Body())
         rb->MovePose(p, q);

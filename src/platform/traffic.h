@@ -6,6 +6,7 @@
 // hidden cars keep their place and go on from it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -24,6 +25,10 @@ public:
     float Length() const;
     // Wraps on a loop, clamps to the ends otherwise.
     Vector3 PointAt(float distance) const;
+    // The same, looking first at segment `segment` and the one after it, and
+    // leaving there the segment the point lies on: a car asks for a point a
+    // little further along each tick.
+    Vector3 PointAt(float distance, size_t& segment) const;
     // Whether the lane runs straight from `from` to `to` (from <= to): both on one segment.
     bool Straight(float from, float to) const;
 
@@ -80,6 +85,7 @@ private:
     static Quaternion Turned(Vector3 direction, Heading& last);
     Ref<Rigidbody> body_;
     Heading sweepHeading_, placeHeading_;
+    size_t placeSegment_ = 0;  // the lane segment it stands on, last it was placed
     float distance_ = 0;
     float travelled_ = 0;
     float speed_ = 0;  // m/s

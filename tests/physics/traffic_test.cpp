@@ -94,6 +94,22 @@ TEST_F(TrafficTest, StopsBehindAnObstacleAndGoesOnWhenItLeaves) {
     EXPECT_GT(Cab().Travelled(), stoppedAt + 30);
 }
 
+// A car finds its point from the lane segment it stood on: whatever segment it
+// starts the search from, the point is the one a search from scratch finds, on
+// the corners, past the end of a lap and before its start.
+TEST_F(TrafficTest, PointsFromAnySegmentAreThePointsOfTheLane) {
+    const TrafficLane& lane = *Find("/Traffic/Loop").GetComponent<TrafficLane>();
+    for (float d : {0.0f, 12.5f, 39.99f, 40.0f, 40.01f, 80.0f, 159.99f, 160.0f, 170.0f, -5.0f}) {
+        for (size_t from : {0, 1, 2, 3, 9}) {
+            size_t segment = from;
+            const Vector3 p = lane.PointAt(d, segment);
+            EXPECT_EQ(p, lane.PointAt(d)) << d << " from segment " << from;
+            EXPECT_EQ(lane.PointAt(d, segment), p) << d << " again from " << segment;
+            EXPECT_LT(segment, 4u);
+        }
+    }
+}
+
 // Something put in the lane ahead of a car at full speed, a little further than
 // it needs to stop, is seen in time on whichever tick it appears: the car stops
 // stopGap short of it without a sudden stop (the sweep's own error alone lets a
