@@ -294,7 +294,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     gl.Uniform3f(litU_->cameraPosition, eye.x, eye.y, eye.z);
     Color fog = env ? env->fogColor : Color{};
     gl.Uniform3f(litU_->fogColor, fog.r, fog.g, fog.b);
-    gl.Uniform2f(litU_->fogRange, fogStart, fogEnd);
+    gl.Uniform2f(litU_->fogRange, fogStart, fogEnd > fogStart ? 1 / (fogEnd - fogStart) : 0);
     if (shadowMap) {
         Matrix4x4 toMap = shadowMap_.TextureMatrix();
         gl.UniformMatrix4fv(litU_->shadowMatrix, 1, GL_FALSE, toMap.m);

@@ -5,6 +5,10 @@
 namespace curbside {
 namespace {
 
+// Faces are flat (low-poly), so a face's light is the same at each of its
+// corners: the vertices work it out once for all the face's pixels, which then
+// pay for the picture and the fog only. The fog stays with the pixels: a large
+// ground triangle's far corners are no guide to the distance in its middle.
 constexpr std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -13,46 +17,53 @@ layout(location = 3) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
-out vec3 v_normal;
-out vec4 v_color;
+uniform vec4 u_color;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPosition;
+uniform float u_unlit;
+out vec4 v_color;  // the surface's colour as lit (unlit: as it is), and its opacity
 out vec2 v_uv;
-out vec3 v_world;
+out vec3 v_view;   // from the camera, for the fog
 #ifdef SHADOW_MAP
 // The sun's view is orthographic, so the map's coordinates vary linearly over a
 // face and the vertices can work them out for the pixels.
 uniform mat4 u_shadowMatrix;
 out vec3 v_shadow;
+// rgb: what the sun adds where the map lets it through; a: how square the face
+// is to the sun.
+out vec4 v_sun;
 #endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
+    v_view = world.xyz - u_cameraPosition;
+    float facing = dot(normalize(u_normalMatrix * a_normal), -u_lightDirection);
+    vec4 albedo = u_color * a_color;
+    vec3 sun = u_lightColor * max(facing, 0.0) * (1.0 - u_unlit);
 #ifdef SHADOW_MAP
     v_shadow = (u_shadowMatrix * world).xyz;
+    v_sun = vec4(albedo.rgb * sun, facing);
+    sun = vec3(0.0);
 #endif
-    v_normal = u_normalMatrix * a_normal;
-    v_color = a_color;
-    v_uv = a_uv;
+    v_color = vec4(albedo.rgb * mix(u_ambient + sun, vec3(1.0), u_unlit), albedo.a);
+    // Pictures are stored top row first; a face's v runs upwards.
+    v_uv = vec2(a_uv.x, 1.0 - a_uv.y);
     gl_Position = u_viewProjection * world;
 }
 )";
 
 constexpr std::string_view kLitFragment = R"(
-in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
-in vec3 v_world;
-uniform vec4 u_color;
+in vec3 v_view;
 uniform sampler2D u_texture;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambient;
-uniform vec3 u_cameraPosition;
 uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
-uniform float u_unlit;
+uniform vec2 u_fogRange;  // where the fog starts, and 1 / its depth (0: no fog)
 layout(location = 0) out vec4 fragColor;
 #ifdef SHADOW_MAP
 in vec3 v_shadow;
+in vec4 v_sun;
 uniform sampler2DShadow u_shadowMap;
 // How much of the sun reaches this point by the shadow map, fading out
 // towards the edge of the square it covers.
@@ -68,23 +79,16 @@ float Sunlight(float facing) {
     // The sky still lights what the sun misses, so a shadow is never black.
     return mix(1.0, 0.3 + 0.7 * lit, fade);
 }
-#else
-float Sunlight(float facing) { return 1.0; }
 #endif
 void main() {
-    // Pictures are stored top row first; a face's v runs upwards.
-    vec4 albedo = u_color * v_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
-    vec3 n = normalize(v_normal);
-    float facing = dot(n, -u_lightDirection);
-    float diffuse = max(facing, 0.0) * Sunlight(facing);
-    vec3 lit = albedo.rgb * (u_ambient + u_lightColor * diffuse);
-    lit = mix(lit, albedo.rgb, u_unlit);
-    float fog = 0.0;
-    if (u_fogRange.y > u_fogRange.x) {
-        float d = distance(v_world, u_cameraPosition);
-        fog = clamp((d - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
-    }
-    fragColor = vec4(mix(lit, u_fogColor, fog), albedo.a);
+    vec4 texel = texture(u_texture, v_uv);
+    vec3 lit = v_color.rgb;
+#ifdef SHADOW_MAP
+    lit += v_sun.rgb * Sunlight(v_sun.a);
+#endif
+    lit *= texel.rgb;
+    float fog = clamp((length(v_view) - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
+    fragColor = vec4(mix(lit, u_fogColor, fog), v_color.a * texel.a);
 }
 )";
 
