@@ -123,6 +123,19 @@ AdRect AdCloseControl(int screenWidth, int screenHeight) {
     return {screenWidth - size - margin, screenHeight - size - margin, size, size};
 }
 
+int AdCoveredFrom(const std::vector<AdPicture>& pictures, int sw, int sh) {
+    int from = sh;
+    for (const AdPicture& p : pictures) {
+        if (p.kind == AdPicture::Kind::TopBanner) {
+            // Its frame and ground are opaque; a narrower strip leaves the sides showing.
+            if (p.width >= sw && p.height > 0) from = std::min(from, sh - p.height);
+        } else if (p.kind != AdPicture::Kind::BigBanner) {
+            from = 0;
+        }
+    }
+    return std::max(from, 0);
+}
+
 void AddAdPictures(const std::vector<AdPicture>& pictures, int sw, int sh, UiBatch& b) {
     for (const AdPicture& p : pictures) {
         switch (p.kind) {

@@ -30,6 +30,12 @@ struct AdRect {
 };
 AdRect AdCloseControl(int screenWidth, int screenHeight);
 
+// The lowest screen row (from the bottom) from which `pictures` cover every
+// pixel up to the top with opaque paint: a top banner as wide as the screen
+// covers its strip, a full-screen ad the whole screen (0). `screenHeight` when
+// nothing is covered.
+int AdCoveredFrom(const std::vector<AdPicture>& pictures, int screenWidth, int screenHeight);
+
 class UiBatch;
 
 // Adds `pictures`, in order, to the batch.

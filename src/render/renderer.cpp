@@ -64,6 +64,11 @@ void Renderer::Render() {
     // texture not drawn yet is drawn first.
     DrawTextureCameras(true);
 
+    // What the ads cover with opaque paint need not be drawn under them.
+    adPictures_.clear();
+    if (adSource_) adSource_(adPictures_);
+    const int coveredFrom = AdCoveredFrom(adPictures_, width, height);
+
     // The 3D view at the render scale, stretched over the screen afterwards.
     const bool scaled = quality_.renderScale < 0.999f;
     const int sceneWidth =
@@ -86,20 +91,32 @@ void Renderer::Render() {
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     float sx = static_cast<float>(w) / static_cast<float>(width),
           sy = static_cast<float>(h) / static_cast<float>(height);
-    for (Camera* camera : cameras_) {
-        if (!camera->targetTexture.empty()) continue;
-        Rect r = camera->PixelRect();
-        scene_->DrawCamera(*camera, {r.x * sx, r.y * sy, r.width * sx, r.height * sy}, quality_,
-                           stats_);
+    if (coveredFrom > 0) {
+        // A scaled view keeps a row more than it shows, for the stretch's filter.
+        scene_->SetCoveredFrom(
+            coveredFrom >= height
+                ? -1
+                : (toTarget ? static_cast<int>(std::ceil(static_cast<float>(coveredFrom) * sy)) + 1
+                            : coveredFrom));
+        for (Camera* camera : cameras_) {
+            if (!camera->targetTexture.empty()) continue;
+            Rect r = camera->PixelRect();
+            scene_->DrawCamera(*camera, {r.x * sx, r.y * sy, r.width * sx, r.height * sy}, quality_,
+                               stats_);
+        }
+        scene_->SetCoveredFrom(-1);
     }
     if (toTarget) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        scene_->DrawStretched(sceneTarget_.ColorTexture(), width, height);
+        if (coveredFrom > 0) {
+            gl.Scissor(0, 0, width, coveredFrom);
+            gl.Enable(GL_SCISSOR_TEST);
+            scene_->DrawStretched(sceneTarget_.ColorTexture(), width, height);
+            gl.Disable(GL_SCISSOR_TEST);
+        }
     }
 
     // The interface with the ads above it, in one batch.
-    adPictures_.clear();
-    if (adSource_) adSource_(adPictures_);
     ui_->Draw(world_, width, height, adPictures_, stats_);
     DrawTextureCameras(false);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,9 +1,10 @@
 // The renderer as a frame system: each frame, after the late updates, it draws
 // the screen's cameras by depth into their viewports at the quality level's
-// render scale, then the interface at full resolution, then the cameras that
-// render into textures (the minimap), which the interface shows the next frame,
-// at the size it shows them. It needs a current
-// OpenGL 3.3 (or ES 3.0) context with its entry points loaded (see window.h).
+// render scale, leaving out what an ad covers with opaque paint, then the
+// interface at full resolution, then the cameras that render into textures
+// (the minimap), which the interface shows the next frame, at the size it
+// shows them. It needs a current OpenGL 3.3 (or ES 3.0) context with its entry
+// points loaded (see window.h).
 #pragma once
 
 #include <filesystem>

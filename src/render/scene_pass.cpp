@@ -67,13 +67,14 @@ void GroundBelow(const ShadowCaster& caster, float lowest, Vector3& point, Vecto
     }
 }
 
-// Points the viewport at the camera's screen rect, whole pixels, and clips to it.
-void DrawInto(const Rect& r) {
+// Points the viewport at the camera's screen rect, whole pixels, and clips to
+// it and below `top`.
+void DrawInto(const Rect& r, int top = -1) {
     const GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
     const GLsizei w = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.width)));
     const GLsizei h = std::max<GLsizei>(1, static_cast<GLsizei>(std::lround(r.height)));
     gl.Viewport(x, y, w, h);
-    gl.Scissor(x, y, w, h);
+    gl.Scissor(x, y, w, top < 0 ? h : std::clamp(top - y, 0, h));
     gl.Enable(GL_SCISSOR_TEST);
 }
 
@@ -209,7 +210,6 @@ void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& hor
 
 void ScenePass::DrawStretched(GLuint picture, int width, int height) {
     gl.Viewport(0, 0, width, height);
-    gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_CULL_FACE);
@@ -244,7 +244,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     // The top-down minimap has no shadows.
     const bool shadowMap = quality.shadows == ShadowKind::Map && !camera.orthographic &&
                            DrawShadowMap(camera, lightDirection, stats);
-    DrawInto(r);
+    DrawInto(r, coveredFrom_);
     gl.Disable(GL_BLEND);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);

@@ -41,9 +41,13 @@ public:
     // Draws `camera` into `pixelRect` of the bound framebuffer.
     void DrawCamera(const Camera& camera, Rect pixelRect, const QualitySettings& quality,
                     FrameStats& stats);
+    // Rows from `top` up of the bound framebuffer are left undrawn by the
+    // cameras: an opaque picture (an ad's banner) covers them. Negative: none.
+    void SetCoveredFrom(int top) { coveredFrom_ = top; }
     // Covers the bound framebuffer's `width` x `height` with `picture`, filtered
-    // (the 3D view drawn at the render scale). A textured triangle costs the
-    // software driver less than a filtered blit.
+    // (the 3D view drawn at the render scale), within the caller's scissor if
+    // it set one. A textured triangle costs the software driver less than a
+    // filtered blit.
     void DrawStretched(GLuint picture, int width, int height);
     // Drops the batches and cached meshes (the scene is going away).
     void Clear();
@@ -108,6 +112,7 @@ private:
     };
     std::unordered_map<ShapeParams, std::unique_ptr<Shape>, SpecHash> meshes_;
     bool ready_ = false;
+    int coveredFrom_ = -1;
 };
 
 }  // namespace curbside

@@ -3,6 +3,7 @@
 // control, and a rewarded video's count-down without one.
 #include <gtest/gtest.h>
 
+#include "platform/render_components.h"
 #include "render/ad_pass.h"
 #include "render_fixture.h"
 
@@ -34,6 +35,37 @@ TEST_F(AdRenderTest, BannersSitAtTheTopAndInTheBottomLeftCorner) {
     Picture bare = Draw({});
     EXPECT_EQ(p.At(450, 180).r, bare.At(450, 180).r);
     EXPECT_FALSE(bare.At(600, 340).Near(kAmber, 8));
+}
+
+// The game is not drawn where an ad covers it with opaque paint, and shows as
+// ever right up to the ad's edge, stretched or not.
+TEST_F(AdRenderTest, TheGameUnderAnOpaqueAdIsLeftOutAndTheRestShowsAsBefore) {
+    Load("Box");
+    // A pillar through the strip's edge, so the rows under it differ from the sky's.
+    SceneObject& pillar = world().CreateObject("Pillar");
+    pillar.SetPosition({0, 1, 0});
+    auto& mesh = pillar.AddComponent<MeshRenderer>();
+    mesh.size = {2, 20, 2};
+    mesh.material.color = {1, 0, 0, 1};
+    mesh.material.unlit = true;
+    for (int quality : {3, 1}) {
+        SCOPED_TRACE(quality);
+        renderer().SetQualityLevel(quality);
+        Picture bare = Draw({});
+        Picture covered = Draw({{AdPicture::Kind::TopBanner, 640, 40}});
+        EXPECT_TRUE(covered.At(600, 340).Near(kAmber, 8)) << covered.At(600, 340);
+        for (int y : {0, 200, 318, 319})
+            for (int x : {100, 320})
+                EXPECT_TRUE(covered.At(x, y).Near(bare.At(x, y), 2))
+                    << x << "," << y << ": " << covered.At(x, y) << " not " << bare.At(x, y);
+        EXPECT_TRUE(covered.At(320, 319).Near({255, 0, 0}));
+        // A narrower strip leaves the game showing beside it.
+        Picture narrow = Draw({{AdPicture::Kind::TopBanner, 320, 40}});
+        EXPECT_TRUE(narrow.At(20, 340).Near(bare.At(20, 340), 2)) << narrow.At(20, 340);
+    }
+    EXPECT_EQ(renderer().LastFrame().cameras, 1);
+    Draw({{AdPicture::Kind::Interstitial, 640, 360, 0, true}});
+    EXPECT_EQ(renderer().LastFrame().cameras, 0) << "nothing of the game shows";
 }
 
 TEST_F(AdRenderTest, AnInterstitialCoversTheScreenWithACloseControl) {
