@@ -57,14 +57,15 @@ Rect LocalRectOf(const SceneObject& o) {
         Vector2 s = c->Size();
         return {0, 0, s.x, s.y};
     }
-    const SceneObject* parent = o.Parent();
-    Rect pr = parent ? LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
+    // A rect's own size reads its parent's rect once; asked for here as well, each
+    // level up would double the walk.
     if (auto* rt = o.GetComponent<RectTransform>()) {
         Vector2 size = rt->Size();
         return {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     }
     // A plain object takes its parent's rect along wherever its transform puts it.
-    return pr;
+    const SceneObject* parent = o.Parent();
+    return parent ? LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
 }
 
 Vector2 AnchoredLocalPosition(const RectTransform& rt) {
