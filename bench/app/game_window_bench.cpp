@@ -45,6 +45,7 @@ void RunWindowed(benchmark::State& state, GameScene& game) {
     state.counters["cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / count;
     state.counters["main_ms"] = (CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainBefore) / count;
     state.counters["draw_calls"] = game.TheRenderer()->LastFrame().drawCalls;
+    state.counters["moving_vertices"] = game.TheRenderer()->LastFrame().movingVertices;
     // Times the minimap's still city was drawn again while the car drove: 0 when it is kept.
     state.counters["map_redraws"] = game.TheRenderer()->MapLayerDraws() - layerDrawsBefore;
     // Times the scenery's depth in the sun's shadow map was drawn again (quality 3).

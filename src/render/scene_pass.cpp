@@ -67,6 +67,12 @@ void GroundBelow(const ShadowCaster& caster, float lowest, Vector3& point, Vecto
     }
 }
 
+// Sides enough for a round part `pixels` in radius on the screen to look
+// round: its outline strays less than a third of a pixel from the circle.
+int SidesFor(float pixels, int segments) {
+    return std::min(pixels < 2 ? 6 : pixels < 4 ? 8 : pixels < 8 ? 12 : segments, segments);
+}
+
 // Points the viewport at the camera's screen rect, whole pixels, and clips to
 // it and below `top`.
 void DrawInto(const Rect& r, int top = -1) {
@@ -270,8 +276,11 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     // An orthographic view (the minimap) looks straight down at a fixed area;
     // the draw distance is for perspective views.
     float reach = camera.orthographic ? INFINITY : quality.drawDistance;
-    // On a map a part smaller than its pixels (a wheel's hub, a lamp) shows nothing.
-    const float mapPixel = camera.orthographic ? 2 * camera.orthographicSize / r.height : 0;
+    // What a pixel spans: on a map the same everywhere, in a perspective view
+    // so many metres for each metre away.
+    const float pixelSpan = 2 / r.height *
+                            (camera.orthographic ? camera.orthographicSize
+                                                 : std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
 
     Color lightColor = light ? light->color : Color{0.9f, 0.9f, 0.88f, 1};
     float intensity = light ? light->intensity : 1.0f;
@@ -330,16 +339,28 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     const bool toTexture = !camera.targetTexture.empty();
     for (const MeshRenderer* mesh : MeshRenderer::AllEnabled()) {
         if (StaticBatches::Batches(*mesh) || (mesh->mapOnly && !toTexture)) continue;
-        const Shape& shape = ShapeFor(ShapeParams::Of(*mesh));
-        const GpuMesh& gpu = shape.gpu;
+        ShapeParams params = ShapeParams::Of(*mesh);
+        const Shape* shape = &ShapeFor(params);
+        const GpuMesh& gpu = shape->gpu;
         Matrix4x4 model = mesh->Owner().LocalToWorldMatrix();
         Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
         float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
-        if (!frustum.IntersectsSphere(center, radius) || radius < mapPixel) continue;
+        if (!frustum.IntersectsSphere(center, radius)) continue;
         float distance = Distance(center, eye);
         if (distance - radius > reach) continue;
+        // A part less than a pixel in radius (a far wheel's hub, a lamp) shows
+        // nothing; a round one a few pixels across looks as round with fewer sides.
+        const float pixels =
+            radius / (pixelSpan * (camera.orthographic ? 1 : std::max(distance, 0.01f)));
+        if (pixels < 1) continue;
+        if (params.shape == MeshShape::Cylinder) {
+            if (int sides = SidesFor(pixels, params.segments); sides != params.segments) {
+                params.segments = sides;
+                shape = &ShapeFor(params);
+            }
+        }
         auto& list = mesh->material.color.a < 1.0f ? seeThrough : opaque_;
-        list.push_back({mesh, &shape, model, distance, list.size()});
+        list.push_back({mesh, shape, model, distance, list.size()});
     }
     // The moving meshes near to far as well, before the scenery they stand on,
     // merged into a few draws.
@@ -349,8 +370,10 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     for (const Drawn& d : opaque_)
         moving_.Add(d.shape->data, d.model, d.mesh->material.color, d.mesh->material.texture,
                     d.mesh->material.unlit);
-    for (const MovingBatch::Group* group : moving_.Upload())
+    for (const MovingBatch::Group* group : moving_.Upload()) {
+        stats.movingVertices += static_cast<int>(group->mesh.data.vertices.size());
         DrawMesh(group->mesh.gpu, identity, Color{}, group->texture, group->unlit, stats);
+    }
 
     for (const auto& [distance, batch] : nearBatches_)
         DrawMesh(batch->mesh, identity, Color{}, batch->texture, batch->unlit, stats);

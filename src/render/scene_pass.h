@@ -28,6 +28,7 @@ struct FrameStats {
     // Shadow casters drawn with their flattened shape, and under a soft patch.
     int shapeShadows = 0;
     int patchShadows = 0;
+    int movingVertices = 0;  // of the moving meshes, merged for drawing
 };
 
 class ScenePass {

@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/render_components.h"
+#include "render/mesh_builder.h"
 #include "render_fixture.h"
 
 namespace curbside::testing {
@@ -590,6 +591,35 @@ TEST_F(RenderTest, MovingMeshesMergeIntoADrawForEachLookAndKeepTheirColours) {
     EXPECT_GT(plain.r, 100) << plain;
     EXPECT_TRUE(mirrored.Near(plain, 4)) << mirrored << " mirrored, " << plain << " not";
     EXPECT_TRUE(p.At(320, 180).Near(kGreen)) << p.At(320, 180);
+}
+
+// Detail follows the size on the screen: a round part a few pixels across is
+// drawn with fewer sides, one less than a pixel in radius not at all.
+TEST_F(RenderTest, FarRoundPartsTakeFewerSidesAndSubPixelPartsNone) {
+    Load("Box");  // 360 pixels high under 60 degrees: a pixel spans 3.2 mm a metre away
+    Find("/Box").SetActive(false);
+    renderer().SetQualityLevel(3);  // drawn at the screen's size
+    SceneObject& o = world().CreateObject("Wheel");
+    auto& wheel = o.AddComponent<MeshRenderer>();
+    wheel.shape = MeshShape::Cylinder;
+    wheel.segments = 16;
+    wheel.size = {0.4f, 0.4f, 0.4f};  // 0.35 m from the middle to its box's corners
+    auto verticesWith = [&](int sides) {
+        ShapeParams params = ShapeParams::Of(wheel);
+        params.segments = sides;
+        return sides ? static_cast<int>(BuildShape(params).vertices.size()) : 0;
+    };
+    struct Case {
+        float distance;
+        int sides;  // 0: not drawn
+    };
+    // 22, 5.4, 3.1, 1.8 and 0.7 pixels in radius.
+    for (const Case& c : {Case{5, 16}, {20, 12}, {35, 8}, {60, 6}, {150, 0}}) {
+        o.SetPosition({0, 1, c.distance - 6});
+        Frame();
+        EXPECT_EQ(renderer().LastFrame().movingVertices, verticesWith(c.sides))
+            << c.distance << " m away";
+    }
 }
 
 TEST_F(RenderTest, TexturedMaterialShowsItsPicture) {
