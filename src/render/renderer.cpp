@@ -134,10 +134,15 @@ void Renderer::DrawTextureCameras(bool onlyNew) {
         const int h = std::clamp(static_cast<int>(camera->targetTextureSize.y), 1, 4096);
         const bool resized = texture->width != w || texture->height != h;
         if (onlyNew && !isNew && !resized) continue;
+        float shownWidth = 0, shownHeight = 0;
+        const bool shown = ui_->ShownSize(target.ColorTexture(), shownWidth, shownHeight);
+        // A picture nobody looks at (the minimap of a mode that hides it) is
+        // not drawn: the first frame that shows it again shows the last one
+        // drawn, and it is drawn anew from then on.
+        if (!onlyNew && !shown) continue;
         // Until the interface has shown it, at the camera's own size.
         int drawnWidth = resized ? w : target.Width(), drawnHeight = resized ? h : target.Height();
-        if (float shownWidth = 0, shownHeight = 0;
-            !onlyNew && ui_->ShownSize(target.ColorTexture(), shownWidth, shownHeight)) {
+        if (!onlyNew) {
             const float scale = std::min(1.0f, std::max(shownWidth / static_cast<float>(w),
                                                         shownHeight / static_cast<float>(h)));
             drawnWidth = ShownSide(static_cast<float>(w) * scale, w);

@@ -3,8 +3,8 @@
 // render scale, leaving out what an ad covers with opaque paint, then the
 // interface at full resolution, then the cameras that render into textures
 // (the minimap), which the interface shows the next frame, at the size it
-// shows them. It needs a current OpenGL 3.3 (or ES 3.0) context with its entry
-// points loaded (see window.h).
+// shows them and only while it shows them. It needs a current OpenGL 3.3 (or ES 3.0) context with
+// its entry points loaded (see window.h).
 #pragma once
 
 #include <filesystem>
@@ -61,9 +61,9 @@ public:
 private:
     Renderer(World& world, const std::filesystem::path& assetDir);
     // The cameras that draw into textures; with `onlyNew`, those whose texture
-    // was not drawn yet (or changed size). Otherwise each is drawn no larger
-    // than the interface showed it, with the camera's proportions: pixels the
-    // screen cannot show cost as much as any other.
+    // was not drawn yet (or changed size). Otherwise those the interface showed
+    // this frame, each no larger than it showed it, with the camera's
+    // proportions: pixels nobody sees cost as much as any other.
     void DrawTextureCameras(bool onlyNew);
 
     struct CameraTexture {

@@ -401,6 +401,20 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
     EXPECT_EQ(h, 128);
     EXPECT_TRUE(p.At(540, 260).Near(kGreen))
         << "the icon in the larger map's middle: " << p.At(540, 260);
+
+    // Hidden, the map camera does not draw; shown again, it does, and its icon
+    // follows what it shows.
+    EXPECT_EQ(renderer().LastFrame().cameras, 2);
+    map.SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_EQ(renderer().LastFrame().cameras, 1) << "only the street view";
+    icon.SetPosition({3, 1, -3});
+    map.SetActive(true);
+    Frame();
+    EXPECT_EQ(renderer().LastFrame().cameras, 2);
+    p = Frame();
+    EXPECT_FALSE(p.At(540, 260).Near(kGreen)) << "the icon has moved off the middle";
 }
 
 // A top-down map of a static city with a car moving on it: the city is drawn
