@@ -67,10 +67,22 @@ void GroundBelow(const ShadowCaster& caster, float lowest, Vector3& point, Vecto
     }
 }
 
-// Sides enough for a round part `pixels` in radius on the screen to look
-// round: its outline strays less than a third of a pixel from the circle.
-int SidesFor(float pixels, int segments) {
-    return std::min(pixels < 2 ? 6 : pixels < 4 ? 8 : pixels < 8 ? 12 : segments, segments);
+// Less detail for a part `pixels` in radius on the screen, where it does not
+// show: a round one gets sides enough for its outline to stray less than a
+// third of a pixel from the circle, and a bevel under half a pixel goes.
+// False when the part stays as it is.
+bool Simplify(ShapeParams& params, float pixels, float metresPerPixel) {
+    bool changed = false;
+    if (params.shape == MeshShape::Cylinder) {
+        const int sides = pixels < 2 ? 6 : pixels < 4 ? 8 : pixels < 8 ? 12 : params.segments;
+        changed = sides < params.segments;
+        params.segments = std::min(sides, params.segments);
+    }
+    if (params.bevel > 0 && params.bevel < 0.5f * metresPerPixel) {
+        params.bevel = 0;
+        changed = true;
+    }
+    return changed;
 }
 
 // Points the viewport at the camera's screen rect, whole pixels, and clips to
@@ -349,16 +361,11 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
         float distance = Distance(center, eye);
         if (distance - radius > reach) continue;
         // A part less than a pixel in radius (a far wheel's hub, a lamp) shows
-        // nothing; a round one a few pixels across looks as round with fewer sides.
-        const float pixels =
-            radius / (pixelSpan * (camera.orthographic ? 1 : std::max(distance, 0.01f)));
-        if (pixels < 1) continue;
-        if (params.shape == MeshShape::Cylinder) {
-            if (int sides = SidesFor(pixels, params.segments); sides != params.segments) {
-                params.segments = sides;
-                shape = &ShapeFor(params);
-            }
-        }
+        // nothing; one a few pixels across looks the same with less detail.
+        const float metresPerPixel =
+            pixelSpan * (camera.orthographic ? 1 : std::max(distance, 0.01f));
+        if (radius < metresPerPixel) continue;
+        if (Simplify(params, radius / metresPerPixel, metresPerPixel)) shape = &ShapeFor(params);
         auto& list = mesh->material.color.a < 1.0f ? seeThrough : opaque_;
         list.push_back({mesh, shape, model, distance, list.size()});
     }
@@ -516,6 +523,7 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
     // Besides the scenery, what stands under a shadow caster (the cars), in one draw.
     shapes_.Clear();
     for (const ShadowCaster* caster : ShadowCaster::AllEnabled()) {
+        if (!seen.IntersectsSphere(caster->Owner().Position(), kCasterReach)) continue;
         ForEachMesh(caster->Owner(), [&](const SceneObject& o, const MeshRenderer& mesh) {
             if (mesh.material.unlit || mesh.material.color.a < 1.0f || StaticBatches::Batches(mesh))
                 return;

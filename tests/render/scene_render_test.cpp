@@ -608,31 +608,42 @@ TEST_F(RenderTest, MovingMeshesMergeIntoADrawForEachLookAndKeepTheirColours) {
 }
 
 // Detail follows the size on the screen: a round part a few pixels across is
-// drawn with fewer sides, one less than a pixel in radius not at all.
-TEST_F(RenderTest, FarRoundPartsTakeFewerSidesAndSubPixelPartsNone) {
+// drawn with fewer sides, a bevel less than half a pixel wide goes, and a part
+// less than a pixel in radius is not drawn at all.
+TEST_F(RenderTest, FarPartsLoseDetailTheyCannotShowAndSubPixelPartsGo) {
     Load("Box");  // 360 pixels high under 60 degrees: a pixel spans 3.2 mm a metre away
     Find("/Box").SetActive(false);
     renderer().SetQualityLevel(3);  // drawn at the screen's size
-    SceneObject& o = world().CreateObject("Wheel");
-    auto& wheel = o.AddComponent<MeshRenderer>();
-    wheel.shape = MeshShape::Cylinder;
-    wheel.segments = 16;
-    wheel.size = {0.4f, 0.4f, 0.4f};  // 0.35 m from the middle to its box's corners
-    auto verticesWith = [&](int sides) {
-        ShapeParams params = ShapeParams::Of(wheel);
+    SceneObject& o = world().CreateObject("Part");
+    auto& part = o.AddComponent<MeshRenderer>();
+    part.size = {0.4f, 0.4f, 0.4f};  // 0.35 m from the middle to its box's corners
+    auto verticesAs = [&](int sides, float bevel) {
+        ShapeParams params = ShapeParams::Of(part);
         params.segments = sides;
-        return sides ? static_cast<int>(BuildShape(params).vertices.size()) : 0;
+        params.bevel = bevel;
+        return static_cast<int>(BuildShape(params).vertices.size());
     };
     struct Case {
         float distance;
-        int sides;  // 0: not drawn
+        int sides;    // of the wheel; 0: not drawn
+        float bevel;  // of the bevelled box
     };
-    // 22, 5.4, 3.1, 1.8 and 0.7 pixels in radius.
-    for (const Case& c : {Case{5, 16}, {20, 12}, {35, 8}, {60, 6}, {150, 0}}) {
+    // 22, 5.4, 3.1, 1.8 and 0.7 pixels in radius; a 5 cm bevel is 0.8 pixels wide
+    // at 20 m, 0.45 at 35 m.
+    for (const Case& c :
+         {Case{5, 16, 0.05f}, {20, 12, 0.05f}, {35, 8, 0}, {60, 6, 0}, {150, 0, 0}}) {
         o.SetPosition({0, 1, c.distance - 6});
+        part.shape = MeshShape::Cylinder;
+        part.segments = 16;
+        part.bevel = 0;
         Frame();
-        EXPECT_EQ(renderer().LastFrame().movingVertices, verticesWith(c.sides))
-            << c.distance << " m away";
+        EXPECT_EQ(renderer().LastFrame().movingVertices, c.sides ? verticesAs(c.sides, 0) : 0)
+            << "a wheel " << c.distance << " m away";
+        part.shape = MeshShape::Box;
+        part.bevel = 0.05f;
+        Frame();
+        EXPECT_EQ(renderer().LastFrame().movingVertices, c.sides ? verticesAs(16, c.bevel) : 0)
+            << "a bevelled box " << c.distance << " m away";
     }
 }
 
