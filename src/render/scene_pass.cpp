@@ -624,13 +624,11 @@ bool ScenePass::DrawMapLayer(const Camera& camera, Rect r, const QualitySettings
                              Vector3 lightDirection, Color light, Color ambient,
                              const Matrix4x4& viewProjection, FrameStats& stats) {
     if (batches_.All().empty()) return false;
-    MapLayer::Key key{batches_.Generation(),
-                      quality,
-                      2 * camera.orthographicSize / std::max(r.height, 1.0f),
-                      camera.backgroundColor,
-                      lightDirection,
-                      light,
-                      ambient};
+    // At the camera's own texture size, even drawn smaller: thin lane paint
+    // shows faintly instead of breaking up.
+    const float metres = 2 * camera.orthographicSize / std::max(camera.PixelRect().height, 1.0f);
+    MapLayer::Key key{batches_.Generation(), quality, metres, camera.backgroundColor,
+                      lightDirection,        light,   ambient};
     const Matrix4x4 identity;
     if (!mapLayer_.Current(key)) {
         Matrix4x4 above;

@@ -503,6 +503,14 @@ TEST_F(RenderTest, TopDownMapDrawsItsStillCityOnceAndTheMovingCarEachFrame) {
     renderer().SetQualityLevel(renderer().QualityLevel() == 3 ? 2 : 3);
     Frame();
     EXPECT_EQ(renderer().MapLayerDraws(), 3);
+
+    // Shown smaller, the map is drawn smaller, its still city at the pixels it had.
+    rt.sizeDelta = {150, 150};
+    Frame();
+    p = Frame();
+    EXPECT_EQ(renderer().MapLayerDraws(), 3);
+    EXPECT_TRUE(p.At(615, 335).Near(kGround))
+        << "the ground in the map's middle: " << p.At(615, 335);
 }
 
 // What stands behind the camera, beside its view or beyond the draw distance
