@@ -311,6 +311,7 @@ TEST_F(RenderTest, ShadowMapKeepsTheSceneryDepthWhileOnlyCarsMove) {
     car.SetPosition({5, 2, -1});
     Shade moved = shade();
     EXPECT_GT(moved.carY - first.carY, 20) << "the car's shadow goes 2 m along with it";
+    EXPECT_NEAR(moved.car, first.car, first.car / 5) << "and leaves its old place";
     EXPECT_NEAR(moved.wall, first.wall, first.wall / 20);
     camera.SetPosition({0, 8, 1});
     shade();
