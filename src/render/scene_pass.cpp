@@ -533,7 +533,6 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
             Vector3 center = model.MultiplyPoint((gpu.boundsMin + gpu.boundsMax) * 0.5f);
             float radius = (gpu.boundsMax - gpu.boundsMin).Magnitude() * 0.5f * MaxScale(model);
             if (!seen.IntersectsSphere(center, radius)) return;
-            shadowMap_.Covers(center, radius);
             AppendPositions(shapes_.data, shape.data, model);
         });
     }

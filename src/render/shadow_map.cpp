@@ -1,8 +1,6 @@
 #include "render/shadow_map.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace curbside {
 
@@ -107,37 +105,13 @@ void ShadowMap::BeginScenery() {
     gl.Clear(GL_DEPTH_BUFFER_BIT);
     stale_ = false;
     ++sceneryDraws_;
-    const int whole[4] = {0, 0, kSize, kSize};
-    std::copy(std::begin(whole), std::end(whole), std::begin(dirty_));
 }
 
 void ShadowMap::BeginMoving() {
     BindTarget(frame_);
-    // Copying the whole map costs the issuing thread more than drawing the cars.
-    const int* r = dirty_;
-    if (r[0] < r[2] && r[1] < r[3]) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scenery_.fbo);
-        gl.BlitFramebuffer(r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3], GL_DEPTH_BUFFER_BIT,
-                           GL_NEAREST);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
-    }
-    const int none[4] = {kSize, kSize, 0, 0};
-    std::copy(std::begin(none), std::end(none), std::begin(dirty_));
-}
-
-void ShadowMap::Covers(Vector3 center, float radius) {
-    // The sun's view is orthographic: a sphere covers a square of texels round
-    // its middle's, a texel more each way for the filter.
-    const Vector3 at = lightViewProjection_.MultiplyPoint(center);
-    const float half = static_cast<float>(kSize) * 0.5f;
-    const float reach = radius / kRadius * half + 1;
-    auto texel = [&](float ndc, float by) {
-        return std::clamp(static_cast<int>(std::floor((ndc + 1) * half + by)), 0, kSize);
-    };
-    dirty_[0] = std::min(dirty_[0], texel(at.x, -reach));
-    dirty_[1] = std::min(dirty_[1], texel(at.y, -reach));
-    dirty_[2] = std::max(dirty_[2], texel(at.x, reach) + 1);
-    dirty_[3] = std::max(dirty_[3], texel(at.y, reach) + 1);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scenery_.fbo);
+    gl.BlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
 }
 
 void ShadowMap::End() { gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_)); }

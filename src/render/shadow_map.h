@@ -6,8 +6,7 @@
 // The scenery does not move, so its depth is drawn once into a target of its
 // own and kept while the square stays put: the square is aimed again only when
 // the view has moved on by kSlack, the light turned or the scenery changed.
-// Each frame restores the kept depth where the last frame's moving casters
-// were (all of it after the scenery was drawn) and adds what moves now.
+// Each frame starts from a copy of the kept depth and adds what moves.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +44,6 @@ public:
     // Binds the frame's depth target, holding the scenery's depth, with its
     // viewport, for the moving casters.
     void BeginMoving();
-    // A moving caster's part about to be drawn, round `center` within `radius`:
-    // where the next frame restores the scenery's depth.
-    void Covers(Vector3 center, float radius);
     // Back to the framebuffer that was bound before BeginScenery or BeginMoving.
     void End();
     // How many times the scenery's depth has been drawn.
@@ -69,10 +65,6 @@ private:
     void BindTarget(const Target& target);
 
     Target scenery_, frame_;
-    // Texels (x0, y0, x1, y1) to restore from the scenery's depth: what the
-    // moving casters covered since the last restore, or all after a scenery
-    // draw; empty when x0 >= x1.
-    int dirty_[4] = {0, 0, kSize, kSize};
     GLint previous_ = 0;
     bool failed_ = false;
     bool aimed_ = false, stale_ = true;
