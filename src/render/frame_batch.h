@@ -36,14 +36,20 @@ public:
         std::string texture;
         bool unlit = false;
         StreamedMesh mesh;
+        size_t countedVertices = 0, countedIndices = 0;
     };
     void Clear();
     void Add(const MeshData& part, const Matrix4x4& model, Color color, const std::string& texture,
              bool unlit);
+    // Counts `part` in, then Reserve makes room in every group for all that was
+    // counted: frames that add no more than that grow nothing.
+    void Count(const MeshData& part, const std::string& texture, bool unlit);
+    void Reserve();
     // Sends the groups that have parts, in the order they were first used.
     const std::vector<Group*>& Upload();
 
 private:
+    Group& GroupFor(const std::string& texture, bool unlit);
     std::vector<std::unique_ptr<Group>> groups_;  // one per texture seen so far
     std::vector<Group*> used_;
 };

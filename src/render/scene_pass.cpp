@@ -85,6 +85,26 @@ bool Simplify(ShapeParams& params, float pixels, float metresPerPixel) {
     return changed;
 }
 
+// Calls `f` with every simpler form of `params` that Simplify can give.
+template <class F>
+void ForEachSimpler(const ShapeParams& params, F&& f) {
+    auto withBevelOrNot = [&](ShapeParams p) {
+        if (!(p == params)) f(p);
+        if (p.bevel > 0) {
+            p.bevel = 0;
+            f(p);
+        }
+    };
+    withBevelOrNot(params);
+    if (params.shape != MeshShape::Cylinder) return;
+    for (int sides : {12, 8, 6}) {
+        if (sides >= params.segments) continue;
+        ShapeParams fewer = params;
+        fewer.segments = sides;
+        withBevelOrNot(fewer);
+    }
+}
+
 // Points the viewport at the camera's screen rect, whole pixels, and clips to
 // it and below `top`.
 void DrawInto(const Rect& r, int top = -1) {
@@ -192,16 +212,55 @@ void ScenePass::UseLit(bool shadowMap) {
 void ScenePass::Clear() {
     batches_.Clear();
     meshes_.clear();
+    reservedFor_ = movingReservedFor_ = 0;
 }
 
 const ScenePass::Shape& ScenePass::ShapeFor(const ShapeParams& params) {
-    auto& slot = meshes_[params];
-    if (!slot) {
-        slot = std::make_unique<Shape>();
-        slot->data = BuildShape(params);
-        slot->gpu.Upload(slot->data);
-    }
-    return *slot;
+    if (auto found = meshes_.find(params); found != meshes_.end()) return *found->second;
+    auto build = [this](const ShapeParams& p) {
+        auto& slot = meshes_[p];
+        if (!slot) {
+            slot = std::make_unique<Shape>();
+            slot->data = BuildShape(p);
+            slot->gpu.Upload(slot->data);
+        }
+    };
+    build(params);
+    // Its simpler forms come with it, so that a part coming nearer or going
+    // further builds nothing in the middle of play.
+    ForEachSimpler(params, build);
+    return *meshes_.at(params);
+}
+
+void ScenePass::ReserveMoving() {
+    // Room for every moving mesh at once, worked out again only when the meshes
+    // shown change.
+    const auto& meshes = MeshRenderer::AllEnabled();
+    if (meshes.size() == movingReservedFor_) return;
+    movingReservedFor_ = meshes.size();
+    for (const MeshRenderer* mesh : meshes)
+        if (!StaticBatches::Batches(*mesh))
+            moving_.Count(ShapeFor(ShapeParams::Of(*mesh)).data, mesh->material.texture,
+                          mesh->material.unlit);
+    moving_.Reserve();
+}
+
+void ScenePass::ReserveShadowShapes() {
+    // Room for every caster's every part at once, worked out again only when
+    // the casters change: a frame with more of them in view than before then
+    // grows nothing.
+    const auto& casters = ShadowCaster::AllEnabled();
+    if (casters.size() == reservedFor_) return;
+    reservedFor_ = casters.size();
+    size_t vertices = 0, indices = 0;
+    for (const ShadowCaster* caster : casters)
+        ForEachMesh(caster->Owner(), [&](const SceneObject&, const MeshRenderer& mesh) {
+            const MeshData& data = ShapeFor(ShapeParams::Of(mesh)).data;
+            vertices += data.vertices.size();
+            indices += data.indices.size();
+        });
+    shapes_.data.vertices.reserve(vertices);
+    shapes_.data.indices.reserve(indices);
 }
 
 void ScenePass::DrawSky(const Camera& camera, const Color& top, const Color& horizon,
@@ -373,6 +432,7 @@ void ScenePass::DrawCamera(const Camera& camera, Rect r, const QualitySettings& 
     // merged into a few draws.
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Drawn& a, const Drawn& b) { return a.Nearer(b); });
+    ReserveMoving();
     moving_.Clear();
     for (const Drawn& d : opaque_)
         moving_.Add(d.shape->data, d.model, d.mesh->material.color, d.mesh->material.texture,
@@ -445,6 +505,7 @@ void ScenePass::DrawShadows(const Matrix4x4& viewProjection, Vector3 lightDirect
     gl.StencilFunc(GL_EQUAL, 0, 0xFF);
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     // Every caster's parts flattened on the CPU into one mesh: one draw for all.
+    ReserveShadowShapes();
     shapes_.Clear();
     for (const ShadowCaster* caster : casters) {
         if (!view.Sees(*caster)) continue;
@@ -521,6 +582,7 @@ bool ScenePass::DrawShadowMap(const Camera& camera, Vector3 lightDirection, Fram
     }
     shadowMap_.BeginMoving();
     // Besides the scenery, what stands under a shadow caster (the cars), in one draw.
+    ReserveShadowShapes();
     shapes_.Clear();
     for (const ShadowCaster* caster : ShadowCaster::AllEnabled()) {
         if (!seen.IntersectsSphere(caster->Owner().Position(), kCasterReach)) continue;

@@ -67,6 +67,8 @@ private:
         GpuMesh gpu;
     };
     const Shape& ShapeFor(const ShapeParams& params);
+    void ReserveShadowShapes();
+    void ReserveMoving();
     void DrawSky(const Camera& camera, const Color& top, const Color& horizon, const Color& ground);
     bool DrawShadowMap(const Camera& camera, Vector3 lightDirection, FrameStats& stats);
     // What a camera sees, for culling shadow casters.
@@ -103,7 +105,9 @@ private:
     // Kept between frames, so drawing allocates nothing once they have grown.
     std::vector<std::pair<const Shape*, Matrix4x4>> casterParts_;
     MovingBatch moving_;
-    StreamedMesh shapes_, blobs_;  // shadow shapes (flattened or in the sun's view), blob patches
+    StreamedMesh shapes_, blobs_;   // shadow shapes (flattened or in the sun's view), blob patches
+    size_t reservedFor_ = 0;        // casters shapes_ has room for
+    size_t movingReservedFor_ = 0;  // meshes moving_ has room for
     std::vector<std::pair<float, const StaticBatches::Batch*>> nearBatches_;
     std::vector<Drawn> opaque_, seeThrough_;
     StaticBatches batches_;
