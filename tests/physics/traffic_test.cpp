@@ -100,7 +100,7 @@ TEST_F(TrafficTest, StopsBehindAnObstacleAndGoesOnWhenItLeaves) {
 TEST_F(TrafficTest, PointsFromAnySegmentAreThePointsOfTheLane) {
     const TrafficLane& lane = *Find("/Traffic/Loop").GetComponent<TrafficLane>();
     for (float d : {0.0f, 12.5f, 39.99f, 40.0f, 40.01f, 80.0f, 159.99f, 160.0f, 170.0f, -5.0f}) {
-        for (size_t from : {0, 1, 2, 3, 9}) {
+        for (size_t from : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{9}}) {
             size_t segment = from;
             const Vector3 p = lane.PointAt(d, segment);
             EXPECT_EQ(p, lane.PointAt(d)) << d << " from segment " << from;
