@@ -1,5 +1,5 @@
 // Text of the interface through SDL2_ttf, with the DejaVu Sans fonts of the
-// game's own font folder (an installed game's) or else of the system (Debian's
+// game's own font folder (an installed game's) or else the machine's fonts (Debian's
 // fonts-dejavu-core), found when the game runs. Each glyph is rendered once,
 // at each size it is used at, into the interface's atlas; a text is laid out
 // from those glyphs each time it is drawn, wrapped and aligned as SDL2_ttf's
