@@ -20,16 +20,16 @@ void BuildScene() {
     for (int p = 0; p < 20; ++p) {
         auto& panel = SceneObject::Create("Panel" + std::to_string(p), &canvas);
         auto& rt = panel.AddComponent<RectTransform>();
-        rt.anchorMin = {0, 0};
-        rt.anchorMax = {1, 1};
-        rt.sizeDelta = {-40, -40};
+        rt.SetAnchorMin({0, 0});
+        rt.SetAnchorMax({1, 1});
+        rt.SetSizeDelta({-40, -40});
         panel.AddComponent<Image>();
         for (int b = 0; b < 10; ++b) {
             auto& button = SceneObject::Create("Button" + std::to_string(b), &panel);
             auto& brt = button.AddComponent<RectTransform>();
-            brt.sizeDelta = {160, 80};
-            brt.anchoredPosition = {-800.0f + static_cast<float>(170 * b),
-                                    -400.0f + static_cast<float>(40 * p)};
+            brt.SetSizeDelta({160, 80});
+            brt.SetAnchoredPosition(
+                {-800.0f + static_cast<float>(170 * b), -400.0f + static_cast<float>(40 * p)});
             button.AddComponent<Image>();
             button.AddComponent<Button>();
             auto& label = SceneObject::Create("Label", &button);

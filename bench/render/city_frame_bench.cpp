@@ -111,9 +111,11 @@ void BuildCity(World& w) {
     auto element = [&](Vector2 anchor, Vector2 size, Vector2 offset) -> SceneObject& {
         SceneObject& o = w.CreateObject("Element", &canvas);
         auto& rt = o.AddComponent<RectTransform>();
-        rt.anchorMin = rt.anchorMax = rt.pivot = anchor;
-        rt.sizeDelta = size;
-        rt.anchoredPosition = offset;
+        rt.SetAnchorMin(anchor);
+        rt.SetAnchorMax(anchor);
+        rt.SetPivot(anchor);
+        rt.SetSizeDelta(size);
+        rt.SetAnchoredPosition(offset);
         return o;
     };
     element({1, 1}, {360, 360}, {-20, -20}).AddComponent<RawImage>().texture = "minimap";

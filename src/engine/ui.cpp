@@ -33,11 +33,11 @@ Vector3 LaidOutLocalPosition(const SceneObject& o) {
     return local;
 }
 
-Vector2 AnchorReference(const RectTransform& rt) {
+Vector2 FreshAnchorReference(const RectTransform& rt) {
     const SceneObject* parent = rt.Owner().Parent();
     Rect pr = parent ? ui::LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
-    Vector2 a{rt.anchorMin.x + (rt.anchorMax.x - rt.anchorMin.x) * rt.pivot.x,
-              rt.anchorMin.y + (rt.anchorMax.y - rt.anchorMin.y) * rt.pivot.y};
+    Vector2 lo = rt.AnchorMin(), hi = rt.AnchorMax(), pivot = rt.Pivot();
+    Vector2 a{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
     return {pr.x + a.x * pr.width, pr.y + a.y * pr.height};
 }
 }  // namespace
@@ -45,6 +45,33 @@ Vector2 AnchorReference(const RectTransform& rt) {
 // ---------------------------------------------------------------- geometry
 
 namespace ui {
+
+LayoutQueue& LayoutQueueOf(World& world) { return world.Local<LayoutQueue>(); }
+
+void QueueLayout(World& world, SceneObject& object, bool subtree) {
+    LayoutQueue& q = LayoutQueueOf(world);
+    // An anchored position moves its object alone; a shape, the anchors of those below.
+    if (subtree) ++q.stamp;
+    if (q.overflowed) return;
+    if (q.entries.size() >= LayoutQueue::kMaxEntries) {
+        q.overflowed = true;
+        q.entries.clear();
+        return;
+    }
+    q.entries.push_back({&object, subtree});
+}
+
+uint64_t LayoutStamp(World& world) {
+    LayoutQueue& q = LayoutQueueOf(world);
+    const int width = Screen::Width(), height = Screen::Height();
+    if (world.TreeVersion() != q.stampTree || width != q.stampWidth || height != q.stampHeight) {
+        q.stampTree = world.TreeVersion();
+        q.stampWidth = width;
+        q.stampHeight = height;
+        ++q.stamp;
+    }
+    return q.stamp;
+}
 
 Canvas* CanvasOf(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent())
@@ -60,8 +87,8 @@ Rect LocalRectOf(const SceneObject& o) {
     // A rect's own size reads its parent's rect once; asked for here as well, each
     // level up would double the walk.
     if (auto* rt = o.GetComponent<RectTransform>()) {
-        Vector2 size = rt->Size();
-        return {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+        Vector2 size = rt->Size(), pivot = rt->Pivot();
+        return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     }
     // A plain object takes its parent's rect along wherever its transform puts it.
     const SceneObject* parent = o.Parent();
@@ -69,7 +96,7 @@ Rect LocalRectOf(const SceneObject& o) {
 }
 
 Vector2 AnchoredLocalPosition(const RectTransform& rt) {
-    return AnchorReference(rt) + rt.anchoredPosition;
+    return FreshAnchorReference(rt) + rt.AnchoredPosition();
 }
 
 Matrix4x4 LocalToScreen(const SceneObject& o) {
@@ -107,13 +134,27 @@ Rect ScreenBounds(const SceneObject& o) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+namespace {
+// The local scale that gives a canvas's object its canvas's scale in the world.
+Vector3 PlacedLocalScale(const Canvas& canvas) {
+    const SceneObject& o = canvas.Owner();
+    float s = canvas.ScaleFactor();
+    Vector3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vector3::One();
+    return {SafeDiv(s, parentScale.x), SafeDiv(s, parentScale.y), SafeDiv(1, parentScale.z)};
+}
+}  // namespace
+
+bool CanvasPlaced(const Canvas& canvas) {
+    const SceneObject& o = canvas.Owner();
+    return o.Position() == Vector3{} && o.Rotation() == Quaternion::Identity() &&
+           o.LocalScale() == PlacedLocalScale(canvas);
+}
+
 void PlaceCanvas(Canvas& canvas) {
     SceneObject& o = canvas.Owner();
     if (o.Position() != Vector3{}) o.SetPosition({});
     if (o.Rotation() != Quaternion::Identity()) o.SetRotation(Quaternion::Identity());
-    float s = canvas.ScaleFactor();
-    Vector3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vector3::One();
-    Vector3 scale{SafeDiv(s, parentScale.x), SafeDiv(s, parentScale.y), SafeDiv(1, parentScale.z)};
+    Vector3 scale = PlacedLocalScale(canvas);
     if (o.LocalScale() != scale) o.SetLocalScale(scale);
 }
 
@@ -121,32 +162,108 @@ void PlaceCanvas(Canvas& canvas) {
 
 // ---------------------------------------------------------------- components
 
+void Canvas::SetReferenceResolution(Vector2 size) {
+    if (size == referenceResolution_) return;
+    referenceResolution_ = size;
+    if (Alive()) ui::QueueLayout(OwnWorld(), Owner(), true);
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    if (match == matchWidthOrHeight_) return;
+    matchWidthOrHeight_ = match;
+    if (Alive()) ui::QueueLayout(OwnWorld(), Owner(), true);
+}
+
 float Canvas::ScaleFactor() const {
-    Vector2 screen = ScreenSize();
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-    // Scale with the screen: a log-space blend of the width and height ratios.
-    float logWidth = std::log2(screen.x / referenceResolution.x);
-    float logHeight = std::log2(screen.y / referenceResolution.y);
-    float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    // Asked for by every rect query and every drawn element: worked out again
+    // only for another screen size or other values (a scene file sets them directly).
+    const int width = Screen::Width(), height = Screen::Height();
+    if (width == scaleFor_.width && height == scaleFor_.height &&
+        referenceResolution_ == scaleFor_.reference && matchWidthOrHeight_ == scaleFor_.match)
+        return scale_;
+    float scale = 1;
+    if (referenceResolution_.x > 0 && referenceResolution_.y > 0) {
+        // Scale with the screen: a log-space blend of the width and height ratios.
+        float logWidth = std::log2(static_cast<float>(width) / referenceResolution_.x);
+        float logHeight = std::log2(static_cast<float>(height) / referenceResolution_.y);
+        float match = std::clamp(matchWidthOrHeight_, 0.0f, 1.0f);
+        scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+    }
+    scale_ = scale;
+    scaleFor_ = {width, height, referenceResolution_, matchWidthOrHeight_};
+    return scale;
 }
 
 Vector2 Canvas::Size() const { return ScreenSize() / ScaleFactor(); }
 
 void Canvas::OnEnable() { ui::PlaceCanvas(*this); }
 
+void Canvas::OnTransformChanged() {
+    // Placing the canvas moves it too: only a move away from its place is queued.
+    if (!ui::CanvasPlaced(*this)) ui::QueueLayout(OwnWorld(), Owner(), true);
+}
+
 Vector2 RectTransform::Size() const {
     const SceneObject* parent = Owner().Parent();
     Rect pr = parent ? ui::LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
-    return {pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+            pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
 
 Rect RectTransform::ScreenRect() const { return ui::ScreenBounds(Owner()); }
 Canvas* RectTransform::OwningCanvas() const { return ui::CanvasOf(Owner()); }
 
+void RectTransform::Changed(bool shape) {
+    if (!Alive()) return;
+    World& world = OwnWorld();
+    ui::LayoutQueue& q = ui::LayoutQueueOf(world);
+    if (queuedRound_ == q.round && (queuedShape_ || !shape)) {
+        if (shape) ++q.stamp;  // queued already, but the rects below read the new shape at once
+        return;
+    }
+    queuedRound_ = q.round;
+    queuedShape_ = shape;
+    ui::QueueLayout(world, Owner(), shape);
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+    if (v == anchorMin_) return;
+    anchorMin_ = v;
+    Changed(true);
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    if (v == anchorMax_) return;
+    anchorMax_ = v;
+    Changed(true);
+}
+void RectTransform::SetPivot(Vector2 v) {
+    if (v == pivot_) return;
+    pivot_ = v;
+    Changed(true);
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    if (v == sizeDelta_) return;
+    sizeDelta_ = v;
+    Changed(true);
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    if (v == anchoredPosition_) return;
+    anchoredPosition_ = v;
+    Changed(false);
+}
+
+Vector2 RectTransform::AnchorReference() {
+    World& world = OwnWorld();
+    const uint64_t stamp = ui::LayoutStamp(world);
+    if (referenceStamp_ != stamp) {
+        anchorReference_ = FreshAnchorReference(*this);
+        referenceStamp_ = stamp;
+    }
+    return anchorReference_;
+}
+
 void RectTransform::ApplyLayout() {
-    Vector2 place = ui::AnchoredLocalPosition(*this);
+    Vector2 place = AnchorReference() + anchoredPosition_;
     knownLocal_ = place;
     laidOut_ = true;
     Vector3 local = Owner().LocalPosition();
@@ -161,9 +278,10 @@ void RectTransform::OnTransformChanged() {
     Vector3 local = Owner().LocalPosition();
     if (local.x == knownLocal_.x && local.y == knownLocal_.y)
         return;  // a parent moved, or layout itself
-    // Code moved the object: the anchored position follows.
+    // Code moved the object: the anchored position follows, and no layout is
+    // owed for it: the object is where its new anchored position says.
     Vector2 moved{local.x, local.y};
-    anchoredPosition = moved - AnchorReference(*this);
+    anchoredPosition_ = moved - AnchorReference();
     knownLocal_ = moved;
 }
 
@@ -207,19 +325,23 @@ void Button::Click() {
 
 // ---------------------------------------------------------------- descriptions
 
-CURBSIDE_DESCRIBE(Canvas, t) {
-    CURBSIDE_FIELD(t, referenceResolution);
-    CURBSIDE_FIELD(t, matchWidthOrHeight);
+// The layout values are private, for their setters to queue the layout: scene
+// files still name them as before. Loading sets them before any layout.
+void DescribeCanvas(TypeBuilder<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution_);
+    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_);
     CURBSIDE_FIELD(t, sortingOrder);
 }
+CURBSIDE_DESCRIBE(Canvas, t) { DescribeCanvas(t); }
 
-CURBSIDE_DESCRIBE(RectTransform, t) {
-    CURBSIDE_FIELD(t, anchorMin);
-    CURBSIDE_FIELD(t, anchorMax);
-    CURBSIDE_FIELD(t, pivot);
-    CURBSIDE_FIELD(t, sizeDelta);
-    CURBSIDE_FIELD(t, anchoredPosition);
+void DescribeRectTransform(TypeBuilder<RectTransform>& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin_);
+    t.Field("anchorMax", &RectTransform::anchorMax_);
+    t.Field("pivot", &RectTransform::pivot_);
+    t.Field("sizeDelta", &RectTransform::sizeDelta_);
+    t.Field("anchoredPosition", &RectTransform::anchoredPosition_);
 }
+CURBSIDE_DESCRIBE(RectTransform, t) { DescribeRectTransform(t); }
 
 // A plain graphic draws nothing: an invisible area that takes presses.
 CURBSIDE_DESCRIBE(Graphic, t) {

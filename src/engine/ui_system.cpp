@@ -1,7 +1,6 @@
 #include "engine/ui_system.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/ui_layout.h"
 #include "engine/world.h"
@@ -107,115 +106,59 @@ void UiSystem::ApplyLayout(const World& world) {
     for (auto* root : world.Roots()) LayOutTree(*root);
 }
 
-namespace {
-template <size_t N>
-struct Bits {
-    std::array<uint32_t, N> out{};
-    size_t at = 0;
-    Bits& operator<<(float v) {
-        out[at++] = std::bit_cast<uint32_t>(v);
-        return *this;
-    }
-    Bits& operator<<(Vector2 v) { return *this << v.x << v.y; }
-    Bits& operator<<(Vector3 v) { return *this << v.x << v.y << v.z; }
-    Bits& operator<<(Quaternion q) { return *this << q.x << q.y << q.z << q.w; }
-};
-
-// Whether the first `n` values of two sets differ.
-template <size_t N>
-bool FirstDiffer(const std::array<uint32_t, N>& a, const std::array<uint32_t, N>& b, size_t n) {
-    return !std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin());
-}
-}  // namespace
-
-UiSystem::RectValues UiSystem::ValuesOf(const RectTransform& r) {
-    Bits<RectValues{}.size()> bits;
-    bits << r.anchorMin << r.anchorMax << r.pivot << r.sizeDelta << r.anchoredPosition;
-    return bits.out;
-}
-
-UiSystem::CanvasValues UiSystem::ValuesOf(const Canvas& c) {
-    const SceneObject& o = c.Owner();
-    Bits<CanvasValues{}.size()> bits;
-    bits << c.referenceResolution << c.matchWidthOrHeight << o.LocalPosition() << o.LocalScale()
-         << o.LocalRotation();
-    return bits.out;
-}
-
-void UiSystem::Remember(UiObject& u) {
-    if (u.rect) u.rectValues = ValuesOf(*u.rect);
-    if (u.canvas) u.canvasValues = ValuesOf(*u.canvas);
-}
-
 void UiSystem::CollectUiObjects(SceneObject& o) {
-    Canvas* canvas = o.GetComponent<Canvas>();
-    RectTransform* rect = o.GetComponent<RectTransform>();
-    if (canvas || rect) uiObjects_.push_back({&o, canvas, rect, {}, {}, true});
+    if (o.GetComponent<Canvas>() || o.GetComponent<RectTransform>()) uiObjects_.push_back(&o);
     for (auto* child : o.Children()) CollectUiObjects(*child);
 }
 
-bool UiSystem::LayoutIfChanged(const World& world) {
+bool UiSystem::LayoutIfChanged(World& world) {
+    ui::LayoutQueue& queue = ui::LayoutQueueOf(world);
     const int width = Screen::Width(), height = Screen::Height();
-    bool all = width != laidOutWidth_ || height != laidOutHeight_;
-    if (world.TreeVersion() != laidOutVersion_) {
+    const bool treeChanged = world.TreeVersion() != laidOutVersion_;
+    const bool all =
+        treeChanged || queue.overflowed || width != laidOutWidth_ || height != laidOutHeight_;
+    if (!all && queue.entries.empty()) return false;
+    // What laying out sets may run hooks that queue more: that waits for the next pass.
+    ++queue.round;
+    if (!all) {
+        pending_.swap(queue.entries);
+        const uint64_t tree = world.TreeVersion();
+        for (const auto& e : pending_) {
+            // A hook changed the tree (and may have destroyed what is queued): the
+            // next pass lays out all.
+            if (world.TreeVersion() != tree) break;
+            if (e.subtree)
+                LayOutTree(*e.object);
+            else
+                LayOut(*e.object);
+        }
+        pending_.clear();
+        return true;
+    }
+    queue.entries.clear();
+    queue.overflowed = false;
+    if (treeChanged) {
         uiObjects_.clear();
         for (auto* root : world.Roots()) CollectUiObjects(*root);
-        all = true;
     }
-    // Between switches on and off only what is shown is polled: a rect changed
-    // while switched off is laid out once it, or anything else, is switched.
-    const bool switched = world.StructureVersion() != polledStructure_;
-    if (switched) {
-        polledStructure_ = world.StructureVersion();
-        for (auto& u : uiObjects_) u.active = u.object->ActiveInHierarchy();
-    }
-    // A new shape sizes everything below it: all is laid out again. A new place
-    // (an anchored position set, a canvas moved by code) moves that object alone.
-    bool any = all;
-    for (size_t i = 0; i < uiObjects_.size() && !all; ++i) {
-        UiObject& u = uiObjects_[i];
-        if (!u.active && !switched) continue;
-        bool moved = false;
-        if (u.rect) {
-            const RectValues now = ValuesOf(*u.rect);
-            if (now != u.rectValues) {
-                all = FirstDiffer(now, u.rectValues, kRectShape);
-                moved = true;
-            }
-        }
-        if (u.canvas && !all) {
-            const CanvasValues now = ValuesOf(*u.canvas);
-            if (now != u.canvasValues) {
-                all = FirstDiffer(now, u.canvasValues, kCanvasShape);
-                moved = true;
-            }
-        }
-        if (moved && !all) {
-            LayOut(*u.object);
-            Remember(u);
-            any = true;
-        }
-    }
-    if (!all) return any;
     // Laying out may run hooks that change the tree: then the next call looks again.
     laidOutVersion_ = world.TreeVersion();
     laidOutWidth_ = width;
     laidOutHeight_ = height;
-    for (auto& u : uiObjects_) LayOut(*u.object);
-    for (auto& u : uiObjects_) Remember(u);
+    for (auto* o : uiObjects_) LayOut(*o);
     return true;
 }
 
 void UiSystem::AfterSceneLoad() {
     presses_.clear();
     laidOutVersion_ = ~uint64_t{0};
-    polledStructure_ = ~uint64_t{0};
     LayoutIfChanged(World::Current());
 }
 
 void UiSystem::ProcessInput() {
     World& world = World::Current();
     LayoutIfChanged(world);
+    if (Input::PointerEvents().empty()) return;
     std::vector<PointerEvent> events(Input::PointerEvents().begin(), Input::PointerEvents().end());
     using Type = PointerEvent::Type;
     for (const PointerEvent& e : events) {

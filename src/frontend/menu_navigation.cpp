@@ -106,8 +106,8 @@ void MenuNavigation::PlaceFrame() {
     float scale = canvas->ScaleFactor();
     Rect r = ScreenRectOf(*b);
     constexpr float kMargin = 24;  // reference units round the button
-    rt->anchoredPosition = {r.Center().x / scale, r.Center().y / scale};
-    rt->sizeDelta = {r.width / scale + kMargin, r.height / scale + kMargin};
+    rt->SetAnchoredPosition({r.Center().x / scale, r.Center().y / scale});
+    rt->SetSizeDelta({r.width / scale + kMargin, r.height / scale + kMargin});
     rt->ApplyLayout();
     if (!frame.ActiveSelf()) frame.SetActive(true);
 }

@@ -171,9 +171,11 @@ void TouchLayoutEditor::ShowSelection() {
     // The frame stands on the screen's bottom-left corner, in canvas units.
     Rect r = rt->ScreenRect();
     float k = canvas->ScaleFactor();
-    frame->anchorMin = frame->anchorMax = frame->pivot = Vector2{0, 0};
-    frame->anchoredPosition = Vector2{r.x - kFramePadding, r.y - kFramePadding} / k;
-    frame->sizeDelta = Vector2{r.width + 2 * kFramePadding, r.height + 2 * kFramePadding} / k;
+    frame->SetAnchorMin({0, 0});
+    frame->SetAnchorMax({0, 0});
+    frame->SetPivot({0, 0});
+    frame->SetAnchoredPosition(Vector2{r.x - kFramePadding, r.y - kFramePadding} / k);
+    frame->SetSizeDelta(Vector2{r.width + 2 * kFramePadding, r.height + 2 * kFramePadding} / k);
 }
 
 }  // namespace curbside

@@ -65,8 +65,8 @@ void TouchLayouts::Remember() {
                          " has a name no saved key can hold; it stays where the scene put it");
                 continue;
             }
-            defaults_[n].push_back({Ref<SceneObject>(child), rt->anchorMin, rt->anchorMax,
-                                    rt->pivot, rt->anchoredPosition, child->LocalScale()});
+            defaults_[n].push_back({Ref<SceneObject>(child), rt->AnchorMin(), rt->AnchorMax(),
+                                    rt->Pivot(), rt->AnchoredPosition(), child->LocalScale()});
         }
     }
 }
@@ -139,10 +139,10 @@ void TouchLayouts::Apply(int layout) {
             pivot.x = 1 - pivot.x;
             position.x = -position.x;
         }
-        rt->anchorMin = anchorMin;
-        rt->anchorMax = anchorMax;
-        rt->pivot = pivot;
-        rt->anchoredPosition = position;
+        rt->SetAnchorMin(anchorMin);
+        rt->SetAnchorMax(anchorMax);
+        rt->SetPivot(pivot);
+        rt->SetAnchoredPosition(position);
         float size = SizeOf(layout, *control);
         control->SetLocalScale({own.scale.x * size, own.scale.y * size, own.scale.z});
     }

@@ -13,6 +13,7 @@
 // position.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,24 +28,55 @@ namespace curbside {
 
 class Canvas : public Behaviour {
 public:
-    Vector2 referenceResolution{1920, 1080};
-    float matchWidthOrHeight = 0.5f;  // 0 width, 1 height, between: log blend
-    int sortingOrder = 0;             // higher draws later (on top)
+    int sortingOrder = 0;  // higher draws later (on top)
+
+    Vector2 ReferenceResolution() const { return referenceResolution_; }
+    // 0 width, 1 height, between: a log blend of the two.
+    float MatchWidthOrHeight() const { return matchWidthOrHeight_; }
+    // Both size everything below the canvas: a change is laid out on the next frame.
+    void SetReferenceResolution(Vector2 size);
+    void SetMatchWidthOrHeight(float match);
     // Screen pixels per reference unit at the current screen size.
     float ScaleFactor() const;
     // The canvas in its own units: the screen divided by ScaleFactor().
     Vector2 Size() const;
 
     void OnEnable() override;
+    // Code that moves or scales the canvas's object has it put back on the next frame.
+    void OnTransformChanged() override;
+
+private:
+    friend void DescribeCanvas(TypeBuilder<Canvas>& t);
+    Vector2 referenceResolution_{1920, 1080};
+    float matchWidthOrHeight_ = 0.5f;
+    // ScaleFactor() and what it was worked out from (no screen is 0 wide).
+    struct ScaleInputs {
+        int width = 0, height = 0;
+        Vector2 reference;
+        float match = 0;
+    };
+    mutable ScaleInputs scaleFor_;
+    mutable float scale_ = 1;
 };
 
+// The setters tell the UI system what to lay out on the next frame: a rect's
+// shape (anchors, pivot, size) places everything under it, its anchored
+// position only itself. The rect queries work from the values, not from the
+// transforms, so they are right at once.
 class RectTransform : public Behaviour {
 public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 sizeDelta{100, 100};  // reference units, added to the anchors' span
-    Vector2 anchoredPosition;     // reference units, from the anchors to the pivot
+    Vector2 AnchorMin() const { return anchorMin_; }
+    Vector2 AnchorMax() const { return anchorMax_; }
+    Vector2 Pivot() const { return pivot_; }
+    // Reference units, added to the anchors' span.
+    Vector2 SizeDelta() const { return sizeDelta_; }
+    // Reference units, from the anchors to the pivot.
+    Vector2 AnchoredPosition() const { return anchoredPosition_; }
+    void SetAnchorMin(Vector2 v);
+    void SetAnchorMax(Vector2 v);
+    void SetPivot(Vector2 v);
+    void SetSizeDelta(Vector2 v);
+    void SetAnchoredPosition(Vector2 v);
 
     // The size in reference units: the anchors' span of the parent rect plus sizeDelta.
     Vector2 Size() const;
@@ -58,8 +90,24 @@ public:
     void OnTransformChanged() override;
 
 private:
+    friend void DescribeRectTransform(TypeBuilder<RectTransform>& t);
+    // Tells the UI system; `shape` when the rects below move too.
+    void Changed(bool shape);
+    // Where the anchors put the pivot before the anchored position, from the
+    // parent's rect: remembered while nothing that rect depends on changes.
+    Vector2 AnchorReference();
+
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector2 sizeDelta_{100, 100};
+    Vector2 anchoredPosition_;
     Vector2 knownLocal_;  // the local position anchoredPosition stands for
     bool laidOut_ = false;
+    bool queuedShape_ = false;  // queued in queuedRound_ for the rects below too
+    uint64_t queuedRound_ = 0;  // the layout queue's round it was queued in
+    Vector2 anchorReference_;
+    uint64_t referenceStamp_ = 0;  // the layout stamp anchorReference_ holds for; 0: none
 };
 
 // What a canvas draws. A plain Graphic draws nothing: an invisible area that

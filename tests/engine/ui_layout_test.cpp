@@ -2,6 +2,11 @@
 // screen sizes; positions set by code in screen pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "engine/ui_layout.h"
 #include "engine/ui_system.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
@@ -97,8 +102,8 @@ TEST_F(UiLayoutTest, CodeMovesInScreenPixelsKeepTheirAnchoredPlace) {
     SceneObject& marker = *t.world.FindByPath("/Canvas/Marker");
     marker.SetPosition({300, 250, 0});  // as the destination marker is placed
     ExpectRect(RectOf("/Canvas/Marker"), {280, 230, 40, 40});
-    EXPECT_NEAR(Rt("/Canvas/Marker").anchoredPosition.x, 300 - 960, 1e-3f);
-    EXPECT_NEAR(Rt("/Canvas/Marker").anchoredPosition.y, 250 - 540, 1e-3f);
+    EXPECT_NEAR(Rt("/Canvas/Marker").AnchoredPosition().x, 300 - 960, 1e-3f);
+    EXPECT_NEAR(Rt("/Canvas/Marker").AnchoredPosition().y, 250 - 540, 1e-3f);
     t.Frames(2);  // layout leaves a moved object where it was put
     EXPECT_NEAR(marker.Position().x, 300, 1e-3f);
     // A resize keeps the offset from the anchors, in reference units.
@@ -107,7 +112,7 @@ TEST_F(UiLayoutTest, CodeMovesInScreenPixelsKeepTheirAnchoredPlace) {
     ExpectRect(RectOf("/Canvas/Marker"),
                {640 + (300 - 960 - 20) * 2.0f / 3, 360 + (250 - 540 - 20) * 2.0f / 3, 40 * 2.0f / 3,
                 40 * 2.0f / 3});
-    EXPECT_NEAR(Rt("/Canvas/Marker").anchoredPosition.x, 300 - 960, 1e-3f);
+    EXPECT_NEAR(Rt("/Canvas/Marker").AnchoredPosition().x, 300 - 960, 1e-3f);
 }
 
 TEST_F(UiLayoutTest, ReparentedAtLocalZeroSitsOnTheNewParentsPivot) {
@@ -125,7 +130,7 @@ TEST_F(UiLayoutTest, ReparentedAtLocalZeroSitsOnTheNewParentsPivot) {
 
 TEST_F(UiLayoutTest, TurnedRectsHitWhereTheyAreDrawn) {
     SceneObject& marker = *t.world.FindByPath("/Canvas/Marker");
-    Rt("/Canvas/Marker").sizeDelta = {200, 20};
+    Rt("/Canvas/Marker").SetSizeDelta({200, 20});
     marker.SetLocalRotation(
         Quaternion::Euler(0, 0, 90));  // the arrow turns about the screen's normal
     Graphic& g = *marker.GetComponent<Graphic>();
@@ -134,50 +139,156 @@ TEST_F(UiLayoutTest, TurnedRectsHitWhereTheyAreDrawn) {
     ExpectRect(g.ScreenRect(), {950, 440, 20, 200});
 }
 
-// The layout runs only when something changed; each kind of change must still
-// reach the transforms on the next frame. Rects are read from the objects'
-// positions here: the rect queries themselves never go stale.
-TEST_F(UiLayoutTest, EveryKindOfChangeIsLaidOutOnTheNextFrame) {
-    SceneObject& corner = *t.world.FindByPath("/Canvas/Corner");
-    SceneObject& inset = *t.world.FindByPath("/Canvas/Corner/Inset");
-    auto insetCentre = [&] { return Vector2{inset.Position().x, inset.Position().y}; };
+// Whether every rect in the world sits where its anchors say and every canvas
+// where it belongs; the first one that does not, by path, else "".
+std::string FirstOutOfPlace(const World& world) {
+    std::string out;
+    world.ForEachObject([&](SceneObject& o) {
+        if (!out.empty()) return;
+        if (auto* c = o.GetComponent<Canvas>();
+            c && c->IsActiveAndEnabled() && !ui::CanvasPlaced(*c))
+            out = o.Path();
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            Vector2 place = ui::AnchoredLocalPosition(*rt);
+            Vector3 local = o.LocalPosition();
+            if (std::abs(local.x - place.x) > 1e-3f || std::abs(local.y - place.y) > 1e-3f)
+                out = o.Path();
+        }
+    });
+    return out;
+}
+
+SceneObject& Obj(World& w, const char* path) { return *w.FindByPath(path); }
+RectTransform& RtIn(World& w, const char* path) {
+    return *Obj(w, path).GetComponent<RectTransform>();
+}
+Canvas& CanvasIn(World& w) { return *Obj(w, "/Canvas").GetComponent<Canvas>(); }
+
+struct LayoutChange {
+    const char* name;
+    void (*prepare)(World&);  // laid out before the change, if any
+    void (*change)(World&);
+};
+void PrintTo(const LayoutChange& c, std::ostream* os) { *os << c.name; }
+
+const LayoutChange kLayoutChanges[] = {
+    {"ParentsLowerAnchor", nullptr,
+     [](World& w) {
+         RtIn(w, "/Canvas/Corner").SetAnchorMin({0.5f, 0.5f});
+     }},
+    {"ParentsUpperAnchor", nullptr,
+     [](World& w) {
+         RtIn(w, "/Canvas/Corner").SetAnchorMax({1, 0.5f});
+     }},
+    {"ParentsPivot", nullptr,
+     [](World& w) {
+         RtIn(w, "/Canvas/Corner").SetPivot({0, 0});
+     }},
+    {"ParentsSize", nullptr,
+     [](World& w) {
+         RtIn(w, "/Canvas/Corner").SetSizeDelta({400, 100});
+     }},
+    {"AnchoredPositionSetNotMovedTo", nullptr,
+     [](World& w) {
+         RtIn(w, "/Canvas/Bar").SetAnchoredPosition({0, 40});
+     }},
+    {"ChangedWhileSwitchedOffThenSwitchedOn",
+     [](World& w) { Obj(w, "/Canvas/Corner").SetActive(false); },
+     [](World& w) {
+         RtIn(w, "/Canvas/Corner/Inset").SetSizeDelta({-20, -60});
+         RtIn(w, "/Canvas/Corner/Inset").SetAnchoredPosition({0, -30});
+         Obj(w, "/Canvas/Corner").SetActive(true);
+     }},
+    {"CanvasReferenceSize", nullptr,
+     [](World& w) {
+         CanvasIn(w).SetReferenceResolution({1280, 720});
+     }},
+    // The match matters only when the screen's shape is not the reference's.
+    {"CanvasWidthOrHeightMatch", [](World&) { Screen::SetSize(2560, 1080); },
+     [](World& w) { CanvasIn(w).SetMatchWidthOrHeight(0); }},
+    {"ScreenSize", nullptr, [](World&) { Screen::SetSize(960, 540); }},
+    {"Reparented", nullptr,
+     [](World& w) { Obj(w, "/Canvas/Bar").SetParent(&Obj(w, "/Canvas/Corner"), false); }},
+    {"RectAddedAboveARect", nullptr,
+     [](World& w) { Obj(w, "/Canvas/Group").AddComponent<RectTransform>(); }},
+    {"RectRemovedFromAboveARect", nullptr,
+     [](World& w) { RtIn(w, "/Canvas/Corner").RemoveSelf(); }},
+    {"NewRectSetBeforeItsFirstFrame", nullptr,
+     [](World& w) {
+         auto& rt = w.CreateObject("Added", &Obj(w, "/Canvas")).AddComponent<RectTransform>();
+         rt.SetAnchorMin({0, 0});
+         rt.SetAnchorMax({0, 0});
+         rt.SetAnchoredPosition({70, 30});
+     }},
+    {"CanvasMovedByCode", nullptr,
+     [](World& w) {
+         Obj(w, "/Canvas").SetPosition({5, 5, 0});
+     }},
+    {"CanvasScaledByCode", nullptr,
+     [](World& w) {
+         Obj(w, "/Canvas").SetLocalScale({2, 2, 2});
+     }},
+};
+
+class UiLayoutChangeTest : public UiLayoutTest,
+                           public ::testing::WithParamInterface<LayoutChange> {};
+
+// The layout runs only when something changed: each way a change can come must
+// still leave every rect in its place on the next frame. Each change puts
+// something out of place first, or the case would prove nothing.
+TEST_P(UiLayoutChangeTest, IsLaidOutOnTheNextFrame) {
+    const LayoutChange& c = GetParam();
+    if (c.prepare) {
+        c.prepare(t.world);
+        t.Frames(1);
+    }
+    ASSERT_EQ(FirstOutOfPlace(t.world), "");
     EXPECT_FALSE(ui.LayoutIfChanged(t.world));  // nothing changed since the frame
-
-    // A parent's size: the child's place inside it moves.
-    Rt("/Canvas/Corner").sizeDelta = {400, 100};
+    c.change(t.world);
+    EXPECT_NE(FirstOutOfPlace(t.world), "") << "the change moved nothing";
     t.Frames(1);
-    EXPECT_NEAR(insetCentre().x, 1900 - 200, 1e-3f);
-
-    // An anchored position set as a field, not by moving the object.
-    Rt("/Canvas/Corner").anchoredPosition = {-120, -20};
-    t.Frames(1);
-    EXPECT_NEAR(corner.Position().x, 1800, 1e-3f);
-    EXPECT_NEAR(insetCentre().x, 1800 - 200, 1e-3f);
-
-    // Changed while switched off, then switched on.
-    corner.SetActive(false);
-    t.Frames(1);
-    Rt("/Canvas/Corner/Inset").sizeDelta = {-20, -60};
-    Rt("/Canvas/Corner/Inset").anchoredPosition = {0, -30};
-    corner.SetActive(true);
-    t.Frames(1);
-    EXPECT_NEAR(inset.Position().y, 1060 - 50 - 30, 1e-3f);
-
-    // A new object under the canvas, its rect set before its first frame.
-    SceneObject& added = t.world.CreateObject("Added", t.world.FindByPath("/Canvas"));
-    auto& rt = added.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = {0, 0};
-    rt.anchoredPosition = {70, 30};
-    t.Frames(1);
-    EXPECT_NEAR(added.Position().x, 70, 1e-3f);
-    EXPECT_NEAR(added.Position().y, 30, 1e-3f);
-
-    // The screen: the canvas scale and every anchored place.
-    Screen::SetSize(960, 540);
-    t.Frames(1);
-    EXPECT_NEAR(corner.Position().x, 900, 1e-3f);
-    EXPECT_NEAR(added.Position().x, 35, 1e-3f);
+    EXPECT_EQ(FirstOutOfPlace(t.world), "");
     EXPECT_FALSE(ui.LayoutIfChanged(t.world));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, UiLayoutChangeTest, ::testing::ValuesIn(kLayoutChanges),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A move by code right after a change, before the frame lays it out, is not
+// undone by the layout: the anchored position it gives is taken from the new
+// rects. (Pixels are read through the canvas, which a new screen size rescales
+// only at the layout: the local position is what stays.)
+TEST_F(UiLayoutTest, AMoveRightAfterAChangeIsNotUndone) {
+    const LayoutChange changes[] = {
+        {"parent's size", nullptr,
+         [](World& w) {
+             RtIn(w, "/Canvas/Corner").SetSizeDelta({600, 300});
+         }},
+        {"parent's pivot", nullptr,
+         [](World& w) {
+             RtIn(w, "/Canvas/Corner").SetPivot({0, 0});
+         }},
+        {"screen size", nullptr, [](World&) { Screen::SetSize(1280, 720); }},
+        {"canvas reference size", nullptr,
+         [](World& w) {
+             CanvasIn(w).SetReferenceResolution({960, 540});
+         }},
+    };
+    SceneObject& inset = *t.world.FindByPath("/Canvas/Corner/Inset");
+    Vector3 at{500, 400, 0};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        inset.SetPosition(at);  // known to its rect before the change
+        t.Frames(1);
+        c.change(t.world);
+        at = at + Vector3{10, 10, 0};
+        inset.SetPosition(at);
+        const Vector3 put = inset.LocalPosition();
+        t.Frames(1);
+        EXPECT_NEAR(inset.LocalPosition().x, put.x, 1e-3f);
+        EXPECT_NEAR(inset.LocalPosition().y, put.y, 1e-3f);
+        EXPECT_EQ(FirstOutOfPlace(t.world), "");
+    }
 }
 
 // Switching objects on and off (a car's brake lights, a panel shown and hidden)

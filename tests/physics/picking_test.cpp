@@ -96,7 +96,7 @@ TEST_F(PickingTest, PressesOnNothingOrOnTheUiPressNoCollider) {
     canvas.AddComponent<Canvas>();
     auto& cover = SceneObject::Create("Cover", &canvas);
     auto& rect = cover.AddComponent<RectTransform>();
-    rect.sizeDelta = {600, 600};
+    rect.SetSizeDelta({600, 600});
     cover.AddComponent<Image>();
     Ticks(1);
     Feed().PointerDown(-1, PropOnScreen());

@@ -373,9 +373,10 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
     canvas.AddComponent<Canvas>();
     SceneObject& map = world().CreateObject("Map", &canvas);
     auto& rt = map.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = {1, 1};
-    rt.pivot = {1, 1};
-    rt.sizeDelta = {300, 300};  // 100 pixels square in the top-right corner
+    rt.SetAnchorMin({1, 1});
+    rt.SetAnchorMax({1, 1});
+    rt.SetPivot({1, 1});
+    rt.SetSizeDelta({300, 300});  // 100 pixels square in the top-right corner
     map.AddComponent<RawImage>().texture = "minimap";
     Picture p = Frame();
     EXPECT_TRUE(p.At(550, 350).Near({255, 255, 0})) << p.At(550, 350);
@@ -394,7 +395,7 @@ TEST_F(RenderTest, CameraIntoATextureShowsInARawImageWithItsMapOnlyMeshes) {
     EXPECT_TRUE(p.At(550, 350).Near({255, 255, 0})) << p.At(550, 350);
     EXPECT_TRUE(p.At(590, 310).Near(kGreen)) << "the icon still in the middle: " << p.At(590, 310);
     EXPECT_TRUE(p.At(500, 320).Near(kBlue));
-    rt.sizeDelta = {600, 600};
+    rt.SetSizeDelta({600, 600});
     Frame();
     p = Frame();
     renderer().TextureSize("minimap", w, h);
@@ -452,8 +453,10 @@ TEST_F(RenderTest, TopDownMapDrawsItsStillCityOnceAndTheMovingCarEachFrame) {
     canvas.AddComponent<Canvas>();
     SceneObject& map = world().CreateObject("Map", &canvas);
     auto& rt = map.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = rt.pivot = {1, 1};
-    rt.sizeDelta = {300, 300};
+    rt.SetAnchorMin({1, 1});
+    rt.SetAnchorMax({1, 1});
+    rt.SetPivot({1, 1});
+    rt.SetSizeDelta({300, 300});
     map.AddComponent<RawImage>().texture = "minimap";
     // World x and z to the screen pixel that shows them.
     auto onMap = [](float x, float z) { return std::pair{590 + int(x), 310 + int(z)}; };
@@ -506,7 +509,7 @@ TEST_F(RenderTest, TopDownMapDrawsItsStillCityOnceAndTheMovingCarEachFrame) {
     EXPECT_EQ(renderer().MapLayerDraws(), 3);
 
     // Shown smaller, the map is drawn smaller, its still city at the pixels it had.
-    rt.sizeDelta = {150, 150};
+    rt.SetSizeDelta({150, 150});
     Frame();
     p = Frame();
     EXPECT_EQ(renderer().MapLayerDraws(), 3);

@@ -174,8 +174,8 @@ protected:
     SceneObject& Element(const char* name, Vector2 at, Vector2 size) {
         SceneObject& o = world().CreateObject(name, &Find("/Canvas"));
         auto& rt = o.AddComponent<RectTransform>();
-        rt.sizeDelta = size;
-        rt.anchoredPosition = at;
+        rt.SetSizeDelta(size);
+        rt.SetAnchoredPosition(at);
         return o;
     }
 };

@@ -131,8 +131,8 @@ TEST_F(UiRenderTest, RoundedCornersTintsAndDrawOrder) {
     // A later sibling draws on top.
     SceneObject& cover = world().CreateObject("Cover", &Find("/Canvas"));
     auto& rt = cover.AddComponent<RectTransform>();
-    rt.sizeDelta = {300, 300};
-    rt.anchoredPosition = {-700, -300};
+    rt.SetSizeDelta({300, 300});
+    rt.SetAnchoredPosition({-700, -300});
     cover.AddComponent<Image>().color = {1, 0, 1, 1};
     world_->Frames(1);
     p = Frame();
