@@ -137,6 +137,7 @@ void PhysicsScene::CreateWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<SceneBroadphase>();
     restingStale_ = true;
+    sceneryStale_ = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
@@ -329,6 +330,7 @@ void PhysicsScene::Moved(Collider& c) {
     if (r->object) {
         r->object->setWorldTransform(ColliderPose(c));
         dynamics_->updateSingleAabb(r->object.get());
+        sceneryStale_ = sceneryStale_ || !r->isTrigger;
     }
 }
 
@@ -347,6 +349,17 @@ const std::vector<btBroadphaseProxy*>& PhysicsScene::RestingBodies() {
                 restingBodies_.push_back(b->body->getBroadphaseHandle());
     }
     return restingBodies_;
+}
+
+const SceneryGrid& PhysicsScene::Scenery() {
+    if (sceneryStale_) {
+        sceneryStale_ = false;
+        scenery_.Clear();
+        for (auto& c : colliders_)
+            if (c->object && !c->isTrigger && !c->body) scenery_.Add(*c->object);
+        scenery_.Finish();
+    }
+    return scenery_;
 }
 
 BodyRecord* PhysicsScene::FindBody(const SceneObject& o) {
@@ -382,6 +395,7 @@ void PhysicsScene::RemoveStandalone(ColliderRecord& c) {
     if (dynamics_) dynamics_->removeCollisionObject(c.object.get());
     c.object.reset();
     listsStale_ = true;
+    sceneryStale_ = true;
 }
 
 void PhysicsScene::BuildCollider(ColliderRecord& c) {
@@ -424,6 +438,7 @@ void PhysicsScene::BuildCollider(ColliderRecord& c) {
     dynamics_->addCollisionObject(o.get(), group, detail::MaskOf(group));
     c.object = std::move(o);
     listsStale_ = true;
+    sceneryStale_ = true;
 }
 
 void PhysicsScene::BuildBody(BodyRecord& b) {
@@ -717,7 +732,8 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cb.ignore = ignore;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    CastRay(*dynamics_, from, to, cb);
+    if (hitTriggers || !CastSolidRay(*broadphase_, RestingBodies(), Scenery(), from, to, cb))
+        CastRay(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();

@@ -16,6 +16,7 @@
 #include "engine/engine_system.h"
 #include "physics/collisions.h"
 #include "physics/scene_broadphase.h"
+#include "physics/scenery_grid.h"
 #include "physics/triggers.h"
 #include "platform/physics.h"
 #include "platform/ref.h"
@@ -168,6 +169,8 @@ private:
     detail::BodyRecord* FindBody(const SceneObject& o);
     // The bodies in the world that came to rest in the broadphase's static tree.
     const std::vector<btBroadphaseProxy*>& RestingBodies();
+    // The static solid colliders on their grid, built again after any of them changed.
+    const SceneryGrid& Scenery();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -202,6 +205,8 @@ private:
     // stands until the next of those.
     std::vector<btBroadphaseProxy*> restingBodies_;
     bool restingStale_ = true;
+    SceneryGrid scenery_;
+    bool sceneryStale_ = true;
     uint32_t nextId_ = 1;
     bool dirty_ = true;
     bool attachmentsDirty_ = true;

@@ -93,4 +93,24 @@ void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to
     world.getBroadphase()->rayTest(from, to, query);
 }
 
+bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
+                  const SceneryGrid& scenery, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& result) {
+    RayQuery query(from, to, result);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    // The very test the broadphase tree makes of a leaf's box.
+    auto test = [&](const SceneryGrid::Entry& e) {
+        const btVector3 bounds[2] = {e.lo, e.hi};
+        btScalar tmin = 1;
+        if (btRayAabb2(from, query.m_rayDirectionInverse, query.m_signs, bounds, tmin, 0,
+                       query.m_lambda_max))
+            query.process(e.proxy);
+    };
+    if (!scenery.ForEachMeeting(lo, hi, test)) return false;
+    broadphase.RayTestBodies(from, to, query, resting);
+    return true;
+}
+
 }  // namespace curbside

@@ -6,10 +6,24 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
+#include "physics/scene_broadphase.h"
+#include "physics/scenery_grid.h"
+
 namespace curbside {
 
 // Like btCollisionWorld::rayTest. A ray that starts inside a box does not hit it.
 void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result);
+
+// The same ray for a result that wants no trigger volumes: bodies from the
+// broadphase's tree of moving things and `resting` (every body at rest), the
+// static solid scenery from `scenery`, built from every static solid collider.
+// It meets what CastRay meets but the volumes at rest. False, with nothing cast,
+// when the ray is too long for the grid.
+bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
+                  const SceneryGrid& scenery, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& result);
 
 }  // namespace curbside

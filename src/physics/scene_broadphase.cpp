@@ -9,10 +9,16 @@ bool SceneBroadphase::AtRest(const btBroadphaseProxy* proxy) {
 void SceneBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                               const btVector3& aabbMax) {
-    if (!bodies_) {
+    if (bodies_)
+        RayTestBodies(rayFrom, rayTo, rayCallback, *bodies_, aabbMin, aabbMax);
+    else
         btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
-        return;
-    }
+}
+
+void SceneBroadphase::RayTestBodies(const btVector3& rayFrom, const btVector3& rayTo,
+                                    btBroadphaseRayCallback& rayCallback,
+                                    const std::vector<btBroadphaseProxy*>& resting,
+                                    const btVector3& aabbMin, const btVector3& aabbMax) {
     struct Tester : btDbvt::ICollide {
         explicit Tester(btBroadphaseRayCallback& c) : callback(c) {}
         void Process(const btDbvtNode* leaf) override {
@@ -25,7 +31,7 @@ void SceneBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                                         rayCallback.m_lambda_max, aabbMin, aabbMax, stack_, tester);
     // A leaf the tree walk reaches is one that passes this test: every node above
     // it holds its box, so passes too.
-    for (btBroadphaseProxy* body : *bodies_) {
+    for (btBroadphaseProxy* body : resting) {
         if (!AtRest(body)) continue;  // in the moving tree: seen above
         const btDbvtVolume& box = static_cast<btDbvtProxy*>(body)->leaf->volume;
         btVector3 bounds[2] = {box.Mins() - aabbMax, box.Maxs() - aabbMin};

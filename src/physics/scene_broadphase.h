@@ -46,6 +46,12 @@ public:
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                  btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                  const btVector3& aabbMax) override;
+    // A ray through the tree of moving things and among `resting` (as above).
+    void RayTestBodies(const btVector3& rayFrom, const btVector3& rayTo,
+                       btBroadphaseRayCallback& rayCallback,
+                       const std::vector<btBroadphaseProxy*>& resting,
+                       const btVector3& aabbMin = btVector3(0, 0, 0),
+                       const btVector3& aabbMax = btVector3(0, 0, 0));
 
 private:
     const std::vector<btBroadphaseProxy*>* bodies_ = nullptr;
