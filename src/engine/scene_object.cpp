@@ -144,6 +144,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         localRotation_ = (parentRot.Inverse() * worldRot).Normalized();
         localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
     }
+    PoseChanged();
     NotifyTransformChanged();
     bool nowActive = ActiveInHierarchy();
     if (world && wasActive != nowActive) {
@@ -174,23 +175,42 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 
 void SceneObject::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    PoseChanged();
     NotifyTransformChanged();
 }
 void SceneObject::SetLocalRotation(Quaternion r) {
     localRotation_ = r;
+    PoseChanged();
     NotifyTransformChanged();
 }
 void SceneObject::SetLocalScale(Vector3 s) {
     localScale_ = s;
+    PoseChanged();
     NotifyTransformChanged();
 }
 
-Vector3 SceneObject::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void SceneObject::PoseChanged() {
+    if (poseStale_) return;  // and so is everything below
+    poseStale_ = true;
+    if (!freshBelow_) return;
+    freshBelow_ = false;
+    for (SceneObject* c : children_) c->PoseChanged();
 }
 
-Quaternion SceneObject::Rotation() const {
-    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+void SceneObject::RefreshWorldPose() const {
+    const bool unit = localScale_ == Vector3::One();
+    if (!parent_) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        unitScale_ = unit;
+    } else {
+        const SceneObject& parent = *parent_;
+        worldPosition_ = parent.TransformPoint(localPosition_);  // refreshes the parent first
+        worldRotation_ = (parent.worldRotation_ * localRotation_).Normalized();
+        unitScale_ = unit && parent.unitScale_;
+        parent.freshBelow_ = true;
+    }
+    poseStale_ = false;
 }
 
 Vector3 SceneObject::LossyScale() const {
@@ -199,17 +219,20 @@ Vector3 SceneObject::LossyScale() const {
 
 void SceneObject::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    PoseChanged();
     NotifyTransformChanged();
 }
 
 void SceneObject::SetRotation(Quaternion r) {
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * r).Normalized() : r;
+    PoseChanged();
     NotifyTransformChanged();
 }
 
 void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion r) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * r).Normalized() : r;
+    PoseChanged();
     NotifyTransformChanged();
 }
 
@@ -217,6 +240,7 @@ void SceneObject::SetPoseFromSimulation(Vector3 p, Quaternion r) {
     // Bodies often stand under a root that only groups them (the traffic, a
     // level) at the world's origin: there world and local pose are one, as the
     // sums below give them.
+    PoseChanged();
     const SceneObject* group = parent_;
     if (!group ||
         (!group->parent_ && group->localPosition_ == Vector3{} &&
@@ -229,12 +253,19 @@ void SceneObject::SetPoseFromSimulation(Vector3 p, Quaternion r) {
     localRotation_ = (parent_->Rotation().Inverse() * r).Normalized();
 }
 
+// Where every scale from here up is one, the kept world pose is the whole
+// transform; a scaled chain is walked level by level, as scale and rotation
+// do not commute.
 Vector3 SceneObject::TransformPoint(Vector3 local) const {
+    if (poseStale_) RefreshWorldPose();
+    if (unitScale_) return worldPosition_ + worldRotation_ * local;
     Vector3 p = localPosition_ + localRotation_ * Scale(localScale_, local);
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 SceneObject::InverseTransformPoint(Vector3 world) const {
+    if (poseStale_) RefreshWorldPose();
+    if (unitScale_) return worldRotation_.Inverse() * (world - worldPosition_);
     Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vector3 r = localRotation_.Inverse() * (p - localPosition_);
     auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };

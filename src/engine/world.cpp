@@ -283,6 +283,7 @@ void World::DestroyObject(SceneObject& object) {
     else
         std::erase(roots_, &object);
     object.parent_ = nullptr;
+    object.PoseChanged();
     TreeChanged();
     for (auto* o : subtree) {
         for (auto& c : o->components_) c->MarkDead();

@@ -105,9 +105,15 @@ public:
     void SetLocalPosition(Vector3 p);
     void SetLocalRotation(Quaternion r);
     void SetLocalScale(Vector3 s);
-    // World pose.
-    Vector3 Position() const;
-    Quaternion Rotation() const;
+    // World pose, kept from the last read until this object or one above it moves.
+    Vector3 Position() const {
+        if (poseStale_) RefreshWorldPose();
+        return worldPosition_;
+    }
+    Quaternion Rotation() const {
+        if (poseStale_) RefreshWorldPose();
+        return worldRotation_;
+    }
     Vector3 LossyScale() const;
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion r);
@@ -166,6 +172,10 @@ private:
     friend struct SceneLoaderAccess;
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void NotifyTransformChanged();
+    // The local pose or the parent changed: this object's kept world pose, and
+    // those of everything below it, are out of date.
+    void PoseChanged();
+    void RefreshWorldPose() const;
     // Notifies this object and everything below it; true if any of them listens.
     bool NotifySubtree();
 
@@ -180,6 +190,13 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
+    // The world pose as last read. Stale here means stale in the whole subtree:
+    // a pose is only refreshed after its parent's, so a fresh one has fresh ancestors.
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable bool poseStale_ = true;
+    mutable bool freshBelow_ = false;  // a child's world pose may be fresh
+    mutable bool unitScale_ = true;    // the scale here and above is exactly one
     // The world's structure version at which nothing in this subtree listened
     // to pose changes (see NotifyTransformChanged).
     uint64_t quietAt_ = ~uint64_t{0};
