@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input_state.h"
 #include "platform/debug_log.h"
 #include "platform/game_time.h"
 #include "platform/input.h"
@@ -43,7 +44,37 @@ float Held(const Ref<Button>& b) {
     return button && button->IsActiveAndEnabled() && button->Pressed() ? 1.0f : 0.0f;
 }
 
-float Key(KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; }
+// The frame's keys, controller and named inputs, looked up once a frame.
+struct Devices {
+    explicit Devices(const InputState::Frame& f) : frame(f) {
+        for (const auto& [name, value] : f.named) {
+            if (name == "left")
+                left = value;
+            else if (name == "right")
+                right = value;
+            else if (name == "throttle")
+                throttle = value;
+            else if (name == "brake")
+                brake = value;
+            else if (name == "handbrake")
+                handbrake = value;
+            else if (name == "nitro")
+                nitro = value;
+        }
+    }
+    float Key(KeyCode a, KeyCode b = KeyCode::Count) const {
+        return Down(a) || Down(b) ? 1.0f : 0.0f;
+    }
+    float Axis(GamepadAxis a) const { return frame.axes[static_cast<size_t>(a)]; }
+    float Button(GamepadButton b) const {
+        return frame.buttons[static_cast<size_t>(b)] ? 1.0f : 0.0f;
+    }
+    const InputState::Frame& frame;
+    float left = 0, right = 0, throttle = 0, brake = 0, handbrake = 0, nitro = 0;
+
+private:
+    bool Down(KeyCode k) const { return k != KeyCode::Count && frame.keys[static_cast<size_t>(k)]; }
+};
 
 }  // namespace
 
@@ -177,19 +208,19 @@ void DrivingControls::LateUpdate() {
     }
 
     // The keyboard, a game controller and the named inputs always drive.
-    steer += Key(KeyCode::RightArrow, KeyCode::D) - Key(KeyCode::LeftArrow, KeyCode::A);
-    steer += Input::GetNamed("right") - Input::GetNamed("left");
-    float stick = Input::GetGamepadAxis(GamepadAxis::LeftX);
+    const Devices d(InputState::Instance().Current());
+    steer += d.Key(KeyCode::RightArrow, KeyCode::D) - d.Key(KeyCode::LeftArrow, KeyCode::A);
+    steer += d.right - d.left;
+    float stick = d.Axis(GamepadAxis::LeftX);
     if (std::fabs(stick) > stickDeadZone) steer += stick;
-    throttle = std::max({throttle, Key(KeyCode::UpArrow, KeyCode::W), Input::GetNamed("throttle"),
-                         Input::GetGamepadAxis(GamepadAxis::TriggerRight)});
-    brake = std::max({brake, Key(KeyCode::DownArrow, KeyCode::S), Input::GetNamed("brake"),
-                      Input::GetGamepadAxis(GamepadAxis::TriggerLeft)});
-    handbrake = std::max({handbrake, Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f,
-                          Input::GetNamed("handbrake"),
-                          Input::GetGamepadButton(GamepadButton::South) ? 1.0f : 0.0f});
-    nitro = std::max({nitro, Key(KeyCode::LeftShift, KeyCode::RightShift), Input::GetNamed("nitro"),
-                      Input::GetGamepadButton(GamepadButton::RightShoulder) ? 1.0f : 0.0f});
+    throttle = std::max({throttle, d.Key(KeyCode::UpArrow, KeyCode::W), d.throttle,
+                         d.Axis(GamepadAxis::TriggerRight)});
+    brake = std::max(
+        {brake, d.Key(KeyCode::DownArrow, KeyCode::S), d.brake, d.Axis(GamepadAxis::TriggerLeft)});
+    handbrake =
+        std::max({handbrake, d.Key(KeyCode::Space), d.handbrake, d.Button(GamepadButton::South)});
+    nitro = std::max({nitro, d.Key(KeyCode::LeftShift, KeyCode::RightShift), d.nitro,
+                      d.Button(GamepadButton::RightShoulder)});
 
     in.steer = std::clamp(steer, -1.0f, 1.0f);
     in.throttle = std::clamp(throttle, 0.0f, 1.0f);

@@ -11,9 +11,10 @@
 namespace curbside {
 namespace {
 
-std::string TextOn(const SceneObject& o) {
+const std::string& TextOn(const SceneObject& o) {
+    static const std::string none;
     const Text* t = o.GetComponent<Text>();
-    return t ? t->text : std::string();
+    return t ? t->text : none;
 }
 
 }  // namespace
@@ -28,9 +29,8 @@ void AutoHide::OnEnable() {
 }
 
 void AutoHide::Update() {
-    std::string now = TextOn(Owner());
-    if (now != lastText_) {
-        lastText_ = std::move(now);
+    if (const std::string& now = TextOn(Owner()); now != lastText_) {
+        lastText_ = now;
         shown_ = 0;
         return;
     }
@@ -42,7 +42,11 @@ void Speedometer::Update() {
     Text* text = Owner().GetComponent<Text>();
     Ref<VehicleController> car = VehicleRegistry::ActivePlayerVehicle();
     if (!text || !car) return;
-    text->text = std::to_string(static_cast<int>(std::lround(std::fabs(car->Speed())))) + " km/h";
+    const long kmh = std::lround(std::fabs(car->Speed()));
+    if (kmh == shownKmh_ && shownOn_ == text) return;
+    shownKmh_ = kmh;
+    shownOn_ = text;
+    text->text = std::to_string(static_cast<int>(kmh)) + " km/h";
 }
 
 }  // namespace curbside

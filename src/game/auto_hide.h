@@ -9,8 +9,11 @@
 #include <string>
 
 #include "platform/behaviour.h"
+#include "platform/ref.h"
 
 namespace curbside {
+
+class Text;
 
 class AutoHide : public Behaviour {
 public:
@@ -27,6 +30,11 @@ private:
 class Speedometer : public Behaviour {
 public:
     void Update() override;
+
+private:
+    // The figure last written and where: the text is rebuilt only when it changes.
+    Ref<Text> shownOn_;
+    long shownKmh_ = -1;
 };
 
 }  // namespace curbside

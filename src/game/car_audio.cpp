@@ -53,7 +53,11 @@ CURBSIDE_DESCRIBE(PlayMusic, t) { CURBSIDE_FIELD(t, cue); }
 
 float CarAudio::EnginePitch(float speed) const {
     const VehicleController* car = Owner().GetComponent<VehicleController>();
-    float top = car ? std::max(car->tuning.topSpeed, 1.0f) : 180.0f;
+    return PitchAt(speed, car ? car->tuning.topSpeed : 180.0f);
+}
+
+float CarAudio::PitchAt(float speed, float topSpeed) const {
+    float top = std::max(topSpeed, 1.0f);
     int n = std::max(gears, 1);
     // Through each gear the note climbs from idle to the top, then drops as the
     // next gear comes in; the last gear keeps climbing.
@@ -78,15 +82,17 @@ float CarAudio::KnockVolume(float speedLost) const {
 }
 
 void CarAudio::Update() {
-    const VehicleController* car = Owner().GetComponent<VehicleController>();
-    const Rigidbody* body = Owner().GetComponent<Rigidbody>();
-    const float setting = std::clamp(GameConstants::sound(), 0.0f, 1.0f);
+    if (!car_) car_ = Owner().GetComponent<VehicleController>();
+    if (!body_) body_ = Owner().GetComponent<Rigidbody>();
+    const VehicleController* car = car_.TryGet();
+    const Rigidbody* body = body_.TryGet();
     if (!car || !car->IsActiveAndEnabled()) return;
+    const float setting = std::clamp(GameConstants::sound(), 0.0f, 1.0f);
     const float speed = car->Speed();
     const float throttle =
         car->NeutralGear() ? 0 : std::max(car->CurrentInput().throttle, car->CurrentInput().brake);
     Sound(engine.TryGet(), car->EngineRunning() ? setting * EngineVolume(throttle) : 0,
-          EnginePitch(speed));
+          PitchAt(speed, car->tuning.topSpeed));
 
     float sideways = 0;
     if (body && car->WheelsOnGround() > 0) sideways = Dot(body->Velocity(), Owner().Right());

@@ -14,6 +14,9 @@
 
 namespace curbside {
 
+class VehicleController;
+class Rigidbody;
+
 class CarAudio : public Behaviour {
 public:
     Ref<AudioSource> engine;   // looping engine note of this car
@@ -39,6 +42,10 @@ public:
     void OnCollisionEnter(const Collision& hit) override;
 
 private:
+    float PitchAt(float speed, float topSpeed) const;
+    // The car's parts on this object, found at the first frame that needs them.
+    Ref<VehicleController> car_;
+    Ref<Rigidbody> body_;
     double lastKnockAt_ = -1;
 };
 

@@ -150,8 +150,14 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    uI_Manager->cashBar->text = IntegerText(PreferenceStore::GetInt(keys::Cash, 0)) + " $";
-    uI_Manager->xpBar->text = IntegerText(PreferenceStore::GetInt(keys::XPPoints, 0));
+    if (int cash = PreferenceStore::GetInt(keys::Cash, 0); cash != shownCash_) {
+        uI_Manager->cashBar->text = IntegerText(cash) + " $";
+        shownCash_ = cash;
+    }
+    if (int points = PreferenceStore::GetInt(keys::XPPoints, 0); points != shownPoints_) {
+        uI_Manager->xpBar->text = IntegerText(points);
+        shownPoints_ = points;
+    }
     if (!GameConstants::isGameStarted) return;
     _time += Time::DeltaTime();
     if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle())

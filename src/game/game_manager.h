@@ -29,6 +29,7 @@
 //     without the ad manager each request is one log line).
 #pragma once
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,9 @@ private:
     MiniMap* Map();
     // Shows the text of the count-down and makes sure its object is active.
     void ShowCountDownText(const std::string& text);
+    // The saved figures the top bars show, so they are written out only when they change.
+    int shownCash_ = INT_MIN;
+    int shownPoints_ = INT_MIN;
 };
 
 }  // namespace curbside

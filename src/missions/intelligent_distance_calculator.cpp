@@ -45,7 +45,7 @@ void IntelligentDistanceCalculator::Update() {
     if (v.x < 0 || v.x > 1 || v.z < kMinDepth) {
         ShowArrow();
     } else {
-        ShowMarker();
+        ShowMarker(*camera, v);
     }
 }
 
@@ -61,15 +61,14 @@ void IntelligentDistanceCalculator::ShowArrow() {
     distanceWithArrow_Text->text = MetresText(totalDistance);
 }
 
-void IntelligentDistanceCalculator::ShowMarker() {
+void IntelligentDistanceCalculator::ShowMarker(const Camera& camera, Vector3 viewport) {
     destinatonImage->Owner().SetActive(true);
     arrowImage->Owner().SetActive(false);
     // Right at the bay the figure would only cover it.
     distanceOnDestination_Text->text =
         totalDistance < kBlankTextBelow ? " " : MetresText(totalDistance);
     distanceWithArrow_Text->Owner().SetActive(false);
-    Camera& camera = *playerCamera->GetComponent<Camera>();
-    destinationPosition = camera.WorldToScreenPoint(targetDestination->Position());
+    destinationPosition = camera.ViewportToScreenPoint(viewport);
     // A UI object's world position is in screen pixels.
     destinatonImage->Owner().SetPosition(
         {destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0});

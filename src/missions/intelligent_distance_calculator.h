@@ -12,6 +12,8 @@
 
 namespace curbside {
 
+class Camera;
+
 class IntelligentDistanceCalculator : public Behaviour {
 public:
     static constexpr float kMinDepth = 1.0f;
@@ -36,7 +38,8 @@ public:
 
 private:
     void ShowArrow();
-    void ShowMarker();
+    // `viewport`: the target's viewport point in `camera`.
+    void ShowMarker(const Camera& camera, Vector3 viewport);
 };
 
 }  // namespace curbside

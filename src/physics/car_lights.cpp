@@ -30,6 +30,11 @@ void CarLights::LateUpdate() {
     } else if (const TrafficCar* city = traffic_.TryGet()) {
         braking_ = city->Blocked();
     }
+    // The lamps are this behaviour's alone: switched when the state changes,
+    // not looked at every frame (a city car's stay the same for seconds).
+    const int state = (braking_ ? 1 : 0) | (reversing_ ? 2 : 0);
+    if (state == shown_) return;
+    shown_ = state;
     Show(brakeLights, braking_);
     Show(reverseLights, reversing_);
 }

@@ -30,6 +30,7 @@ private:
     Ref<TrafficCar> traffic_;
     bool braking_ = false;
     bool reversing_ = false;
+    int shown_ = -1;  // the lamps' state as last switched, none yet
 };
 
 }  // namespace curbside
