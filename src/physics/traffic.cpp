@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/world.h"
 #include "physics/physics_scene.h"
 #include "platform/game_time.h"
 #include "platform/physics.h"
@@ -23,6 +24,26 @@ constexpr int kLookPieces = 3;
 // Looking ahead is the dear part of a car's tick, and what stands ahead moves
 // little in a few ticks: a car looks every this many ticks.
 constexpr int kLookEvery = 4;
+
+// A wheel turned by `turn` of a whole turn (0 <= turn <= 1) about its axle, its x
+// axis: (sin h, 0, 0, cos h) for the half angle h = turn * pi. Polynomials in
+// place of the library's sine and cosine, within a few parts in 10^7 of them
+// over the half turn, at a fraction of their cost: twenty cars turn four wheels
+// each tick.
+Quaternion SpinOf(float turn) {
+    const float y = (turn - 0.5f) * kPi;  // h - pi/2, in -pi/2..pi/2
+    const float z = y * y;
+    // sin h = cos y and cos h = -sin y, by their Taylor series to the 12th and
+    // 11th power: the coefficients of z^k, from the highest k down.
+    constexpr float kCos[] = {1 / 479001600.0f, -1 / 3628800.0f, 1 / 40320.0f, -1 / 720.0f,
+                              1 / 24.0f,        -1 / 2.0f,       1.0f};
+    constexpr float kSin[] = {-1 / 39916800.0f, 1 / 362880.0f, -1 / 5040.0f,
+                              1 / 120.0f,       -1 / 6.0f,     1.0f};
+    float cosY = 0, sinY = 0;
+    for (float c : kCos) cosY = cosY * z + c;
+    for (float c : kSin) sinY = sinY * z + c;
+    return {cosY, 0, 0, -sinY * y};
+}
 }  // namespace
 
 // ---------------------------------------------------------------- lanes
@@ -33,12 +54,16 @@ void TrafficLane::Ensure() const {
     points_.clear();
     starts_.clear();
     lengths_.clear();
+    headings_.clear();
     for (const SceneObject* c : Owner().Children()) points_.push_back(c->Position());
     length_ = 0;
     size_t segments = points_.size() < 2 ? 0 : (loop ? points_.size() : points_.size() - 1);
     for (size_t i = 0; i < segments; ++i) {
+        const Vector3 along = points_[(i + 1) % points_.size()] - points_[i];
         starts_.push_back(length_);
-        lengths_.push_back(Distance(points_[i], points_[(i + 1) % points_.size()]));
+        lengths_.push_back(along.Magnitude());
+        headings_.push_back(lengths_.back() > 0 ? Quaternion::LookRotation(along)
+                                                : Quaternion::Identity());
         length_ += lengths_.back();
     }
 }
@@ -57,12 +82,7 @@ Vector3 TrafficLane::PointAt(float distance, size_t& segment) const {
     Ensure();
     if (points_.empty()) return Owner().Position();
     if (starts_.empty() || length_ <= 0) return points_[0];
-    if (!loop) {
-        distance = std::clamp(distance, 0.0f, length_);
-    } else if (!(distance >= 0 && distance < length_)) {  // within one lap fmod gives it back
-        distance = std::fmod(distance, length_);
-        if (distance < 0) distance += length_;
-    }
+    distance = WrapBuilt(distance);
     // The last segment that starts at or before the distance, as a search finds it.
     auto holds = [&](size_t i) {
         return i < starts_.size() && starts_[i] <= distance &&
@@ -80,18 +100,25 @@ Vector3 TrafficLane::PointAt(float distance, size_t& segment) const {
     return len > 0 ? a + (b - a) * ((distance - starts_[i]) / len) : a;
 }
 
+float TrafficLane::Wrapped(float distance) const {
+    Ensure();
+    return WrapBuilt(distance);
+}
+
+float TrafficLane::WrapBuilt(float distance) const {
+    if (!loop) return std::clamp(distance, 0.0f, length_);
+    if (distance >= 0 && distance < length_) return distance;  // fmod would give it back
+    if (!(length_ > 0)) return 0;
+    distance = std::fmod(distance, length_);
+    return distance < 0 ? distance + length_ : distance;
+}
+
 bool TrafficLane::Straight(float from, float to) const {
     Ensure();
     if (starts_.empty() || length_ <= 0) return false;
-    float span = to - from;
-    if (loop) {
-        if (!(from >= 0 && from < length_)) {
-            from = std::fmod(from, length_);
-            if (from < 0) from += length_;
-        }
-    } else if (from < 0 || to > length_) {
-        return false;  // past an end the lane stops
-    }
+    const float span = to - from;
+    if (!loop && (from < 0 || to > length_)) return false;  // past an end the lane stops
+    from = WrapBuilt(from);
     size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) -
                                    starts_.begin());
     i = i == 0 ? 0 : i - 1;
@@ -108,10 +135,7 @@ void TrafficCar::Start() {
         const auto at = std::find(siblings.begin(), siblings.end(), &Owner()) - siblings.begin();
         stagger_ = static_cast<int>(at % kLookEvery);
     }
-    if (const TrafficLane* l = lane.TryGet(); l && l->loop && l->Length() > 0) {
-        distance_ = std::fmod(distance_, l->Length());
-        if (distance_ < 0) distance_ += l->Length();
-    }
+    if (const TrafficLane* l = lane.TryGet(); l && l->loop) distance_ = l->Wrapped(distance_);
     // Placed, not moved: no speed from wherever the scene put it.
     if (const TrafficLane* l = lane.TryGet()) {
         Vector3 p = l->PointAt(distance_);
@@ -127,6 +151,7 @@ void TrafficCar::OnEnable() { lookIn_ = 0; }
 void TrafficCar::FixedUpdate() {
     const TrafficLane* l = lane.TryGet();
     if (!l || l->Length() <= 0) return;
+    Refresh();
     const float dt = Time::FixedDeltaTime();
     float cruise = std::max(cruiseSpeed, 0.0f) / 3.6f;
 
@@ -152,10 +177,7 @@ void TrafficCar::FixedUpdate() {
     distance_ += step;
     // Until the next look, what it saw is taken to stand where it stood.
     if (blocked_) gap_ -= step;
-    if (l->loop)
-        distance_ = std::fmod(distance_, l->Length());
-    else
-        distance_ = std::min(distance_, l->Length());
+    distance_ = l->loop ? l->Wrapped(distance_) : std::min(distance_, l->Length());
     Place();
 }
 
@@ -169,13 +191,23 @@ void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
     const float from = distance_ + halfSize.z + 0.2f;
     // Far enough that until the next look it still watches lookAhead ahead of its front.
     const float reach = std::max(lookAhead, 0.0f) + untilNextLook;
-    // Along a straight stretch one sweep sees what the pieces would.
-    const int pieces = l.Straight(from, from + reach) ? 1 : kLookPieces;
-    const float piece = reach / static_cast<float>(pieces);
-    const Rigidbody* self = Body();
+    const Rigidbody* self = parts_.body;
     size_t segment = placeSegment_;
     Vector3 a = l.PointAt(from, segment) + lift;
-    for (int k = 0; k < pieces && !blocked_; ++k) {
+    // Along a straight stretch one sweep, facing along the segment, sees what the pieces would.
+    if (l.Straight(from, from + reach)) {
+        const Vector3 b = l.PointAt(from + reach, segment) + lift;
+        float d = 0;
+        const float len = curbside::Distance(a, b);
+        if (len >= 1e-3f &&
+            scene->SweepBox(a, half, l.SegmentHeading(segment), b - a, len, self, d)) {
+            blocked_ = true;
+            gap_ = d;
+        }
+        return;
+    }
+    const float piece = reach / static_cast<float>(kLookPieces);
+    for (int k = 0; k < kLookPieces && !blocked_; ++k) {
         Vector3 b = l.PointAt(from + piece * static_cast<float>(k + 1), segment) + lift;
         float len = curbside::Distance(a, b);
         if (len < 1e-3f) break;
@@ -197,6 +229,21 @@ Quaternion TrafficCar::Turned(Vector3 direction, Heading& last) {
     return last.rotation;
 }
 
+void TrafficCar::Refresh() {
+    const World* world = World::CurrentOrNull();
+    const uint64_t tree = world ? world->TreeVersion() : ~uint64_t{0};
+    if (tree == parts_.tree && tree != ~uint64_t{0} && parts_.wheelList == wheels.data() &&
+        parts_.wheelCount == wheels.size())
+        return;
+    parts_.tree = tree;
+    parts_.wheelList = wheels.data();
+    parts_.wheelCount = wheels.size();
+    parts_.body = Body();
+    parts_.wheels.clear();
+    for (const auto& w : wheels)
+        if (SceneObject* wheel = w.TryGet()) parts_.wheels.push_back(wheel);
+}
+
 Rigidbody* TrafficCar::Body() {
     if (Rigidbody* rb = body_.TryGet()) return rb;
     body_ = Ref<Rigidbody>(Owner().GetComponent<Rigidbody>());
@@ -205,23 +252,25 @@ Rigidbody* TrafficCar::Body() {
 
 void TrafficCar::Place() {
     const TrafficLane& l = *lane;
-    Vector3 p = l.PointAt(distance_, placeSegment_);
-    size_t aheadSegment = placeSegment_;
-    Vector3 ahead = l.PointAt(distance_ + kHeadingReach, aheadSegment) - p;
-    Quaternion q = ahead.SqrMagnitude() > 1e-8f ? Turned(ahead, placeHeading_) : Owner().Rotation();
-    if (Rigidbody* rb = Body())
+    const Vector3 p = l.PointAt(distance_, placeSegment_);
+    Quaternion q;
+    if (distance_ + kHeadingReach < l.SegmentEnd(placeSegment_) && distance_ >= 0) {
+        q = l.SegmentHeading(placeSegment_);  // nose and point on one straight segment
+    } else {
+        size_t aheadSegment = placeSegment_;
+        const Vector3 ahead = l.PointAt(distance_ + kHeadingReach, aheadSegment) - p;
+        q = ahead.SqrMagnitude() > 1e-8f ? Turned(ahead, placeHeading_) : Owner().Rotation();
+    }
+    if (Rigidbody* rb = parts_.body)
         rb->MovePose(p, q);
     else
         Owner().SetPositionAndRotation(p, q);
-    if (wheelRadius > 0) {
-        float turns = travelled_ / (2 * kPi * wheelRadius);
-        // Euler(a, 0, 0) to the bit while the half angle's sine is not negative,
-        // without the two turns by nothing.
-        const float angle = (turns - std::floor(turns)) * 360;
-        const Quaternion spin = angle < 360 ? Quaternion::AngleAxis(angle, Vector3::Right())
-                                            : Quaternion::Euler(angle, 0, 0);
-        for (const auto& w : wheels)
-            if (SceneObject* wheel = w.TryGet()) wheel->SetLocalRotation(spin);
+    // The wheels turn with the distance driven: a car standing still leaves them be.
+    if (wheelRadius > 0 && !(travelled_ == spunAt_)) {
+        spunAt_ = travelled_;
+        const float turns = travelled_ / (2 * kPi * wheelRadius);
+        const Quaternion spin = SpinOf(turns - std::floor(turns));
+        for (SceneObject* wheel : parts_.wheels) wheel->SetLocalRotation(spin);
     }
 }
 

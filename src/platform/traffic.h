@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -31,12 +32,21 @@ public:
     Vector3 PointAt(float distance, size_t& segment) const;
     // Whether the lane runs straight from `from` to `to` (from <= to): both on one segment.
     bool Straight(float from, float to) const;
+    // A distance as PointAt takes it: wrapped into the lap on a loop, clamped to the ends
+    // otherwise.
+    float Wrapped(float distance) const;
+    // Of a segment PointAt left: the distance along the lane where it ends, and
+    // the rotation that faces along it, which a car keeps while it drives the segment.
+    float SegmentEnd(size_t segment) const { return starts_[segment] + lengths_[segment]; }
+    Quaternion SegmentHeading(size_t segment) const { return headings_[segment]; }
 
 private:
     void Ensure() const;
+    float WrapBuilt(float distance) const;
     mutable std::vector<Vector3> points_;
-    mutable std::vector<float> starts_;   // distance at which each segment starts
-    mutable std::vector<float> lengths_;  // and its length
+    mutable std::vector<float> starts_;         // distance at which each segment starts
+    mutable std::vector<float> lengths_;        // and its length
+    mutable std::vector<Quaternion> headings_;  // facing along each segment
     mutable float length_ = 0;
     mutable bool built_ = false;
 };
@@ -83,12 +93,26 @@ private:
         bool known = false;
     };
     static Quaternion Turned(Vector3 direction, Heading& last);
+    // Its body and wheels as it moves them each tick, looked up again only when
+    // the world's tree has changed (until then nothing of them can have died)
+    // or the wheel list was given anew: a look through each Ref costs a tick
+    // a memory read of its own per wheel.
+    struct Parts {
+        uint64_t tree = ~uint64_t{0};
+        const void* wheelList = nullptr;
+        size_t wheelCount = 0;
+        Rigidbody* body = nullptr;
+        std::vector<SceneObject*> wheels;
+    };
+    void Refresh();
+    Parts parts_;
     Ref<Rigidbody> body_;
     Heading sweepHeading_, placeHeading_;
     size_t placeSegment_ = 0;  // the lane segment it stands on, last it was placed
     float distance_ = 0;
     float travelled_ = 0;
-    float speed_ = 0;  // m/s
+    float spunAt_ = -1;  // travelled_ when the wheels were last turned
+    float speed_ = 0;    // m/s
     float gap_ = 0;
     bool blocked_ = false;
     int lookIn_ = 0;   // ticks until the next look ahead

@@ -1,6 +1,7 @@
 // Traffic cars on a 40 m square loop: a whole lap in the lane, stopping for
 // what stands ahead (another body, the player's car, the car in front) and
 // going on when it leaves, and hiding with the traffic object.
+#include <algorithm>
 #include <cmath>
 
 #include "physics_fixture.h"
@@ -55,19 +56,21 @@ TEST_F(TrafficTest, WheelsRollWithTheDistanceDriven) {
     SceneObject& wheel = SceneObject::Create("Wheel", &Find("/Traffic/Cab"));
     Cab().wheels = {Ref<SceneObject>(&wheel)};
     Cab().wheelRadius = 0.5f;
-    Ticks(1);
-    float start = Cab().Travelled();
-    Quaternion before = wheel.LocalRotation();
-    Seconds(1.5f);
-    // Rolling d metres turns a wheel of radius r by d / r radians about its axle.
-    float travelled = Cab().Travelled() - start;
-    ASSERT_GT(travelled, 1);
-    Vector3 up = wheel.LocalRotation() * Vector3::Up(), was = before * Vector3::Up();
-    float turned = std::acos(std::clamp(Dot(up, was), -1.0f, 1.0f));
-    float expected = std::fmod(travelled / 0.5f, 2 * kPi);
-    if (expected > kPi) expected = 2 * kPi - expected;
-    EXPECT_NEAR(turned, expected, 0.05f);
-    EXPECT_NEAR(up.x, 0, 1e-4f) << "only about the axle";
+    // Rolling d metres turns a wheel of radius r by d / r radians about its axle,
+    // its x axis, tick by tick from the start through several whole turns.
+    double worst = 0;
+    for (int i = 0; i < 150; ++i) {
+        Ticks(1);
+        const double half = Cab().Travelled() / (2.0 * 0.5);
+        const Quaternion q = wheel.LocalRotation();
+        const double s = std::sin(half), c = std::cos(half);
+        // q and -q are one rotation.
+        const double sign = q.w * c + q.x * s < 0 ? -1 : 1;
+        worst = std::max({worst, std::abs(q.x - sign * s), std::abs(q.w - sign * c),
+                          std::abs(static_cast<double>(q.y)), std::abs(static_cast<double>(q.z))});
+    }
+    ASSERT_GT(Cab().Travelled(), 4 * kPi * 0.5f) << "it drove two turns of the wheel";
+    EXPECT_LT(worst, 1e-5);
 }
 
 TEST_F(TrafficTest, FacesAlongTheLane) {
