@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/physics_scene.h"
 #include "platform/game_time.h"
 #include "platform/physics.h"
 #include "platform/type_registry.h"
@@ -16,6 +17,12 @@ constexpr float kPlacedJump = 2.0f;
 // How the camera climbs over a car backed up to a wall: steps of elevation, radians.
 constexpr float kRiseStep = 0.1745f;  // 10 degrees
 constexpr float kHighest = 1.4f;      // about 80 degrees
+Vector3 Lowest(Vector3 a, Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Highest(Vector3 a, Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 }  // namespace
 
 SceneObject* ChaseCamera::Target() const {
@@ -24,7 +31,9 @@ SceneObject* ChaseCamera::Target() const {
     return nullptr;
 }
 
-void ChaseCamera::SnapToTarget() { Follow(0, true); }
+void ChaseCamera::SnapToTarget() {
+    if (SceneObject* t = Target()) Follow(*t, t->Position(), t->GetComponent<Rigidbody>(), 0, true);
+}
 
 void ChaseCamera::LateUpdate() {
     SceneObject* t = Target();
@@ -34,21 +43,20 @@ void ChaseCamera::LateUpdate() {
     // across the map. So does a new car, or one just switched on.
     float dt = Time::DeltaTime();
     Vector3 now = t->Position();
+    const Rigidbody* body = t->GetComponent<Rigidbody>();
     Vector3 carried;
-    if (const Rigidbody* body = t->GetComponent<Rigidbody>()) carried = body->Velocity() * dt;
+    if (body) carried = body->Velocity() * dt;
     bool placed = !placed_ || t != lastTarget_.TryGet() || !wasActive_ ||
                   Distance(now, lastTargetAt_ + carried) > kPlacedJump;
-    Follow(dt, placed);
+    Follow(*t, now, body, dt, placed);
     lastTarget_ = Ref<SceneObject>(t);
     lastTargetAt_ = now;
     wasActive_ = t->ActiveInHierarchy();
 }
 
-void ChaseCamera::Follow(float dt, bool snap) {
-    SceneObject* t = Target();
-    if (!t) return;
+void ChaseCamera::Follow(SceneObject& t, Vector3 at, const Rigidbody* body, float dt, bool snap) {
     const Vector3 up = Vector3::Up();
-    Vector3 forward = Flat(t->Forward());
+    Vector3 forward = Flat(t.Forward());
     if (forward.SqrMagnitude() == 0)
         forward = heading_.SqrMagnitude() > 0 ? heading_ : Vector3::Forward();
     // Exponential closing: the same feel at any frame rate.
@@ -58,18 +66,27 @@ void ChaseCamera::Follow(float dt, bool snap) {
         heading_.SqrMagnitude() == 0 ? forward : Flat(heading_ + (forward - heading_) * turn);
     if (heading_.SqrMagnitude() == 0) heading_ = forward;
 
-    Vector3 look = t->Position() + up * lookHeight;
-    Vector3 wanted = t->Position() - heading_ * distance + up * height;
+    Vector3 look = at + up * lookHeight;
+    Vector3 wanted = at - heading_ * distance + up * height;
     Vector3 pos = snap ? wanted : Lerp(Owner().Position(), wanted, follow);
 
-    const Rigidbody* body = t->GetComponent<Rigidbody>();
+    PhysicsScene* scene = PhysicsScene::Current();
+    if (!scene) return Place(pos, look);
+    // What the view line and the look at the ground below it may meet is
+    // gathered once; the looks over the car, when blocked, go out on their own.
+    SolidsNear near;
+    const Vector3 margin{clearance, clearance, clearance};
+    scene->GatherNear(Lowest(look, pos) - margin, Highest(look, pos) + margin, near);
+    auto blocked = [&](Vector3 from, Vector3 dir, float length, RaycastHit& hit) {
+        return scene->Raycast(near, from, dir, length, hit, body);
+    };
     RaycastHit hit;
     // Nothing solid between the car and the camera: a wall, a slope, the ground.
     // Blocked, the camera first rises over the car, keeping its distance, and
     // only when even the view from above is blocked does it close in.
     Vector3 out = pos - look;
     float reach = out.Magnitude();
-    if (reach > 1e-4f && Physics::Raycast(look, out, reach + clearance, hit, false, body)) {
+    if (reach > 1e-4f && blocked(look, out, reach + clearance, hit)) {
         // Its full distance, not the eased one, or it would creep in frame by frame.
         reach = std::max(reach, Distance(wanted, look));
         out = out.Normalized() * reach;
@@ -79,22 +96,27 @@ void ChaseCamera::Follow(float dt, bool snap) {
         for (float a = std::max(start, 0.0f) + kRiseStep; a <= kHighest && !clear; a += kRiseStep) {
             Vector3 raised = back * std::cos(a) + up * std::sin(a);
             if (back.SqrMagnitude() == 0) raised = up;
-            if (!Physics::Raycast(look, raised, reach + clearance, hit, false, body)) {
+            if (!blocked(look, raised, reach + clearance, hit)) {
                 out = raised * reach;
                 clear = true;
             }
         }
-        if (!clear && Physics::Raycast(look, out, reach + clearance, hit, false, body))
+        if (!clear && blocked(look, out, reach + clearance, hit))
             out = out * (std::max(hit.distance - clearance, 0.0f) / reach);
         pos = look + out;
     }
     // And the ground right below stays clearance away.
-    if (Physics::Raycast(pos + up * clearance, -up, 2 * clearance, hit, false, body))
+    if (blocked(pos + up * clearance, -up, 2 * clearance, hit))
         pos.y = std::max(pos.y, hit.point.y + clearance);
+    Place(pos, look);
+}
 
+void ChaseCamera::Place(Vector3 pos, Vector3 look) {
     Vector3 view = look - pos;
-    Owner().SetPositionAndRotation(
-        pos, view.SqrMagnitude() > 1e-8f ? Quaternion::LookRotation(view) : Owner().Rotation());
+    if (view.SqrMagnitude() > 1e-8f)
+        Owner().SetPositionAndRotation(pos, Quaternion::LookRotation(view));
+    else
+        Owner().SetPosition(pos);
     placed_ = true;
 }
 

@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "engine/world.h"
-#include "physics/ray_query.h"
 #include "physics/shapes.h"
 #include "physics/vehicle_physics.h"
 #include "platform/assert.h"
@@ -707,9 +706,31 @@ Rigidbody* PhysicsScene::OwnerBody(const btCollisionObject* o) {
 
 bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                            bool hitTriggers, const Rigidbody* ignore) {
+    return Cast(nullptr, origin, direction, maxDistance, hit, hitTriggers, ignore);
+}
+
+bool PhysicsScene::Raycast(const SolidsNear& near, Vector3 origin, Vector3 direction,
+                           float maxDistance, RaycastHit& hit, const Rigidbody* ignore) {
+    return Cast(&near, origin, direction, maxDistance, hit, false, ignore);
+}
+
+bool PhysicsScene::GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near) {
+    Sync();
+    return near.Gather(*broadphase_, RestingBodies(), Scenery(), ToBt(lo), ToBt(hi),
+                       [](const btBroadphaseProxy* proxy) {
+                           auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                           return PartyOf(o) && !IsTrigger(o);
+                       });
+}
+
+bool PhysicsScene::Cast(const SolidsNear* near, Vector3 origin, Vector3 direction,
+                        float maxDistance, RaycastHit& hit, bool hitTriggers,
+                        const Rigidbody* ignore) {
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     maxDistance = std::min(maxDistance, 1e6f);
+    // Whatever was gathered near here is out of date once anything was built.
+    if (dirty_) near = nullptr;
     Sync();
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -732,7 +753,9 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cb.ignore = ignore;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    if (hitTriggers || !CastSolidRay(*broadphase_, RestingBodies(), Scenery(), from, to, cb))
+    if (near && near->Holds(from, to))
+        near->Cast(from, to, cb);
+    else if (hitTriggers || !CastSolidRay(*broadphase_, RestingBodies(), Scenery(), from, to, cb))
         CastRay(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);

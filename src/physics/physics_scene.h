@@ -15,6 +15,7 @@
 
 #include "engine/engine_system.h"
 #include "physics/collisions.h"
+#include "physics/ray_query.h"
 #include "physics/scene_broadphase.h"
 #include "physics/scenery_grid.h"
 #include "physics/triggers.h"
@@ -141,6 +142,12 @@ public:
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers, const Rigidbody* ignore);
+    // Short rays back to back in one place (the chase camera's): what they may
+    // meet inside the box lo..hi is gathered once into `near`, and a ray inside
+    // it looks only there. Nothing may move between the gathering and the rays.
+    bool GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near);
+    bool Raycast(const SolidsNear& near, Vector3 origin, Vector3 direction, float maxDistance,
+                 RaycastHit& hit, const Rigidbody* ignore);
     // The nearest body (dynamic or kinematic) a box meets moving along `direction`.
     bool SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, Vector3 direction,
                   float maxDistance, const Rigidbody* ignore, float& distance);
@@ -169,6 +176,8 @@ private:
     detail::BodyRecord* FindBody(const SceneObject& o);
     // The bodies in the world that came to rest in the broadphase's static tree.
     const std::vector<btBroadphaseProxy*>& RestingBodies();
+    bool Cast(const SolidsNear* near, Vector3 origin, Vector3 direction, float maxDistance,
+              RaycastHit& hit, bool hitTriggers, const Rigidbody* ignore);
     // The static solid colliders on their grid, built again after any of them changed.
     const SceneryGrid& Scenery();
 

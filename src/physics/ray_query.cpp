@@ -93,6 +93,16 @@ void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to
     world.getBroadphase()->rayTest(from, to, query);
 }
 
+namespace {
+// The very test the broadphase tree makes of a leaf's box.
+bool RayMeets(const RayQuery& query, const btVector3& lo, const btVector3& hi) {
+    const btVector3 bounds[2] = {lo, hi};
+    btScalar tmin = 1;
+    return btRayAabb2(query.from_, query.m_rayDirectionInverse, query.m_signs, bounds, tmin, 0,
+                      query.m_lambda_max);
+}
+}  // namespace
+
 bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
                   const SceneryGrid& scenery, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& result) {
@@ -100,17 +110,27 @@ bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphasePro
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    // The very test the broadphase tree makes of a leaf's box.
     auto test = [&](const SceneryGrid::Entry& e) {
-        const btVector3 bounds[2] = {e.lo, e.hi};
-        btScalar tmin = 1;
-        if (btRayAabb2(from, query.m_rayDirectionInverse, query.m_signs, bounds, tmin, 0,
-                       query.m_lambda_max))
-            query.process(e.proxy);
+        if (RayMeets(query, e.lo, e.hi)) query.process(e.proxy);
     };
     if (!scenery.ForEachMeeting(lo, hi, test)) return false;
     broadphase.RayTestBodies(from, to, query, resting);
     return true;
+}
+
+bool SolidsNear::Holds(const btVector3& from, const btVector3& to) const {
+    auto inside = [&](const btVector3& p) {
+        return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&
+               p.y() <= hi_.y() && p.z() <= hi_.z();
+    };
+    return gathered_ && inside(from) && inside(to);
+}
+
+void SolidsNear::Cast(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& result) const {
+    RayQuery query(from, to, result);
+    for (size_t i = 0; i < count_; ++i)
+        if (RayMeets(query, found_[i].lo, found_[i].hi)) query.process(found_[i].proxy);
 }
 
 }  // namespace curbside

@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <vector>
 
 #include "physics/scene_broadphase.h"
@@ -25,5 +26,60 @@ void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to
 bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
                   const SceneryGrid& scenery, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& result);
+
+// What CastSolidRay could meet inside one box, gathered once for several short
+// rays in it cast back to back: the chase camera's view line and its look at the
+// ground below. Nothing in the world may change between the gathering and a cast.
+class SolidsNear {
+public:
+    // Gathers for the box lo..hi what `wanted` (a proxy) keeps. False, with
+    // nothing gathered, when the box spans too many of the grid's cells or holds
+    // more things than there is room for.
+    template <class Wanted>
+    bool Gather(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
+                const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi,
+                Wanted&& wanted);
+    // Whether a ray from..to lies in the gathered box, so that Cast may take it.
+    bool Holds(const btVector3& from, const btVector3& to) const;
+    // Like CastSolidRay, among the things gathered.
+    void Cast(const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& result) const;
+
+private:
+    struct Found {
+        btVector3 lo, hi;  // the box the broadphase tests a ray against
+        btBroadphaseProxy* proxy;
+    };
+    bool Keep(const btVector3& lo, const btVector3& hi, btBroadphaseProxy* proxy) {
+        if (count_ == found_.size()) return false;
+        found_[count_++] = {lo, hi, proxy};
+        return true;
+    }
+    std::array<Found, 48> found_;
+    size_t count_ = 0;
+    bool gathered_ = false;
+    btVector3 lo_, hi_;
+};
+
+template <class Wanted>
+bool SolidsNear::Gather(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
+                        const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi,
+                        Wanted&& wanted) {
+    count_ = 0;
+    bool room = true;
+    gathered_ = scenery.ForEachMeeting(lo, hi, [&](const SceneryGrid::Entry& e) {
+        if (wanted(e.proxy)) room = room && Keep(e.lo, e.hi, e.proxy);
+    });
+    if (!gathered_) return false;
+    broadphase.ForEachMeeting(btDbvtVolume::FromMM(lo, hi), resting,
+                              [&](btBroadphaseProxy* proxy, const btDbvtVolume& box) {
+                                  if (wanted(proxy))
+                                      room = room && Keep(box.Mins(), box.Maxs(), proxy);
+                              });
+    gathered_ = room;
+    lo_ = lo;
+    hi_ = hi;
+    return gathered_;
+}
 
 }  // namespace curbside

@@ -12,6 +12,8 @@
 
 namespace curbside {
 
+class Rigidbody;
+
 class ChaseCamera : public Behaviour {
 public:
     Ref<SceneObject> target;    // empty: the VehicleRegistry's active player vehicle
@@ -28,7 +30,9 @@ public:
 
 private:
     SceneObject* Target() const;
-    void Follow(float dt, bool snap);
+    // `at` is the target's position; `body` its own, which the camera looks through.
+    void Follow(SceneObject& t, Vector3 at, const Rigidbody* body, float dt, bool snap);
+    void Place(Vector3 pos, Vector3 look);
     Vector3 heading_;
     bool placed_ = false;
     // The car as last followed, to tell a drive from a placement.

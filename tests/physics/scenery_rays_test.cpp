@@ -130,6 +130,51 @@ TEST_F(SceneryRaysTest, SeeTheSceneryAsItComesGoesAndMoves) {
     EXPECT_FALSE(Physics::Raycast(from, {0, 0, 1}, 4, hit));
 }
 
+// Rays gathered for near one place meet what each would meet on its own, inside
+// the box and out of it, with the car that casts them left out.
+TEST_F(SceneryRaysTest, RaysNearOnePlaceMeetWhatTheyMeetAlone) {
+    Seconds(8);
+    PhysicsScene& scene = *PhysicsScene::Current();
+    const Rigidbody* van = Find("/Van").GetComponent<Rigidbody>();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> at(-50, 50), up(0, 6), unit(-1, 1), len(0.1f, 9);
+    int inside = 0, hits = 0;
+    for (int place = 0; place < 200; ++place) {
+        // Now and then at the van, as the camera's car, or at the crate at rest.
+        Vector3 centre{at(rng), up(rng), at(rng)};
+        if (place % 5 < 2) centre = place % 5 ? Vector3{10, 1, -10} : Vector3{-10, 1.5f, -10};
+        const Vector3 half{4, 2, 4};
+        SolidsNear near;
+        ASSERT_TRUE(scene.GatherNear(centre - half, centre + half, near));
+        for (int i = 0; i < 10; ++i) {
+            const Vector3 from = centre + Vector3{unit(rng) * 4, unit(rng) * 2, unit(rng) * 4};
+            const Vector3 dir = Vector3{unit(rng), unit(rng), unit(rng)}.Normalized();
+            const float reach = len(rng);
+            const Vector3 end = from + dir * reach;
+            inside += std::abs(end.x - centre.x) <= 4 && std::abs(end.y - centre.y) <= 2 &&
+                      std::abs(end.z - centre.z) <= 4;
+            RaycastHit alone, gathered;
+            const bool hit = Physics::Raycast(from, dir, reach, alone, false, van);
+            ASSERT_EQ(scene.Raycast(near, from, dir, reach, gathered, van), hit)
+                << "place " << place << " ray " << i;
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(gathered.collider, alone.collider) << "place " << place << " ray " << i;
+            EXPECT_NEAR(gathered.distance, alone.distance, 5e-3f);
+        }
+    }
+    EXPECT_GT(inside, 500);
+    EXPECT_GT(hits, 300);
+
+    // Something built after the gathering is not missed.
+    SolidsNear near;
+    ASSERT_TRUE(scene.GatherNear({96, 0, 96}, {104, 6, 104}, near));
+    Box("Wall", {100, 3, 102}, {4, 6, 0.5f}, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(scene.Raycast(near, {100, 3, 100}, {0, 0, 1}, 3, hit, nullptr));
+    EXPECT_NEAR(hit.distance, 1.75f, 1e-3f);
+}
+
 // Each object is handed out once however many of the looked-at cells it covers,
 // and a box over too many cells is left to the tree.
 TEST(SceneryGridTest, VisitsEachMeetingObjectOnceAndRefusesLongBoxes) {
