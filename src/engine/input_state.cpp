@@ -106,11 +106,14 @@ void InputState::SetAcceleration(Vector3 g) {
 void InputState::SetNamed(std::string_view name, float value) {
     if (!Admit({.kind = Kind::Named, .x = value, .text = std::string(name)})) return;
     if (value == 0) {
-        if (auto it = devices_.named.find(name); it != devices_.named.end())
+        if (auto it = devices_.named.find(name); it != devices_.named.end()) {
             devices_.named.erase(it);
+            namedChanged_ = true;
+        }
         return;
     }
     devices_.named.insert_or_assign(std::string(name), value);
+    namedChanged_ = true;
 }
 
 const InputState::Frame& InputState::Current() {
@@ -129,7 +132,7 @@ const InputState::Frame& InputState::Current() {
         frame_.axes = devices_.axes;
         frame_.buttons = devices_.buttons;
         frame_.acceleration = devices_.acceleration;
-        frame_.named = devices_.named;
+        LatchNamed();
     }
     return frame_;
 }
@@ -178,7 +181,14 @@ void InputState::Latch(long long frame) {
     f.axes = devices_.axes;
     f.buttons = devices_.buttons;
     f.acceleration = devices_.acceleration;
-    f.named = devices_.named;
+    LatchNamed();
+}
+
+void InputState::LatchNamed() {
+    // Copying the map each frame cost more than all the rest of the latch.
+    if (!namedChanged_) return;
+    frame_.named = devices_.named;
+    namedChanged_ = false;
 }
 
 void InputState::ApplyPointer(const PointerEvent& e) {

@@ -80,6 +80,8 @@ private:
     // Moves the events fed before frame `frame` into what the frame sees.
     void Latch(long long frame);
     void ApplyPointer(const PointerEvent& e);
+    // The frame's named inputs from the devices', if they changed since.
+    void LatchNamed();
     void Feed(PointerEvent e);
     static long long FrameNow();
     // Whether an event fed then belongs to a frame before `frame` of `world`.
@@ -88,6 +90,7 @@ private:
     std::vector<StampedPointer> pendingPointer_;
     std::vector<KeyEvent> pendingKeys_;
     Devices devices_;
+    bool namedChanged_ = false;  // devices_.named differs from frame_.named
     Frame frame_;
     bool mouseHeld_ = false;
     bool touch0Held_ = false;
