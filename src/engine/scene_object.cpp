@@ -253,6 +253,12 @@ void SceneObject::SetPoseFromSimulation(Vector3 p, Quaternion r) {
     localRotation_ = (parent_->Rotation().Inverse() * r).Normalized();
 }
 
+void SceneObject::SetLocalPoseFromSimulation(Vector3 p, Quaternion r) {
+    localPosition_ = p;
+    localRotation_ = r;
+    PoseChanged();
+}
+
 // Where every scale from here up is one, the kept world pose is the whole
 // transform; a scaled chain is walked level by level, as scale and rotation
 // do not commute.

@@ -211,8 +211,24 @@ float detail::VehicleAccess::WheelSlip(const VehicleController& v, btRaycastVehi
     return std::clamp(slip, 0.0f, 1.0f);
 }
 
+namespace {
+// Where Bullet would place a wheel after the step, in the car object's frame:
+// its mount, down the suspension, steered about the car's up axis and rolled
+// about its axle. Bullet's own world transform of it, taken back into the car's
+// frame, is the same pose at several times the cost.
+void PlaceWheel(const btWheelInfo& info, Vector3 comOffset, SceneObject& wheel) {
+    const Vector3 at = comOffset + FromBt(info.m_chassisConnectionPointCS) +
+                       FromBt(info.m_wheelDirectionCS) * info.m_raycastInfo.m_suspensionLength;
+    const float steer = info.m_steering * 0.5f, roll = info.m_rotation * 0.5f;
+    const Quaternion steered{0, std::sin(steer), 0, std::cos(steer)};
+    const Quaternion rolled{std::sin(roll), 0, 0, std::cos(roll)};
+    wheel.SetLocalPoseFromSimulation(at, steered * rolled);
+}
+}  // namespace
+
 void detail::VehicleAccess::PostStep(VehicleController& v, btRaycastVehicle& car) {
-    // Placing a wheel's pose clears its contact flag, so the contacts are counted first.
+    // Placing a wheel through Bullet's transform clears its contact flag, so the
+    // contacts are counted first.
     v.wheelsOnGround_ = 0;
     for (int i = 0; i < car.getNumWheels(); ++i) {
         const btWheelInfo& info = car.getWheelInfo(i);
@@ -224,9 +240,20 @@ void detail::VehicleAccess::PostStep(VehicleController& v, btRaycastVehicle& car
                                contact ? WheelSlip(v, car, i) : 0.0f};
     }
     int n = std::min(static_cast<int>(v.wheels.size()), car.getNumWheels());
+    // The frame shortcut holds for a wheel model straight under an unscaled car
+    // on the axes the car was built with.
+    const SceneObject& owner = v.Owner();
+    const bool carFrame = v.record_ && v.record_->body && owner.LossyScale() == Vector3::One();
     for (int i = 0; i < n; ++i) {
         SceneObject* wheel = v.wheels[static_cast<size_t>(i)].TryGet();
         if (!wheel) continue;
+        const btWheelInfo& info = car.getWheelInfo(i);
+        if (carFrame && wheel->Parent() == &owner &&
+            info.m_wheelDirectionCS == btVector3(0, -1, 0) &&
+            info.m_wheelAxleCS == btVector3(-1, 0, 0)) {
+            PlaceWheel(info, v.record_->body->comOffset, *wheel);
+            continue;
+        }
         car.updateWheelTransform(i, false);
         const btTransform& tr = car.getWheelTransformWS(i);
         wheel->SetPoseFromSimulation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()).Normalized());

@@ -129,6 +129,8 @@ public:
     Matrix4x4 LocalToWorldMatrix() const;
     // Sets the pose from the physics step: no OnTransformChanged notification.
     void SetPoseFromSimulation(Vector3 worldPosition, Quaternion worldRotation);
+    // The same for a pose the simulation gives in the parent's frame (a car's wheel).
+    void SetLocalPoseFromSimulation(Vector3 localPosition, Quaternion localRotation);
 
     // Components.
     const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }

@@ -2,11 +2,13 @@
 // steering, the computer driver, the registry and determinism.
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/state_dump.h"
 #include "physics/car_dump.h"
+#include "physics/vehicle_physics.h"
 #include "physics_fixture.h"
 #include "platform/vehicle.h"
 
@@ -103,6 +105,39 @@ TEST_F(VehiclesTest, WheelModelsDoNotHideTheGroundContacts) {
         Car().wheels.emplace_back(&SceneObject::Create(name, &CarObject()));
     Seconds(0.5);
     EXPECT_EQ(Car().WheelsOnGround(), 4);
+}
+
+// The wheel models stand where Bullet's own wheel transforms put them, steered,
+// rolling and on the suspension, whether straight under the car or deeper.
+TEST_F(VehiclesTest, WheelModelsFollowTheSimulatedWheels) {
+    SceneObject& group = SceneObject::Create("Axles", &CarObject());
+    group.SetLocalPosition({0, 0.1f, 0.2f});
+    group.SetLocalRotation(Quaternion::Euler(0, 10, 0));
+    const char* names[] = {"FL", "FR", "RL", "RR"};
+    for (int i = 0; i < 4; ++i)
+        Car().wheels.emplace_back(&SceneObject::Create(names[i], i == 3 ? &group : &CarObject()));
+    btRaycastVehicle& bullet = *detail::VehicleAccess::Record(Car())->vehicle;
+    Car().SetInput({0.7f, 1, 0, false, false});
+    for (int tick = 0; tick < 100; ++tick) {
+        Ticks(1);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::string(names[i]) + " at tick " + std::to_string(tick));
+            bullet.updateWheelTransform(i, false);
+            const btTransform& want = bullet.getWheelTransformWS(i);
+            const SceneObject& wheel = Car().wheels[static_cast<size_t>(i)].Get();
+            const Vector3 at = wheel.Position(), to = FromBt(want.getOrigin());
+            EXPECT_NEAR(Distance(at, to), 0, 1e-4f);
+            for (int axis = 0; axis < 3; ++axis) {
+                Vector3 local;
+                (axis == 0 ? local.x : axis == 1 ? local.y : local.z) = 1;
+                const Vector3 d = wheel.TransformDirection(local);
+                EXPECT_NEAR(Distance(d, FromBt(want.getBasis().getColumn(axis))), 0, 1e-4f)
+                    << "axis " << axis;
+            }
+        }
+    }
+    EXPECT_GT(std::fabs(Car().SteeringAngle()), 5);
+    EXPECT_GT(Car().Speed(), 20);
 }
 
 TEST_F(VehiclesTest, ThrottleDrivesItForwardAlongZ) {
