@@ -136,6 +136,7 @@ void PhysicsScene::CreateWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<SceneBroadphase>();
     restingStale_ = true;
+    bodiesStale_ = true;
     sceneryStale_ = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -291,6 +292,7 @@ void PhysicsScene::Moved(Rigidbody& rb) {
     body.setInterpolationWorldTransform(t);
     if (!r->kinematic) body.activate(true);
     dynamics_->updateSingleAabb(&body);
+    bodyBoxesStale_ = true;
 }
 
 void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation) {
@@ -359,6 +361,24 @@ const SceneryGrid& PhysicsScene::Scenery() {
         scenery_.Finish();
     }
     return scenery_;
+}
+
+const std::vector<PhysicsScene::BodyBox>& PhysicsScene::BodyBoxes() {
+    if (bodiesStale_) {
+        bodiesStale_ = false;
+        bodyBoxesStale_ = true;
+        bodyProxies_.clear();
+        for (auto& b : bodies_)
+            if (b->inWorld) bodyProxies_.emplace_back(b->body->getBroadphaseHandle(), b->rigidbody);
+    }
+    if (bodyBoxesStale_ || bodyBoxesPass_ != broadphase_->m_pid) {
+        bodyBoxesStale_ = false;
+        bodyBoxesPass_ = broadphase_->m_pid;
+        bodyBoxes_.clear();
+        for (const auto& [proxy, owner] : bodyProxies_)
+            bodyBoxes_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, owner});
+    }
+    return bodyBoxes_;
 }
 
 BodyRecord* PhysicsScene::FindBody(const SceneObject& o) {
@@ -536,6 +556,7 @@ void PhysicsScene::AddToWorld(BodyRecord& b) {
     dynamics_->addRigidBody(b.body.get(), group, detail::MaskOf(group));
     b.inWorld = true;
     restingStale_ = true;
+    bodiesStale_ = true;
 }
 
 void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
@@ -543,6 +564,7 @@ void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
     dynamics_->removeRigidBody(b.body.get());
     b.inWorld = false;
     restingStale_ = true;
+    bodiesStale_ = true;
 }
 
 void PhysicsScene::BuildVehicle(VehicleRecord& v) {
@@ -570,6 +592,7 @@ void PhysicsScene::DropVehicle(VehicleRecord& v) {
 void PhysicsScene::Sync() {
     if (!dirty_) return;
     dirty_ = false;
+    bodyBoxesStale_ = true;  // a body built anew stands where its object is
     if (attachmentsDirty_) {
         attachmentsDirty_ = false;
         RecomputeAttachments();
@@ -772,22 +795,26 @@ bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rota
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     Sync();
-    // Whatever Bullet's sweep could meet has a broadphase box that meets the box
-    // round the path, grown by the swept box's half diagonal and a little for the
-    // turn Bullet allows a cast. Most looks ahead find no body there at all.
+    // Whatever Bullet's sweep could meet is a body (every one of them solid, in
+    // the dynamic or kinematic group) whose broadphase box meets the box round
+    // the path, grown by the swept box's half diagonal, a little for the turn
+    // Bullet allows a cast and the margin the broadphase keeps round a box.
+    // Most looks ahead find no body there at all.
     const int mask = detail::kGroupDynamic | detail::kGroupKinematic;
     const btVector3 a = ToBt(center), b = ToBt(center + dir * maxDistance);
-    const btScalar reach = ToBt(halfExtents).length() + 0.1f;
+    const btScalar reach = ToBt(halfExtents).length() + 0.1f + 0.05f;
     const btVector3 grow(reach, reach, reach);
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
-    auto wanted = [&](const btBroadphaseProxy* proxy) {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return (proxy->m_collisionFilterGroup & mask) != 0 && PartyOf(o) && !IsTrigger(o) &&
-               !(ignore && OwnerBody(o) == ignore);
-    };
-    if (!broadphase_->AnyMeets(btDbvtVolume::FromMM(lo - grow, hi + grow), RestingBodies(), wanted))
+    lo -= grow;
+    hi += grow;
+    const auto& boxes = BodyBoxes();
+    if (std::none_of(boxes.begin(), boxes.end(), [&](const BodyBox& e) {
+            return e.owner != ignore && e.lo.x() <= hi.x() && lo.x() <= e.hi.x() &&
+                   e.lo.y() <= hi.y() && lo.y() <= e.hi.y() && e.lo.z() <= hi.z() &&
+                   lo.z() <= e.hi.z();
+        }))
         return false;
     btBoxShape box(ToBt(halfExtents));
     btTransform from = Pose(center, rotation), to = Pose(center + dir * maxDistance, rotation);

@@ -11,6 +11,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_system.h"
@@ -180,6 +181,14 @@ private:
               RaycastHit& hit, bool hitTriggers, const Rigidbody* ignore);
     // The static solid colliders on their grid, built again after any of them changed.
     const SceneryGrid& Scenery();
+    // The broadphase box of each body in the world, side by side: a traffic car's
+    // look ahead reads these few in a row where a walk of the broadphase tree
+    // would visit one scattered node after another.
+    struct BodyBox {
+        btVector3 lo, hi;
+        const Rigidbody* owner;
+    };
+    const std::vector<BodyBox>& BodyBoxes();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -216,6 +225,14 @@ private:
     bool restingStale_ = true;
     SceneryGrid scenery_;
     bool sceneryStale_ = true;
+    // The bodies in the world and their proxies, listed again when one joins or
+    // leaves; their boxes read again after each step (the broadphase counts its
+    // passes) and whenever a body is moved by hand or anything was built.
+    std::vector<std::pair<const btBroadphaseProxy*, const Rigidbody*>> bodyProxies_;
+    std::vector<BodyBox> bodyBoxes_;
+    bool bodiesStale_ = true;
+    bool bodyBoxesStale_ = true;
+    int bodyBoxesPass_ = 0;
     uint32_t nextId_ = 1;
     bool dirty_ = true;
     bool attachmentsDirty_ = true;

@@ -177,6 +177,27 @@ TEST_F(TrafficTest, SeesWhatStandsJustRoundACorner) {
     EXPECT_GT(nose, 45 - Cab().stopGap - 1.5f);
 }
 
+// A look ahead meets bodies by the boxes the last step left them, and also a
+// body put somewhere by hand since: it need not wait for the next step.
+TEST_F(TrafficTest, ALookSeesABodyMovedByHandBeforeTheNextStep) {
+    auto& block = Block({20, 1, -30});  // well off the lane
+    Ticks(2);
+    PhysicsScene* scene = PhysicsScene::Current();
+    ASSERT_TRUE(scene);
+    const Rigidbody* cab = Find("/Traffic/Cab").GetComponent<Rigidbody>();
+    float d = -1;
+    auto sees = [&] {
+        return scene->SweepBox({0, 0.7f, 5}, {0.9f, 0.56f, 0.1f}, Quaternion::Identity(), {0, 0, 1},
+                               20, cab, d);
+    };
+    EXPECT_FALSE(sees());
+    block.SetPosition({0, 1, 15});  // its near face 14 m up the first leg
+    EXPECT_TRUE(sees());
+    EXPECT_NEAR(d, 14 - 5.1f, 0.2f);
+    block.SetPosition({20, 1, -30});
+    EXPECT_FALSE(sees());
+}
+
 TEST_F(TrafficTest, StopsForThePlayersCarWithoutTouchingIt) {
     ASSERT_TRUE(t.world.LoadAdditive(std::filesystem::path(CURBSIDE_TEST_DIR) /
                                      "physics/fixtures/parked_car.json"))
