@@ -46,10 +46,11 @@ void ChaseCamera::LateUpdate() {
     const Rigidbody* body = t->GetComponent<Rigidbody>();
     Vector3 carried;
     if (body) carried = body->Velocity() * dt;
-    bool placed = !placed_ || t != lastTarget_.TryGet() || !wasActive_ ||
+    const bool newTarget = t != lastTarget_.TryGet();
+    bool placed = !placed_ || newTarget || !wasActive_ ||
                   Distance(now, lastTargetAt_ + carried) > kPlacedJump;
     Follow(*t, now, body, dt, placed);
-    lastTarget_ = Ref<SceneObject>(t);
+    if (newTarget) lastTarget_ = Ref<SceneObject>(t);
     lastTargetAt_ = now;
     wasActive_ = t->ActiveInHierarchy();
 }

@@ -32,7 +32,8 @@ bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphasePro
 // ground below. Nothing in the world may change between the gathering and a cast.
 class SolidsNear {
 public:
-    // Gathers for the box lo..hi what `wanted` (a proxy) keeps. False, with
+    // Gathers for the box lo..hi the scenery and the bodies (or volumes) that
+    // `wanted` (a proxy) keeps. False, with
     // nothing gathered, when the box spans too many of the grid's cells or holds
     // more things than there is room for.
     template <class Wanted>
@@ -67,9 +68,8 @@ bool SolidsNear::Gather(SceneBroadphase& broadphase, const std::vector<btBroadph
                         Wanted&& wanted) {
     count_ = 0;
     bool room = true;
-    gathered_ = scenery.ForEachMeeting(lo, hi, [&](const SceneryGrid::Entry& e) {
-        if (wanted(e.proxy)) room = room && Keep(e.lo, e.hi, e.proxy);
-    });
+    gathered_ = scenery.ForEachMeeting(
+        lo, hi, [&](const SceneryGrid::Entry& e) { room = room && Keep(e.lo, e.hi, e.proxy); });
     if (!gathered_) return false;
     broadphase.ForEachMeeting(btDbvtVolume::FromMM(lo, hi), resting,
                               [&](btBroadphaseProxy* proxy, const btDbvtVolume& box) {

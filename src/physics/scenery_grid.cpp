@@ -28,7 +28,7 @@ void SceneryGrid::Add(btCollisionObject& object) {
 
 int SceneryGrid::Cell(btScalar at, int axis) const {
     const int count = axis == 0 ? cellsX_ : cellsZ_;
-    const btScalar f = (at - (axis == 0 ? originX_ : originZ_)) / cell_;
+    const btScalar f = (at - (axis == 0 ? originX_ : originZ_)) * perCell_;
     if (!(f >= 0)) return -1;
     if (f >= static_cast<btScalar>(count)) return count;
     return static_cast<int>(f);
@@ -53,6 +53,7 @@ void SceneryGrid::Finish() {
     originX_ = lo.x();
     originZ_ = lo.z();
     cell_ = std::max(kCell, std::max(hi.x() - lo.x(), hi.z() - lo.z()) / kMostAxisCells);
+    perCell_ = 1 / cell_;
     cellsX_ = static_cast<int>((hi.x() - lo.x()) / cell_) + 1;
     cellsZ_ = static_cast<int>((hi.z() - lo.z()) / cell_) + 1;
 

@@ -49,7 +49,7 @@ private:
     std::vector<Entry> wide_;      // the ones too big for cells (the ground), always looked at
     std::vector<uint32_t> start_;  // per cell, where its entries begin in items_
     std::vector<uint32_t> items_;  // indices into entries_, cell after cell
-    btScalar originX_ = 0, originZ_ = 0, cell_ = 1;
+    btScalar originX_ = 0, originZ_ = 0, cell_ = 1, perCell_ = 1;
     int cellsX_ = 0, cellsZ_ = 0;
 };
 
