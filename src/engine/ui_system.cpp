@@ -53,15 +53,8 @@ void Send(World& world, SceneObject& receiver, const char* hook,
 }
 }  // namespace
 
-std::vector<Graphic*> UiSystem::DrawOrder(const World& world) {
-    std::vector<Graphic*> out;
-    std::vector<Canvas*> canvases;
-    DrawOrder(world, out, canvases);
-    return out;
-}
-
-void UiSystem::DrawOrder(const World& world, std::vector<Graphic*>& out,
-                         std::vector<Canvas*>& canvases) {
+namespace {
+void WalkDrawOrder(const World& world, std::vector<Graphic*>& out, std::vector<Canvas*>& canvases) {
     out.clear();
     canvases.clear();
     for (auto* root : world.Roots()) CollectCanvases(*root, canvases);
@@ -70,6 +63,33 @@ void UiSystem::DrawOrder(const World& world, std::vector<Graphic*>& out,
         for (size_t j = i; j > 0 && canvases[j - 1]->sortingOrder > canvases[j]->sortingOrder; --j)
             std::swap(canvases[j - 1], canvases[j]);
     for (auto* c : canvases) CollectGraphics(c->Owner(), out);
+}
+}  // namespace
+
+std::vector<Graphic*> UiSystem::DrawOrder(const World& world) {
+    std::vector<Graphic*> out;
+    std::vector<Canvas*> canvases;
+    WalkDrawOrder(world, out, canvases);
+    return out;
+}
+
+bool UiSystem::DrawOrderCache::Holds(const World& world) const {
+    // Whatever is switched on or off, enabled, disabled, added, removed or moved
+    // in the tree moves the structure version; a sorting order is a plain field.
+    if (&world != world_ || world.StructureVersion() != structure_) return false;
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i]->sortingOrder != sortingOrders_[i]) return false;
+    return true;
+}
+
+const std::vector<Graphic*>& UiSystem::DrawOrderCache::Of(const World& world) {
+    if (Holds(world)) return graphics_;
+    WalkDrawOrder(world, graphics_, canvases_);
+    sortingOrders_.clear();
+    for (auto* c : canvases_) sortingOrders_.push_back(c->sortingOrder);
+    world_ = &world;
+    structure_ = world.StructureVersion();
+    return graphics_;
 }
 
 Graphic* UiSystem::HitTest(const World& world, Vector2 p) {

@@ -30,10 +30,21 @@ public:
     // order (ties in hierarchy order), each depth first with later siblings on
     // top; a canvas inside another draws in its own turn.
     static std::vector<Graphic*> DrawOrder(const World& world);
-    // The same into `out`, with `canvases` for the walk; both keep their
-    // capacity, so a caller that keeps them allocates nothing per frame.
-    static void DrawOrder(const World& world, std::vector<Graphic*>& out,
-                          std::vector<Canvas*>& canvases);
+    // The draw order kept between frames (the renderer's): walked again only
+    // when the world's structure or a canvas's sorting order changed, and with
+    // no allocation once its lists have grown.
+    class DrawOrderCache {
+    public:
+        const std::vector<Graphic*>& Of(const World& world);
+
+    private:
+        bool Holds(const World& world) const;
+        std::vector<Graphic*> graphics_;
+        std::vector<Canvas*> canvases_;
+        std::vector<int> sortingOrders_;  // the canvases' as of the walk
+        const World* world_ = nullptr;
+        uint64_t structure_ = 0;
+    };
     // The topmost raycast target at a screen point, or nullptr.
     static Graphic* HitTest(const World& world, Vector2 screenPoint);
     // The object a press on `element` goes to, or nullptr when none takes it.

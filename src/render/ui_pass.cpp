@@ -24,13 +24,13 @@ void UiPass::Draw(const World& world, int screenWidth, int screenHeight,
                   const std::vector<AdPicture>& ads, FrameStats& stats) {
     if (!Ready()) return;
     // The hit test's own order, so what is on top is what takes the press.
-    UiSystem::DrawOrder(world, graphics_, canvases_);
+    const std::vector<Graphic*>& graphics = drawOrder_.Of(world);
     shown_.clear();
     // A frame whose new glyphs filled the atlas (which empties it) is built again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int generation = batch_.Atlas().Generation();
         batch_.Clear();
-        for (Graphic* graphic : graphics_) AddGraphic(*graphic);
+        for (Graphic* graphic : graphics) AddGraphic(*graphic);
         AddAdPictures(ads, screenWidth, screenHeight, batch_);
         if (generation == batch_.Atlas().Generation()) break;
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui_system.h"
 #include "platform/ui.h"
 #include "render/ad_pass.h"
 #include "render/gpu_resources.h"
@@ -52,8 +53,7 @@ private:
     TextRenderer& text_;
     RenderTextureLookup lookup_;
     UiBatch batch_;
-    std::vector<Graphic*> graphics_;  // this frame's, kept so a frame allocates nothing
-    std::vector<Canvas*> canvases_;
+    UiSystem::DrawOrderCache drawOrder_;
     struct Shown {
         GLuint texture;
         float width, height;

@@ -4,7 +4,11 @@
 // id and position.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/input_state.h"
 #include "engine/ui_system.h"
@@ -134,6 +138,40 @@ TEST_F(UiPressTest, DrawOrderFollowsCanvasesThenHierarchy) {
               (std::vector<std::string>{"/Canvas/Area", "/Canvas/Play", "/Canvas/Play/Label",
                                         "/Canvas/Shop", "/Canvas/Cover", "/Canvas/Locked",
                                         "/Canvas/Faded", "/Canvas/Under", "/Overlay/Banner"}));
+}
+
+// The renderer's kept draw order follows every change that changes the order:
+// each change below does (checked first, or the case would prove nothing).
+TEST_F(UiPressTest, TheKeptDrawOrderFollowsEveryChange) {
+    auto at = [this](const char* path) -> SceneObject& { return *t.world.FindByPath(path); };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"switched on", [&] { at("/Canvas/Hidden").SetActive(true); }},
+        {"switched off", [&] { at("/Canvas/Play").SetActive(false); }},
+        {"a graphic disabled",
+         [&] { at("/Canvas/Shop").GetComponent<Image>()->SetEnabled(false); }},
+        {"a graphic added", [&] { at("/Canvas/Cover/Label").AddComponent<Text>(); }},
+        {"an object destroyed", [&] { SceneObject::Destroy(at("/Canvas/Locked")); }},
+        {"re-parented", [&] { at("/Canvas/Under").SetParent(&at("/Overlay")); }},
+        {"a sorting order", [&] { at("/Overlay").GetComponent<Canvas>()->sortingOrder = -1; }},
+        {"a canvas switched off", [&] { at("/Overlay").SetActive(false); }},
+    };
+    t.world.CreateObject("Label", &at("/Canvas/Cover"));
+    UiSystem::DrawOrderCache kept;
+    auto paths = [](const std::vector<Graphic*>& graphics) {
+        std::vector<std::string> out;
+        out.reserve(graphics.size());
+        for (auto* g : graphics) out.push_back(g->Owner().Path());
+        return out;
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const std::vector<std::string> before = paths(kept.Of(t.world));
+        EXPECT_EQ(before, paths(UiSystem::DrawOrder(t.world)));
+        change();
+        t.Frames(1);
+        EXPECT_NE(paths(UiSystem::DrawOrder(t.world)), before) << "the change changed nothing";
+        EXPECT_EQ(paths(kept.Of(t.world)), paths(UiSystem::DrawOrder(t.world)));
+    }
 }
 
 TEST_F(UiPressTest, AClickNeedsPressAndReleaseOnTheSameElement) {
