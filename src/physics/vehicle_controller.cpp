@@ -219,7 +219,10 @@ namespace {
 void PlaceWheel(const btWheelInfo& info, Vector3 comOffset, SceneObject& wheel) {
     const Vector3 at = comOffset + FromBt(info.m_chassisConnectionPointCS) +
                        FromBt(info.m_wheelDirectionCS) * info.m_raycastInfo.m_suspensionLength;
-    const float steer = info.m_steering * 0.5f, roll = info.m_rotation * 0.5f;
+    // The roll angle only grows as the car drives; taken within one period
+    // (a half angle of 2 pi) the sine stays on its fast path.
+    const float steer = info.m_steering * 0.5f;
+    const float roll = std::fmod(info.m_rotation, 4 * kPi) * 0.5f;
     const Quaternion steered{0, std::sin(steer), 0, std::cos(steer)};
     const Quaternion rolled{std::sin(roll), 0, 0, std::cos(roll)};
     wheel.SetLocalPoseFromSimulation(at, steered * rolled);
