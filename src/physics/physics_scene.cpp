@@ -739,11 +739,12 @@ bool PhysicsScene::Raycast(const SolidsNear& near, Vector3 origin, Vector3 direc
 
 bool PhysicsScene::GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near) {
     Sync();
-    return near.Gather(*broadphase_, RestingBodies(), Scenery(), ToBt(lo), ToBt(hi),
-                       [](const btBroadphaseProxy* proxy) {
-                           auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                           return PartyOf(o) && !IsTrigger(o);
-                       });
+    if (!near.Gather(Scenery(), ToBt(lo), ToBt(hi))) return false;
+    // The bodies by their boxes side by side, each beside its proxy.
+    const std::vector<BodyBox>& boxes = BodyBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (!near.Offer(boxes[i].lo, boxes[i].hi, bodyProxies_[i].first)) return false;
+    return true;
 }
 
 bool PhysicsScene::Cast(const SolidsNear* near, Vector3 origin, Vector3 direction,

@@ -118,6 +118,29 @@ bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphasePro
     return true;
 }
 
+bool SolidsNear::Keep(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
+    gathered_ = gathered_ && count_ < found_.size();
+    if (gathered_) found_[count_++] = {lo, hi, proxy};
+    return gathered_;
+}
+
+bool SolidsNear::Gather(const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi) {
+    count_ = 0;
+    gathered_ = true;
+    lo_ = lo;
+    hi_ = hi;
+    gathered_ = scenery.ForEachMeeting(lo, hi, [&](const SceneryGrid::Entry& e) {
+        Keep(e.lo, e.hi, e.proxy);
+    }) && gathered_;
+    return gathered_;
+}
+
+bool SolidsNear::Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
+    const bool meets = lo.x() <= hi_.x() && hi.x() >= lo_.x() && lo.y() <= hi_.y() &&
+                       hi.y() >= lo_.y() && lo.z() <= hi_.z() && hi.z() >= lo_.z();
+    return !meets ? gathered_ : Keep(lo, hi, proxy);
+}
+
 bool SolidsNear::Holds(const btVector3& from, const btVector3& to) const {
     auto inside = [&](const btVector3& p) {
         return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&

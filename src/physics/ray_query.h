@@ -27,19 +27,19 @@ bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphasePro
                   const SceneryGrid& scenery, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& result);
 
-// What CastSolidRay could meet inside one box, gathered once for several short
+// What a solid ray could meet inside one box, gathered once for several short
 // rays in it cast back to back: the chase camera's view line and its look at the
 // ground below. Nothing in the world may change between the gathering and a cast.
 class SolidsNear {
 public:
-    // Gathers for the box lo..hi the scenery and the bodies (or volumes) that
-    // `wanted` (a proxy) keeps. False, with
-    // nothing gathered, when the box spans too many of the grid's cells or holds
-    // more things than there is room for.
-    template <class Wanted>
-    bool Gather(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
-                const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi,
-                Wanted&& wanted);
+    // Starts over for the box lo..hi with the scenery of its grid cells. False,
+    // with nothing gathered, when the box spans too many cells or holds more
+    // things than there is room for.
+    bool Gather(const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi);
+    // Adds a body, by its broadphase box, when that box meets the gathered one;
+    // every body in the world is offered. False, and nothing is gathered any
+    // more, when there is no room left.
+    bool Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy);
     // Whether a ray from..to lies in the gathered box, so that Cast may take it.
     bool Holds(const btVector3& from, const btVector3& to) const;
     // Like CastSolidRay, among the things gathered.
@@ -48,38 +48,14 @@ public:
 
 private:
     struct Found {
-        btVector3 lo, hi;  // the box the broadphase tests a ray against
-        btBroadphaseProxy* proxy;
+        btVector3 lo, hi;  // the box a ray is tested against before the thing itself
+        const btBroadphaseProxy* proxy;
     };
-    bool Keep(const btVector3& lo, const btVector3& hi, btBroadphaseProxy* proxy) {
-        if (count_ == found_.size()) return false;
-        found_[count_++] = {lo, hi, proxy};
-        return true;
-    }
+    bool Keep(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy);
     std::array<Found, 48> found_;
     size_t count_ = 0;
     bool gathered_ = false;
     btVector3 lo_, hi_;
 };
-
-template <class Wanted>
-bool SolidsNear::Gather(SceneBroadphase& broadphase, const std::vector<btBroadphaseProxy*>& resting,
-                        const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi,
-                        Wanted&& wanted) {
-    count_ = 0;
-    bool room = true;
-    gathered_ = scenery.ForEachMeeting(
-        lo, hi, [&](const SceneryGrid::Entry& e) { room = room && Keep(e.lo, e.hi, e.proxy); });
-    if (!gathered_) return false;
-    broadphase.ForEachMeeting(btDbvtVolume::FromMM(lo, hi), resting,
-                              [&](btBroadphaseProxy* proxy, const btDbvtVolume& box) {
-                                  if (wanted(proxy))
-                                      room = room && Keep(box.Mins(), box.Maxs(), proxy);
-                              });
-    gathered_ = room;
-    lo_ = lo;
-    hi_ = hi;
-    return gathered_;
-}
 
 }  // namespace curbside

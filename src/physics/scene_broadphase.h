@@ -43,26 +43,6 @@ public:
         return finder.found;
     }
 
-    // Calls visit(proxy, box) for each proxy of the moving tree and each of
-    // `resting` at rest (as above) whose box meets `box`, with that box.
-    template <class Visit>
-    void ForEachMeeting(const btDbvtVolume& box, const std::vector<btBroadphaseProxy*>& resting,
-                        Visit&& visit) {
-        for (btBroadphaseProxy* body : resting)
-            if (AtRest(body))
-                if (const btDbvtVolume& v = static_cast<btDbvtProxy*>(body)->leaf->volume;
-                    Intersect(v, box))
-                    visit(body, v);
-        struct Visitor : btDbvt::ICollide {
-            explicit Visitor(Visit& v) : visit(v) {}
-            void Process(const btDbvtNode* leaf) override {
-                visit(static_cast<btBroadphaseProxy*>(leaf->data), leaf->volume);
-            }
-            Visit& visit;
-        } visitor(visit);
-        m_sets[DYNAMIC_SET].collideTVNoStackAlloc(m_sets[DYNAMIC_SET].m_root, box, stack_, visitor);
-    }
-
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                  btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                  const btVector3& aabbMax) override;

@@ -95,13 +95,22 @@ TEST_F(CamerasTest, ChaseCameraNeverGoesIntoTheGround) {
 }
 
 // Backed up to a wall, the camera rises over the car instead of being pushed
-// into it; it never stands in the wall or sees through it.
+// into it; it never stands in the wall or sees through it. A lorry parked
+// behind (a body, not scenery) is looked over the same way.
 TEST_F(CamerasTest, ChaseCameraRisesOverTheCarWhenAWallStandsBehindIt) {
-    for (float height : {4.0f, 30.0f}) {  // a garden wall, a building
+    struct Case {
+        float height;
+        bool body;
+    };
+    for (Case c :
+         {Case{4, false}, Case{30, false}, Case{4, true}}) {  // garden wall, building, lorry
+        const float height = c.height;
         SCOPED_TRACE(height);
+        SCOPED_TRACE(c.body);
         auto& wall = SceneObject::Create("Wall");
         wall.SetPosition({0, height / 2, Car().Position().z - 2.7f});
         wall.AddComponent<BoxCollider>().size = {12, height, 0.5f};
+        if (c.body) wall.AddComponent<Rigidbody>().isKinematic = true;
         Chase().SnapToTarget();
         for (int i = 0; i < 60; ++i) {
             Ticks(1);
