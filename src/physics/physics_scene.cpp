@@ -1,7 +1,10 @@
 #include "physics/physics_scene.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/world.h"
@@ -307,8 +310,15 @@ void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation
     // step). The pose follows from the one given, as WriteBack reads it back,
     // without walking up the object's parents again.
     rb.Owner().SetPoseFromSimulation(position, rotation);
-    const Quaternion q = rotation.Normalized();
-    r->body->setWorldTransform(btTransform(ToBt(q), ToBt(position + q * r->comOffset)));
+    using Bits = std::array<uint32_t, 4>;
+    if (!r->movedKnown || std::bit_cast<Bits>(rotation) != std::bit_cast<Bits>(r->movedRotation)) {
+        const Quaternion q = rotation.Normalized();
+        r->movedRotation = rotation;
+        r->movedBasis.setRotation(ToBt(q));
+        r->movedOffset = ToBt(q * r->comOffset);
+        r->movedKnown = true;
+    }
+    r->body->setWorldTransform(btTransform(r->movedBasis, ToBt(position) + r->movedOffset));
 }
 
 void PhysicsScene::Moved(Collider& c) {
@@ -470,6 +480,7 @@ void PhysicsScene::BuildBody(BodyRecord& b) {
     RemoveFromWorld(b);
     const SceneObject& o = rb.Owner();
     b.comOffset = o.Rotation().Inverse() * (o.TransformPoint(rb.centerOfMass) - o.Position());
+    b.movedKnown = false;
     btTransform pose = BodyPose(b);
     btTransform inverse = pose.inverse();
 

@@ -71,6 +71,13 @@ struct BodyRecord : Party {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderRecord*> parts;  // by child index
     Vector3 comOffset;                   // scaled centre of mass, object frame
+    // The last rotation MovePose was given, with its matrix and the centre of
+    // mass turned by it: a body driven along a straight line keeps all three
+    // tick after tick. Made again when comOffset is.
+    Quaternion movedRotation;
+    btMatrix3x3 movedBasis;
+    btVector3 movedOffset;
+    bool movedKnown = false;
     VehicleRecord* vehicle = nullptr;
     bool dirty = true;
     bool inWorld = false;

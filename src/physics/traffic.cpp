@@ -48,23 +48,20 @@ Quaternion SpinOf(float turn) {
 
 // ---------------------------------------------------------------- lanes
 
-void TrafficLane::Ensure() const {
-    if (built_ && points_.size() == Owner().ChildCount()) return;
+void TrafficLane::Build() const {
     built_ = true;
     points_.clear();
-    starts_.clear();
-    lengths_.clear();
-    headings_.clear();
+    segments_.clear();
     for (const SceneObject* c : Owner().Children()) points_.push_back(c->Position());
     length_ = 0;
     size_t segments = points_.size() < 2 ? 0 : (loop ? points_.size() : points_.size() - 1);
     for (size_t i = 0; i < segments; ++i) {
         const Vector3 along = points_[(i + 1) % points_.size()] - points_[i];
-        starts_.push_back(length_);
-        lengths_.push_back(along.Magnitude());
-        headings_.push_back(lengths_.back() > 0 ? Quaternion::LookRotation(along)
-                                                : Quaternion::Identity());
-        length_ += lengths_.back();
+        const float length = along.Magnitude();
+        segments_.push_back(
+            {points_[i], along, length_, length,
+             length > 0 ? Quaternion::LookRotation(along) : Quaternion::Identity()});
+        length_ += length;
     }
 }
 
@@ -81,23 +78,26 @@ Vector3 TrafficLane::PointAt(float distance) const {
 Vector3 TrafficLane::PointAt(float distance, size_t& segment) const {
     Ensure();
     if (points_.empty()) return Owner().Position();
-    if (starts_.empty() || length_ <= 0) return points_[0];
+    if (segments_.empty() || length_ <= 0) return points_[0];
     distance = WrapBuilt(distance);
+    segment = SegmentOf(distance, segment);
+    const Segment& s = segments_[segment];
+    return s.length > 0 ? s.from + s.along * ((distance - s.start) / s.length) : s.from;
+}
+
+size_t TrafficLane::SegmentOf(float distance, size_t hint) const {
     // The last segment that starts at or before the distance, as a search finds it.
     auto holds = [&](size_t i) {
-        return i < starts_.size() && starts_[i] <= distance &&
-               (i + 1 == starts_.size() || distance < starts_[i + 1]);
+        return i < segments_.size() && segments_[i].start <= distance &&
+               (i + 1 == segments_.size() || distance < segments_[i + 1].start);
     };
-    size_t i = segment;
-    if (!holds(i) && !holds(++i)) {
-        i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), distance) -
-                                starts_.begin());
-        i = i == 0 ? 0 : i - 1;
-    }
-    segment = i;
-    Vector3 a = points_[i], b = points_[(i + 1) % points_.size()];
-    float len = lengths_[i];
-    return len > 0 ? a + (b - a) * ((distance - starts_[i]) / len) : a;
+    if (holds(hint)) return hint;
+    if (holds(hint + 1)) return hint + 1;
+    const auto i = static_cast<size_t>(
+        std::upper_bound(segments_.begin(), segments_.end(), distance,
+                         [](float d, const Segment& s) { return d < s.start; }) -
+        segments_.begin());
+    return i == 0 ? 0 : i - 1;
 }
 
 float TrafficLane::Wrapped(float distance) const {
@@ -113,17 +113,13 @@ float TrafficLane::WrapBuilt(float distance) const {
     return distance < 0 ? distance + length_ : distance;
 }
 
-bool TrafficLane::Straight(float from, float to) const {
+bool TrafficLane::Straight(float from, float to, size_t segment) const {
     Ensure();
-    if (starts_.empty() || length_ <= 0) return false;
+    if (segments_.empty() || length_ <= 0) return false;
     const float span = to - from;
     if (!loop && (from < 0 || to > length_)) return false;  // past an end the lane stops
     from = WrapBuilt(from);
-    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) -
-                                   starts_.begin());
-    i = i == 0 ? 0 : i - 1;
-    float end = i + 1 < starts_.size() ? starts_[i + 1] : length_;
-    return from + span <= end;
+    return from + span <= SegmentEnd(SegmentOf(from, segment));
 }
 
 // ---------------------------------------------------------------- cars
@@ -178,7 +174,7 @@ void TrafficCar::FixedUpdate() {
     // Until the next look, what it saw is taken to stand where it stood.
     if (blocked_) gap_ -= step;
     distance_ = l->loop ? l->Wrapped(distance_) : std::min(distance_, l->Length());
-    Place();
+    Place(*l);
 }
 
 void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
@@ -195,7 +191,7 @@ void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
     size_t segment = placeSegment_;
     Vector3 a = l.PointAt(from, segment) + lift;
     // Along a straight stretch one sweep, facing along the segment, sees what the pieces would.
-    if (l.Straight(from, from + reach)) {
+    if (l.Straight(from, from + reach, segment)) {
         const Vector3 b = l.PointAt(from + reach, segment) + lift;
         float d = 0;
         const float len = curbside::Distance(a, b);
@@ -250,8 +246,7 @@ Rigidbody* TrafficCar::Body() {
     return body_.TryGet();
 }
 
-void TrafficCar::Place() {
-    const TrafficLane& l = *lane;
+void TrafficCar::Place(const TrafficLane& l) {
     const Vector3 p = l.PointAt(distance_, placeSegment_);
     Quaternion q;
     if (distance_ + kHeadingReach < l.SegmentEnd(placeSegment_) && distance_ >= 0) {

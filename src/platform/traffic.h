@@ -30,23 +30,35 @@ public:
     // leaving there the segment the point lies on: a car asks for a point a
     // little further along each tick.
     Vector3 PointAt(float distance, size_t& segment) const;
-    // Whether the lane runs straight from `from` to `to` (from <= to): both on one segment.
-    bool Straight(float from, float to) const;
+    // Whether the lane runs straight from `from` to `to` (from <= to): both on one
+    // segment. `segment` is where it looks first, as PointAt does.
+    bool Straight(float from, float to, size_t segment = 0) const;
     // A distance as PointAt takes it: wrapped into the lap on a loop, clamped to the ends
     // otherwise.
     float Wrapped(float distance) const;
     // Of a segment PointAt left: the distance along the lane where it ends, and
     // the rotation that faces along it, which a car keeps while it drives the segment.
-    float SegmentEnd(size_t segment) const { return starts_[segment] + lengths_[segment]; }
-    Quaternion SegmentHeading(size_t segment) const { return headings_[segment]; }
+    float SegmentEnd(size_t segment) const {
+        return segments_[segment].start + segments_[segment].length;
+    }
+    Quaternion SegmentHeading(size_t segment) const { return segments_[segment].heading; }
 
 private:
-    void Ensure() const;
+    // Built again when its points come or go; asked on every call, so kept short.
+    void Ensure() const {
+        if (!built_ || points_.size() != Owner().ChildCount()) Build();
+    }
+    void Build() const;
+    // The segment a distance within the lap lies on, looking first at `hint` and the one after.
+    size_t SegmentOf(float distance, size_t hint) const;
     float WrapBuilt(float distance) const;
+    struct Segment {
+        Vector3 from, along;  // its first point, and the way from there to its last
+        float start, length;  // the distance at which it starts, and its length
+        Quaternion heading;   // facing along it
+    };
     mutable std::vector<Vector3> points_;
-    mutable std::vector<float> starts_;         // distance at which each segment starts
-    mutable std::vector<float> lengths_;        // and its length
-    mutable std::vector<Quaternion> headings_;  // facing along each segment
+    mutable std::vector<Segment> segments_;
     mutable float length_ = 0;
     mutable bool built_ = false;
 };
@@ -79,7 +91,7 @@ public:
     void FixedUpdate() override;
 
 private:
-    void Place();
+    void Place(const TrafficLane& l);
     // Sweeps the lane ahead for what stands in it, far enough to cover
     // `untilNextLook` metres more of driving.
     void LookAhead(const TrafficLane& l, float untilNextLook);
