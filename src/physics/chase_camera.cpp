@@ -60,9 +60,14 @@ void ChaseCamera::Follow(SceneObject& t, Vector3 at, const Rigidbody* body, floa
     Vector3 forward = Flat(t.Forward());
     if (forward.SqrMagnitude() == 0)
         forward = heading_.SqrMagnitude() > 0 ? heading_ : Vector3::Forward();
-    // Exponential closing: the same feel at any frame rate.
-    float turn = snap ? 1 : 1 - std::exp(-turnSharpness * dt);
-    float follow = snap ? 1 : 1 - std::exp(-followSharpness * dt);
+    // Exponential closing: the same feel at any frame rate. Frames mostly last
+    // as long as the one before, so the factors are kept.
+    if (dt != closing_.dt || turnSharpness != closing_.turnSharpness ||
+        followSharpness != closing_.followSharpness)
+        closing_ = {dt, turnSharpness, followSharpness, 1 - std::exp(-turnSharpness * dt),
+                    1 - std::exp(-followSharpness * dt)};
+    float turn = snap ? 1 : closing_.turn;
+    float follow = snap ? 1 : closing_.follow;
     heading_ =
         heading_.SqrMagnitude() == 0 ? forward : Flat(heading_ + (forward - heading_) * turn);
     if (heading_.SqrMagnitude() == 0) heading_ = forward;

@@ -135,12 +135,6 @@ bool SolidsNear::Gather(const SceneryGrid& scenery, const btVector3& lo, const b
     return gathered_;
 }
 
-bool SolidsNear::Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
-    const bool meets = lo.x() <= hi_.x() && hi.x() >= lo_.x() && lo.y() <= hi_.y() &&
-                       hi.y() >= lo_.y() && lo.z() <= hi_.z() && hi.z() >= lo_.z();
-    return !meets ? gathered_ : Keep(lo, hi, proxy);
-}
-
 bool SolidsNear::Holds(const btVector3& from, const btVector3& to) const {
     auto inside = [&](const btVector3& p) {
         return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&

@@ -39,7 +39,11 @@ public:
     // Adds a body, by its broadphase box, when that box meets the gathered one;
     // every body in the world is offered. False, and nothing is gathered any
     // more, when there is no room left.
-    bool Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy);
+    bool Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
+        const bool meets = lo.x() <= hi_.x() && hi.x() >= lo_.x() && lo.y() <= hi_.y() &&
+                           hi.y() >= lo_.y() && lo.z() <= hi_.z() && hi.z() >= lo_.z();
+        return meets ? Keep(lo, hi, proxy) : gathered_;
+    }
     // Whether a ray from..to lies in the gathered box, so that Cast may take it.
     bool Holds(const btVector3& from, const btVector3& to) const;
     // Like CastSolidRay, among the things gathered.

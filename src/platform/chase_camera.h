@@ -39,6 +39,11 @@ private:
     Ref<SceneObject> lastTarget_;
     Vector3 lastTargetAt_;
     bool wasActive_ = false;
+    // The closing factors of the last frame's length and sharpness.
+    struct Closing {
+        float dt = -1, turnSharpness = 0, followSharpness = 0;
+        float turn = 0, follow = 0;
+    } closing_;
 };
 
 }  // namespace curbside
