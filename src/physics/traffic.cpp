@@ -77,6 +77,13 @@ Vector3 TrafficLane::PointAt(float distance) const {
 
 Vector3 TrafficLane::PointAt(float distance, size_t& segment) const {
     Ensure();
+    // Most often the point lies on the segment asked for, a little further along:
+    // the same point that the wrap and search below would give.
+    if (segment < segments_.size()) {
+        const Segment& s = segments_[segment];
+        if (s.start <= distance && distance < s.start + s.length)
+            return s.from + s.along * ((distance - s.start) / s.length);
+    }
     if (points_.empty()) return Owner().Position();
     if (segments_.empty() || length_ <= 0) return points_[0];
     distance = WrapBuilt(distance);
