@@ -43,10 +43,15 @@ void ChaseCamera::LateUpdate() {
     // across the map. So does a new car, or one just switched on.
     float dt = Time::DeltaTime();
     Vector3 now = t->Position();
-    const Rigidbody* body = t->GetComponent<Rigidbody>();
+    const bool newTarget = t != lastTarget_.TryGet();
+    const Rigidbody* body = newTarget ? nullptr : targetBody_.TryGet();
+    if (!body) {
+        Rigidbody* found = t->GetComponent<Rigidbody>();
+        targetBody_ = Ref<Rigidbody>(found);
+        body = found;
+    }
     Vector3 carried;
     if (body) carried = body->Velocity() * dt;
-    const bool newTarget = t != lastTarget_.TryGet();
     bool placed = !placed_ || newTarget || !wasActive_ ||
                   Distance(now, lastTargetAt_ + carried) > kPlacedJump;
     Follow(*t, now, body, dt, placed);

@@ -37,6 +37,7 @@ private:
     bool placed_ = false;
     // The car as last followed, to tell a drive from a placement.
     Ref<SceneObject> lastTarget_;
+    Ref<Rigidbody> targetBody_;  // its body, looked up again once gone or for a new car
     Vector3 lastTargetAt_;
     bool wasActive_ = false;
     // The closing factors of the last frame's length and sharpness.
