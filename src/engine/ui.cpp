@@ -27,15 +27,18 @@ Vector3 LaidOutLocalPosition(const SceneObject& o) {
     if (CanvasOn(o)) return {};
     Vector3 local = o.LocalPosition();
     if (auto* rt = o.GetComponent<RectTransform>()) {
-        Vector2 p = ui::AnchoredLocalPosition(*rt);
+        Vector2 p = rt->LaidOutPosition();
         return {p.x, p.y, local.z};
     }
     return local;
 }
 
-Vector2 FreshAnchorReference(const RectTransform& rt) {
+Rect ParentRect(const RectTransform& rt) {
     const SceneObject* parent = rt.Owner().Parent();
-    Rect pr = parent ? ui::LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
+    return parent ? ui::LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
+}
+
+Vector2 AnchorReferenceIn(const RectTransform& rt, Rect pr) {
     Vector2 lo = rt.AnchorMin(), hi = rt.AnchorMax(), pivot = rt.Pivot();
     Vector2 a{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
     return {pr.x + a.x * pr.width, pr.y + a.y * pr.height};
@@ -93,10 +96,6 @@ Rect LocalRectOf(const SceneObject& o) {
     // A plain object takes its parent's rect along wherever its transform puts it.
     const SceneObject* parent = o.Parent();
     return parent ? LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
-}
-
-Vector2 AnchoredLocalPosition(const RectTransform& rt) {
-    return FreshAnchorReference(rt) + rt.AnchoredPosition();
 }
 
 Matrix4x4 LocalToScreen(const SceneObject& o) {
@@ -203,11 +202,24 @@ void Canvas::OnTransformChanged() {
     if (!ui::CanvasPlaced(*this)) ui::QueueLayout(OwnWorld(), Owner(), true);
 }
 
+void RectTransform::Refresh() const {
+    const uint64_t stamp = ui::LayoutStamp(OwnWorld());
+    if (referenceStamp_ == stamp) return;
+    Rect pr = ParentRect(*this);
+    size_ = {pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+             pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    anchorReference_ = AnchorReferenceIn(*this, pr);
+    referenceStamp_ = stamp;
+}
+
 Vector2 RectTransform::Size() const {
-    const SceneObject* parent = Owner().Parent();
-    Rect pr = parent ? ui::LocalRectOf(*parent) : Rect{0, 0, ScreenSize().x, ScreenSize().y};
-    return {pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
-            pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    Refresh();
+    return size_;
+}
+
+Vector2 RectTransform::LaidOutPosition() const {
+    Refresh();
+    return anchorReference_ + anchoredPosition_;
 }
 
 Rect RectTransform::ScreenRect() const { return ui::ScreenBounds(Owner()); }
@@ -252,18 +264,8 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     Changed(false);
 }
 
-Vector2 RectTransform::AnchorReference() {
-    World& world = OwnWorld();
-    const uint64_t stamp = ui::LayoutStamp(world);
-    if (referenceStamp_ != stamp) {
-        anchorReference_ = FreshAnchorReference(*this);
-        referenceStamp_ = stamp;
-    }
-    return anchorReference_;
-}
-
 void RectTransform::ApplyLayout() {
-    Vector2 place = AnchorReference() + anchoredPosition_;
+    Vector2 place = LaidOutPosition();
     knownLocal_ = place;
     laidOut_ = true;
     Vector3 local = Owner().LocalPosition();
@@ -281,7 +283,8 @@ void RectTransform::OnTransformChanged() {
     // Code moved the object: the anchored position follows, and no layout is
     // owed for it: the object is where its new anchored position says.
     Vector2 moved{local.x, local.y};
-    anchoredPosition_ = moved - AnchorReference();
+    Refresh();
+    anchoredPosition_ = moved - anchorReference_;
     knownLocal_ = moved;
 }
 

@@ -51,8 +51,6 @@ uint64_t LayoutStamp(World& world);
 Canvas* CanvasOf(const SceneObject& object);
 // The object's rect in its own frame, in reference units.
 Rect LocalRectOf(const SceneObject& object);
-// Where a rect transform's anchors put its pivot in the parent's frame.
-Vector2 AnchoredLocalPosition(const RectTransform& rect);
 // From the object's frame to screen pixels.
 Matrix4x4 LocalToScreen(const SceneObject& object);
 // A screen point in the object's frame (the inverse of LocalToScreen in the

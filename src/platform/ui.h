@@ -84,6 +84,9 @@ public:
     Rect ScreenRect() const;
     Canvas* OwningCanvas() const;
 
+    // Where the layout puts the object in its parent's frame: the anchors' point
+    // for the pivot plus the anchored position.
+    Vector2 LaidOutPosition() const;
     // Puts the object's local position where the anchors say, if it is not there.
     void ApplyLayout();
     void Awake() override;
@@ -93,9 +96,11 @@ private:
     friend void DescribeRectTransform(TypeBuilder<RectTransform>& t);
     // Tells the UI system; `shape` when the rects below move too.
     void Changed(bool shape);
-    // Where the anchors put the pivot before the anchored position, from the
-    // parent's rect: remembered while nothing that rect depends on changes.
-    Vector2 AnchorReference();
+    // Works out again, if the layout stamp moved, what comes from the parent's
+    // rect: the size and where the anchors put the pivot before the anchored
+    // position. Every rect query and drawn element asks; the walk up the
+    // parents' rects is done once per change.
+    void Refresh() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
@@ -106,8 +111,9 @@ private:
     bool laidOut_ = false;
     bool queuedShape_ = false;  // queued in queuedRound_ for the rects below too
     uint64_t queuedRound_ = 0;  // the layout queue's round it was queued in
-    Vector2 anchorReference_;
-    uint64_t referenceStamp_ = 0;  // the layout stamp anchorReference_ holds for; 0: none
+    mutable Vector2 size_;
+    mutable Vector2 anchorReference_;
+    mutable uint64_t referenceStamp_ = 0;  // the layout stamp the two hold for; 0: none
 };
 
 // What a canvas draws. A plain Graphic draws nothing: an invisible area that

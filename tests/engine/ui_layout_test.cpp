@@ -139,19 +139,50 @@ TEST_F(UiLayoutTest, TurnedRectsHitWhereTheyAreDrawn) {
     ExpectRect(g.ScreenRect(), {950, 440, 20, 200});
 }
 
-// Whether every rect in the world sits where its anchors say and every canvas
-// where it belongs; the first one that does not, by path, else "".
+// The layout worked out again from the values alone, walking up the parents:
+// a check on the rects the engine keeps between changes.
+Rect ScreenAsRect() {
+    return {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+Rect RectFromValues(const SceneObject& o);
+Rect ParentRectFromValues(const SceneObject& o) {
+    return o.Parent() ? RectFromValues(*o.Parent()) : ScreenAsRect();
+}
+Rect RectFromValues(const SceneObject& o) {
+    if (auto* c = o.GetComponent<Canvas>()) return {0, 0, c->Size().x, c->Size().y};
+    auto* rt = o.GetComponent<RectTransform>();
+    if (!rt) return ParentRectFromValues(o);
+    Rect pr = ParentRectFromValues(o);
+    Vector2 lo = rt->AnchorMin(), hi = rt->AnchorMax(), pivot = rt->Pivot();
+    Vector2 size{pr.width * (hi.x - lo.x) + rt->SizeDelta().x,
+                 pr.height * (hi.y - lo.y) + rt->SizeDelta().y};
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+Vector2 PlaceFromValues(const RectTransform& rt) {
+    Rect pr = ParentRectFromValues(rt.Owner());
+    Vector2 lo = rt.AnchorMin(), hi = rt.AnchorMax(), pivot = rt.Pivot();
+    return {pr.x + (lo.x + (hi.x - lo.x) * pivot.x) * pr.width + rt.AnchoredPosition().x,
+            pr.y + (lo.y + (hi.y - lo.y) * pivot.y) * pr.height + rt.AnchoredPosition().y};
+}
+
+// Whether every rect in the world sits where its anchors say, and the engine's
+// rect queries agree, and every canvas is where it belongs; the first object
+// that is not, by path, else "".
 std::string FirstOutOfPlace(const World& world) {
     std::string out;
+    auto near = [](float a, float b) { return std::abs(a - b) <= 1e-3f; };
     world.ForEachObject([&](SceneObject& o) {
         if (!out.empty()) return;
         if (auto* c = o.GetComponent<Canvas>();
             c && c->IsActiveAndEnabled() && !ui::CanvasPlaced(*c))
             out = o.Path();
         if (auto* rt = o.GetComponent<RectTransform>()) {
-            Vector2 place = ui::AnchoredLocalPosition(*rt);
+            Vector2 place = PlaceFromValues(*rt);
+            Rect rect = RectFromValues(o), kept = ui::LocalRectOf(o);
             Vector3 local = o.LocalPosition();
-            if (std::abs(local.x - place.x) > 1e-3f || std::abs(local.y - place.y) > 1e-3f)
+            if (!near(local.x, place.x) || !near(local.y, place.y) || !near(rect.x, kept.x) ||
+                !near(rect.y, kept.y) || !near(rect.width, kept.width) ||
+                !near(rect.height, kept.height))
                 out = o.Path();
         }
     });
