@@ -30,7 +30,12 @@ void IntelligentDistanceCalculator::Update() {
     // Resuming from a pause during the level start shows the indicator before
     // the parking driver has given it the bay; before that it has nothing to show.
     if (!targetDestination) return;
-    Camera* camera = playerCamera->GetComponent<Camera>();
+    const SceneObject& cameraObject = *playerCamera;
+    Camera* camera = camera_.TryGet();
+    if (!camera || &camera->Owner() != &cameraObject) {
+        camera = cameraObject.GetComponent<Camera>();
+        camera_ = camera;
+    }
     if (!camera) {
         // Scene data fault: say so once and stop, rather than a line every frame.
         DebugLog("IntelligentDistanceCalculator: " + playerCamera->Path() + " carries no camera");

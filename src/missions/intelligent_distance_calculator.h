@@ -40,6 +40,7 @@ private:
     void ShowArrow();
     // `viewport`: the target's viewport point in `camera`.
     void ShowMarker(const Camera& camera, Vector3 viewport);
+    Ref<Camera> camera_;  // the one on playerCamera, found once
 };
 
 }  // namespace curbside

@@ -223,8 +223,12 @@ void PlaceWheel(const btWheelInfo& info, Vector3 comOffset, SceneObject& wheel) 
     // (a half angle of 2 pi) the sine stays on its fast path.
     const float steer = info.m_steering * 0.5f;
     const float roll = std::fmod(info.m_rotation, 4 * kPi) * 0.5f;
-    const Quaternion steered{0, std::sin(steer), 0, std::cos(steer)};
     const Quaternion rolled{std::sin(roll), 0, 0, std::cos(roll)};
+    if (steer == 0) {  // the rear wheels
+        wheel.SetLocalPoseFromSimulation(at, rolled);
+        return;
+    }
+    const Quaternion steered{0, std::sin(steer), 0, std::cos(steer)};
     wheel.SetLocalPoseFromSimulation(at, steered * rolled);
 }
 }  // namespace
