@@ -750,7 +750,13 @@ bool PhysicsScene::Raycast(const SolidsNear& near, Vector3 origin, Vector3 direc
 
 bool PhysicsScene::GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near) {
     Sync();
-    if (!near.Gather(Scenery(), ToBt(lo), ToBt(hi))) return false;
+    near.Start(ToBt(lo), ToBt(hi));
+    if (!sceneryNear_.ForEachMeeting(
+            Scenery(), ToBt(lo), ToBt(hi),
+            [&](const SceneryGrid::Entry& e) { near.Offer(e.lo, e.hi, e.proxy); })) {
+        near.Drop();
+        return false;
+    }
     // The bodies by their boxes side by side, each beside its proxy.
     const std::vector<BodyBox>& boxes = BodyBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)

@@ -232,6 +232,7 @@ private:
     bool restingStale_ = true;
     SceneryGrid scenery_;
     bool sceneryStale_ = true;
+    SceneryNear sceneryNear_;  // round the camera
     // The bodies in the world and their proxies, listed again when one joins or
     // leaves; their boxes read again after each step (the broadphase counts its
     // passes) and whenever a body is moved by hand or anything was built.

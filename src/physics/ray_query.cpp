@@ -124,15 +124,11 @@ bool SolidsNear::Keep(const btVector3& lo, const btVector3& hi, const btBroadpha
     return gathered_;
 }
 
-bool SolidsNear::Gather(const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi) {
+void SolidsNear::Start(const btVector3& lo, const btVector3& hi) {
     count_ = 0;
     gathered_ = true;
     lo_ = lo;
     hi_ = hi;
-    gathered_ = scenery.ForEachMeeting(lo, hi, [&](const SceneryGrid::Entry& e) {
-        Keep(e.lo, e.hi, e.proxy);
-    }) && gathered_;
-    return gathered_;
 }
 
 bool SolidsNear::Holds(const btVector3& from, const btVector3& to) const {

@@ -32,13 +32,13 @@ bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphasePro
 // ground below. Nothing in the world may change between the gathering and a cast.
 class SolidsNear {
 public:
-    // Starts over for the box lo..hi with the scenery of its grid cells. False,
-    // with nothing gathered, when the box spans too many cells or holds more
-    // things than there is room for.
-    bool Gather(const SceneryGrid& scenery, const btVector3& lo, const btVector3& hi);
-    // Adds a body, by its broadphase box, when that box meets the gathered one;
-    // every body in the world is offered. False, and nothing is gathered any
-    // more, when there is no room left.
+    // Starts over for the box lo..hi. Every solid thing that may be there is
+    // then offered: the scenery of the grid cells the box covers and every body.
+    void Start(const btVector3& lo, const btVector3& hi);
+    // Gives up: nothing gathered (the box spans too many cells).
+    void Drop() { gathered_ = false; }
+    // Adds a thing, by its broadphase box, when that box meets the gathered one.
+    // False, and nothing is gathered any more, when there is no room left.
     bool Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
         const bool meets = lo.x() <= hi_.x() && hi.x() >= lo_.x() && lo.y() <= hi_.y() &&
                            hi.y() >= lo_.y() && lo.z() <= hi_.z() && hi.z() >= lo_.z();

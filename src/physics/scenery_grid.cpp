@@ -35,6 +35,8 @@ int SceneryGrid::Cell(btScalar at, int axis) const {
 }
 
 void SceneryGrid::Finish() {
+    static uint64_t builds = 0;
+    build_ = ++builds;
     auto wide = [](const Entry& e) {
         return (std::floor((e.hi.x() - e.lo.x()) / kCell) + 1) *
                    (std::floor((e.hi.z() - e.lo.z()) / kCell) + 1) >

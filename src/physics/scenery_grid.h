@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     void Clear();
     void Add(btCollisionObject& object);
     void Finish();
+    // A number of its own for each build, of this grid or any other.
+    uint64_t Build() const { return build_; }
 
     // Calls visit(entry) once for each object whose box meets the box lo..hi.
     // False, with nothing visited, when that box spans too many cells: a long
@@ -33,11 +36,12 @@ public:
     template <class Visit>
     bool ForEachMeeting(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
 
-private:
     static bool Meets(const Entry& e, const btVector3& lo, const btVector3& hi) {
         return e.lo.x() <= hi.x() && e.hi.x() >= lo.x() && e.lo.y() <= hi.y() &&
                e.hi.y() >= lo.y() && e.lo.z() <= hi.z() && e.hi.z() >= lo.z();
     }
+
+private:
     // The cell of a coordinate along x (axis 0) or z (axis 1), -1 or the count
     // when outside the grid.
     int Cell(btScalar at, int axis) const;
@@ -51,6 +55,30 @@ private:
     std::vector<uint32_t> items_;  // indices into entries_, cell after cell
     btScalar originX_ = 0, originZ_ = 0, cell_ = 1, perCell_ = 1;
     int cellsX_ = 0, cellsZ_ = 0;
+    uint64_t build_ = 0;
+};
+
+// The scenery round one place, for queries there one after another: the chase
+// camera's box moves a little each frame and mostly stays inside a bigger box
+// round an earlier one, whose few entries are kept and read instead of cells.
+class SceneryNear {
+public:
+    // As SceneryGrid::ForEachMeeting on `grid`.
+    template <class Visit>
+    bool ForEachMeeting(const SceneryGrid& grid, const btVector3& lo, const btVector3& hi,
+                        Visit&& visit);
+
+private:
+    static bool Inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo,
+                       const btVector3& outerHi) {
+        return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() &&
+               hi.x() <= outerHi.x() && hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+    }
+    std::array<const SceneryGrid::Entry*, 48> kept_{};
+    size_t count_ = 0;
+    uint64_t build_ = 0;  // of the grid the entries were read from; 0: none yet
+    bool full_ = false;
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};  // the box they were read for
 };
 
 template <class Visit>
@@ -71,6 +99,30 @@ bool SceneryGrid::ForEachMeeting(const btVector3& lo, const btVector3& hi, Visit
                     visit(e);
             }
         }
+    return true;
+}
+
+template <class Visit>
+bool SceneryNear::ForEachMeeting(const SceneryGrid& grid, const btVector3& lo, const btVector3& hi,
+                                 Visit&& visit) {
+    if (!build_ || build_ != grid.Build() || !Inside(lo, hi, lo_, hi_)) {
+        // Read again for a box a few metres bigger all round.
+        const btVector3 pad(4, 4, 4);
+        lo_ = lo - pad;
+        hi_ = hi + pad;
+        count_ = 0;
+        bool room = true;
+        const bool read = grid.ForEachMeeting(lo_, hi_, [&](const SceneryGrid::Entry& e) {
+            room = room && count_ < kept_.size();
+            if (room) kept_[count_++] = &e;
+        });
+        build_ = grid.Build();
+        // Too many round here, or too far round: the cells are read each time.
+        full_ = !read || !room;
+    }
+    if (full_) return grid.ForEachMeeting(lo, hi, visit);
+    for (size_t i = 0; i < count_; ++i)
+        if (SceneryGrid::Meets(*kept_[i], lo, hi)) visit(*kept_[i]);
     return true;
 }
 

@@ -166,6 +166,25 @@ TEST_F(SceneryRaysTest, RaysNearOnePlaceMeetWhatTheyMeetAlone) {
     EXPECT_GT(inside, 500);
     EXPECT_GT(hits, 300);
 
+    // Walking along, as the camera does, with a wall put up on the way.
+    for (int step = 0; step < 400; ++step) {
+        if (step == 200) Box("Roadblock", {0, 1, 10}, {8, 2, 0.5f}, 0);
+        const Vector3 centre{-40 + 0.2f * static_cast<float>(step), 1.5f, 10 + unit(rng)};
+        const Vector3 half{3.5f, 1.2f, 3.5f};
+        SolidsNear near;
+        ASSERT_TRUE(scene.GatherNear(centre - half, centre + half, near));
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 from = centre + Vector3{unit(rng) * 3, unit(rng), unit(rng) * 3};
+            const Vector3 dir = Vector3{unit(rng), unit(rng) * 0.3f, unit(rng)}.Normalized();
+            RaycastHit alone, gathered;
+            const bool hit = Physics::Raycast(from, dir, 3, alone, false, van);
+            ASSERT_EQ(scene.Raycast(near, from, dir, 3, gathered, van), hit) << "step " << step;
+            if (hit) {
+                EXPECT_EQ(gathered.collider, alone.collider) << "step " << step;
+            }
+        }
+    }
+
     // Something built after the gathering is not missed.
     SolidsNear near;
     ASSERT_TRUE(scene.GatherNear({96, 0, 96}, {104, 6, 104}, near));
