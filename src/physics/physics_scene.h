@@ -65,25 +65,28 @@ struct ColliderRecord : Party {
 struct VehicleRecord;
 
 struct BodyRecord : Party {
+    // What a kinematic move and the step's loops over the bodies read first,
+    // side by side (kinematic, like mass and the flags below, as the Bullet body
+    // was last given it).
+    std::unique_ptr<btRigidBody> body;
+    bool dirty = true;
+    bool inWorld = false;
+    bool kinematic = false;
+    bool movedKnown = false;
+    // The last rotation MovePose was given, the centre of mass turned by it and
+    // its matrix: a body driven along a straight line keeps all three tick after
+    // tick. Made again when comOffset is.
+    Quaternion movedRotation;
+    btVector3 movedOffset;
+    btMatrix3x3 movedBasis;
     Rigidbody* rigidbody = nullptr;
     Ref<Rigidbody> ref;
-    std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderRecord*> parts;  // by child index
     Vector3 comOffset;                   // scaled centre of mass, object frame
-    // The last rotation MovePose was given, with its matrix and the centre of
-    // mass turned by it: a body driven along a straight line keeps all three
-    // tick after tick. Made again when comOffset is.
-    Quaternion movedRotation;
-    btMatrix3x3 movedBasis;
-    btVector3 movedOffset;
-    bool movedKnown = false;
     VehicleRecord* vehicle = nullptr;
-    bool dirty = true;
-    bool inWorld = false;
     // What the Bullet body was last given, so field changes are seen each step.
     float mass = -1;
-    bool kinematic = false;
     bool freeze = false;
     bool gravity = true;
 };

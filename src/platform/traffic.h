@@ -117,9 +117,8 @@ private:
         std::vector<SceneObject*> wheels;
     };
     void Refresh();
-    Parts parts_;
-    Ref<Rigidbody> body_;
-    Heading sweepHeading_, placeHeading_;
+    // What every tick reads and writes first, side by side; then what only a
+    // corner or a new body needs.
     size_t placeSegment_ = 0;  // the lane segment it stands on, last it was placed
     float distance_ = 0;
     float travelled_ = 0;
@@ -127,9 +126,12 @@ private:
     float speed_ = 0;    // m/s
     float gap_ = 0;
     bool blocked_ = false;
+    bool looked_ = false;
     int lookIn_ = 0;   // ticks until the next look ahead
     int stagger_ = 0;  // ticks its first look after the start comes later
-    bool looked_ = false;
+    Parts parts_;
+    Heading sweepHeading_, placeHeading_;
+    Ref<Rigidbody> body_;
 };
 
 }  // namespace curbside
