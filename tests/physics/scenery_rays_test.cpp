@@ -68,11 +68,16 @@ protected:
             ASSERT_EQ(Physics::Raycast(from, dir, reach, got), hit) << "ray " << i;
             if (!hit) continue;
             ++hits;
-            // Bullet's convex ray cast, which bodies go through, lands a few millimetres
-            // off depending on what was met before it; boxes are exact.
-            EXPECT_NEAR(got.distance, expected * reach, 5e-3f) << "ray " << i;
+            EXPECT_NEAR(got.distance, expected * reach, Tolerance(got)) << "ray " << i;
         }
         EXPECT_GT(hits, rays / 5);  // the town is in the way of many of them
+    }
+    // Bullet's convex ray cast, which bodies and balls go through, lands up to a
+    // centimetre or so off depending on the compiler and on what was met before
+    // it; boxes and meshes are exact.
+    static float Tolerance(const RaycastHit& hit) {
+        const bool convex = hit.rigidbody || dynamic_cast<const SphereCollider*>(hit.collider);
+        return convex ? 0.03f : 1e-3f;
     }
     // Every solid thing along from..to, found walking both broadphase trees whole.
     static bool WholeWalk(Vector3 from, Vector3 to, float& fraction) {
@@ -160,7 +165,7 @@ TEST_F(SceneryRaysTest, RaysNearOnePlaceMeetWhatTheyMeetAlone) {
             if (!hit) continue;
             ++hits;
             EXPECT_EQ(gathered.collider, alone.collider) << "place " << place << " ray " << i;
-            EXPECT_NEAR(gathered.distance, alone.distance, 5e-3f);
+            EXPECT_NEAR(gathered.distance, alone.distance, Tolerance(alone));
         }
     }
     EXPECT_GT(inside, 500);
