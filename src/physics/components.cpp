@@ -1,9 +1,20 @@
 // The physics components' own side: they tell the scene when they come and go
 // and read or write their Bullet body through it.
+#include <atomic>
+
 #include "physics/physics_scene.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
+namespace {
+std::atomic<uint32_t>& FieldChanges() {
+    static std::atomic<uint32_t> changes{0};
+    return changes;
+}
+}  // namespace
+
+uint32_t PhysicsFieldChanges() { return FieldChanges().load(std::memory_order_relaxed); }
+void CountPhysicsFieldChange() { FieldChanges().fetch_add(1, std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------- colliders
 

@@ -516,10 +516,11 @@ void PhysicsScene::BuildBody(BodyRecord& b) {
 
 void PhysicsScene::ApplyProperties(BodyRecord& b, bool force) {
     const Rigidbody& rb = *b.rigidbody;
-    float mass = std::max(rb.mass, 1e-4f);
+    const float mass = std::max<float>(rb.mass, 1e-4f);
     if (!force && mass == b.mass && rb.isKinematic == b.kinematic &&
         rb.freezeRotation == b.freeze && rb.useGravity == b.gravity)
         return;
+    moversStale_ = moversStale_ || rb.isKinematic != b.kinematic;
     bool regroup = b.inWorld && rb.isKinematic != b.kinematic;
     if (regroup) RemoveFromWorld(b);
     b.mass = mass;
@@ -568,6 +569,7 @@ void PhysicsScene::AddToWorld(BodyRecord& b) {
     b.inWorld = true;
     restingStale_ = true;
     bodiesStale_ = true;
+    moversStale_ = true;
 }
 
 void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
@@ -576,6 +578,7 @@ void PhysicsScene::RemoveFromWorld(BodyRecord& b) {
     b.inWorld = false;
     restingStale_ = true;
     bodiesStale_ = true;
+    moversStale_ = true;
 }
 
 void PhysicsScene::BuildVehicle(VehicleRecord& v) {
@@ -652,20 +655,28 @@ void PhysicsScene::CheckTriggerFlags() {
 }
 
 void PhysicsScene::FixedStep(float dt) {
-    CheckTriggerFlags();
+    // Trigger flags and body fields are looked through only in a step after one
+    // of them changed somewhere; a body or collider that is new is built with
+    // what its fields say then.
+    const uint32_t changes = PhysicsFieldChanges();
+    const bool fieldsChanged = changes != seenFieldChanges_;
+    seenFieldChanges_ = changes;
+    if (fieldsChanged) CheckTriggerFlags();
     Sync();
     FollowBodies();
-    for (auto& b : bodies_) {
-        if (!b->inWorld) continue;
-        ApplyProperties(*b, false);
+    if (fieldsChanged)
+        for (auto& b : bodies_)
+            if (b->inWorld) ApplyProperties(*b, false);
+    for (BodyRecord* b : Movers()) {
         btRigidBody& body = *b->body;
-        if (b->kinematic || !body.isActive()) continue;
+        if (!body.isActive()) continue;
         const Rigidbody& rb = *b->rigidbody;
-        if (rb.drag > 0)
-            body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1 - rb.drag * dt));
-        if (rb.angularDrag > 0)
+        const float drag = rb.drag, angularDrag = rb.angularDrag;
+        if (drag > 0)
+            body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1 - drag * dt));
+        if (angularDrag > 0)
             body.setAngularVelocity(body.getAngularVelocity() *
-                                    std::max(0.0f, 1 - rb.angularDrag * dt));
+                                    std::max(0.0f, 1 - angularDrag * dt));
     }
     for (auto& v : vehicles_)
         if (v->vehicle) detail::VehicleAccess::PreStep(*v->controller, *v->vehicle, dt);
@@ -685,9 +696,19 @@ void PhysicsScene::StepBulletOnly(float dt) {
     restingStale_ = true;
 }
 
+const std::vector<BodyRecord*>& PhysicsScene::Movers() {
+    if (moversStale_) {
+        moversStale_ = false;
+        movers_.clear();
+        for (auto& b : bodies_)
+            if (b->inWorld && !b->kinematic) movers_.push_back(b.get());
+    }
+    return movers_;
+}
+
 void PhysicsScene::WriteBack() {
-    for (auto& b : bodies_) {
-        if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
+    for (BodyRecord* b : Movers()) {
+        if (!b->body->isActive()) continue;
         const btTransform& t = b->body->getWorldTransform();
         Quaternion q = FromBt(t.getRotation()).Normalized();
         Vector3 p = FromBt(t.getOrigin()) - q * b->comOffset;

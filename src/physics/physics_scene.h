@@ -184,6 +184,8 @@ private:
     // A collider switched between solid and volume by code is rebuilt.
     void CheckTriggerFlags();
     void WriteBack();
+    // The dynamic bodies in the world: what drag and WriteBack go through.
+    const std::vector<detail::BodyRecord*>& Movers();
     detail::BodyRecord* FindBody(const SceneObject& o);
     // The bodies in the world that came to rest in the broadphase's static tree.
     const std::vector<btBroadphaseProxy*>& RestingBodies();
@@ -222,6 +224,12 @@ private:
     bool listsStale_ = true;
     std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;
     std::vector<std::unique_ptr<detail::VehicleRecord>> vehicles_;
+    // Listed again when a body joins or leaves the world (a kinematic flag that
+    // changes takes its body out and back in).
+    std::vector<detail::BodyRecord*> movers_;
+    bool moversStale_ = true;
+    // The count of physics field changes the last step looked through.
+    uint32_t seenFieldChanges_ = 0;
     // Shapes and bodies taken out of use, freed once nothing can refer to them.
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;

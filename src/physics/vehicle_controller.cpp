@@ -96,7 +96,7 @@ std::unique_ptr<btRaycastVehicle> detail::VehicleAccess::Build(VehicleController
                                                                Vector3 comOffset) {
     const VehicleTuning& t = v.tuning;
     const Rigidbody* rb = v.Owner().GetComponent<Rigidbody>();
-    float mass = rb ? std::max(rb->mass, 1.0f) : 1000.0f;
+    float mass = rb ? std::max<float>(rb->mass, 1.0f) : 1000.0f;
     btRaycastVehicle::btVehicleTuning vt;
     vt.m_suspensionStiffness = t.suspensionStiffness;
     vt.m_suspensionCompression = t.suspensionCompression;

@@ -21,6 +21,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
+#include "platform/type_registry.h"
 
 namespace curbside {
 
@@ -31,11 +32,48 @@ struct ColliderRecord;
 
 class Rigidbody;
 
+// Counts the changes made to the physics fields below, by code or by a scene
+// file: the physics scene looks for what changed only in a step after a change,
+// not through every body and collider each step.
+uint32_t PhysicsFieldChanges();
+void CountPhysicsFieldChange();
+
+// A physics field that reads and writes as its value; a write that changes it
+// is counted.
+template <class T>
+class PhysicsField {
+public:
+    PhysicsField(T value = T{}) : value_(value) {}
+    PhysicsField(const PhysicsField&) = default;
+    PhysicsField& operator=(const PhysicsField& other) { return *this = other.value_; }
+    PhysicsField& operator=(T value) {
+        if (value != value_) {
+            value_ = value;
+            CountPhysicsFieldChange();
+        }
+        return *this;
+    }
+    ~PhysicsField() = default;
+    operator T() const { return value_; }
+
+private:
+    T value_;
+};
+
+template <class T>
+struct FieldCodec<PhysicsField<T>> {
+    static void Read(FieldReader& r, PhysicsField<T>& v) {
+        T value{};
+        ReadField(r, value);
+        v = value;
+    }
+};
+
 class Collider : public Behaviour {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;
+    PhysicsField<bool> isTrigger = false;
     std::string tag;  // one tag per volume ("Finish", "Parking", ...)
     Vector3 center;   // offset in the object's local frame
 
@@ -89,13 +127,13 @@ class Rigidbody : public Behaviour {
 public:
     ~Rigidbody() override;
 
-    // Scene data, read again on every step: change them at any time.
-    float mass = 1;
-    float drag = 0;  // each step, velocity *= max(0, 1 - drag * 0.02)
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;  // moved only by code, pushes dynamic bodies
-    bool freezeRotation = false;
+    // Scene data: change them at any time, the next step goes by them.
+    PhysicsField<float> mass = 1.0f;
+    PhysicsField<float> drag = 0.0f;  // each step, velocity *= max(0, 1 - drag * 0.02)
+    PhysicsField<float> angularDrag = 0.05f;
+    PhysicsField<bool> useGravity = true;
+    PhysicsField<bool> isKinematic = false;  // moved only by code, pushes dynamic bodies
+    PhysicsField<bool> freezeRotation = false;
     Vector3 centerOfMass;  // local frame
 
     // Apply at once (the fields alone take effect at the next step).

@@ -1,6 +1,7 @@
 // Rigid bodies and colliders against real Bullet: gravity, drag, the kinematic
 // switch, rotation freeze, velocity, placing by code and switching objects on and off.
 #include <cmath>
+#include <functional>
 
 #include "physics_fixture.h"
 
@@ -73,6 +74,69 @@ TEST_F(BodiesTest, DragChangedDuringPlayTakesEffectNextStep) {
     rb.drag = 2;
     Ticks(1);
     EXPECT_NEAR(rb.Velocity().z, 20 * 0.96f, 1e-4);
+}
+
+// A field written in play, by code or by a script, is seen at the next step
+// even though a step looks through the fields only after one of them changed.
+TEST_F(BodiesTest, FieldsWrittenDuringPlayTakeEffectAtTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody& rb, Collider& ground)> write;
+        // What the next steps show, from where the body was before the write.
+        std::function<void(Rigidbody& rb, Vector3 before)> check;
+    };
+    const Case cases[] = {
+        {"isKinematic", [](Rigidbody& rb, Collider&) { rb.isKinematic = true; },
+         [this](Rigidbody& rb, Vector3 before) {
+             Ticks(3);
+             EXPECT_FLOAT_EQ(rb.Owner().Position().y, before.y);
+         }},
+        {"mass",
+         [](Rigidbody& rb, Collider&) {
+             rb.mass = 4;
+             rb.AddForce({40, 0, 0});
+         },
+         [this](Rigidbody& rb, Vector3) {
+             Ticks(1);
+             EXPECT_NEAR(rb.Velocity().x, 40 * 0.02f / 4, 1e-4);
+         }},
+        {"useGravity", [](Rigidbody& rb, Collider&) { rb.useGravity = false; },
+         [this](Rigidbody& rb, Vector3) {
+             const float falling = rb.Velocity().y;
+             Ticks(3);
+             EXPECT_NEAR(rb.Velocity().y, falling, 1e-4);
+         }},
+        {"freezeRotation",
+         [](Rigidbody& rb, Collider&) {
+             rb.SetAngularVelocity({0, 5, 0});
+             rb.freezeRotation = true;
+         },
+         [this](Rigidbody& rb, Vector3) {
+             const Quaternion start = rb.Owner().Rotation();
+             Ticks(3);
+             const Quaternion now = rb.Owner().Rotation();
+             const float dot =
+                 now.x * start.x + now.y * start.y + now.z * start.z + now.w * start.w;
+             EXPECT_NEAR(std::fabs(dot), 1, 1e-5);
+         }},
+        {"isTrigger", [](Rigidbody&, Collider& ground) { ground.isTrigger = true; },
+         [this](Rigidbody& rb, Vector3 before) {
+             Seconds(1);
+             EXPECT_LT(rb.Owner().Position().y, before.y - 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& ground = Ground();
+        Rigidbody& rb = Cube("Cube", {0, 0.6f, 0});
+        Ticks(2);  // built and falling, a little above the ground
+        const Vector3 before = rb.Owner().Position();
+        c.write(rb, *ground.GetComponent<Collider>());
+        c.check(rb, before);
+        SceneObject::Destroy(rb.Owner());
+        SceneObject::Destroy(ground);
+        Ticks(1);
+    }
 }
 
 TEST_F(BodiesTest, KinematicBodyIgnoresGravityUntilSwitchedOff) {
