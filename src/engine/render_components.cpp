@@ -123,9 +123,18 @@ void ParticleEmitter::Emit() {
 void ParticleEmitter::Update() {
     float dt = Time::DeltaTime();
     if (dt <= 0) return;
+    // With nothing alive and nothing to make (a car's smoke and flames most of
+    // the time) the emitter's place is not wanted: it is looked at again from
+    // the frame it emits.
+    if (!emitting && particles_.empty()) {
+        placed_ = false;
+        owed_ = 0;
+        return;
+    }
     if (particles_.capacity() == 0)
         particles_.reserve(static_cast<size_t>(std::max(maxParticles, 1)));
     Vector3 here = Owner().Position();
+    const bool moving = placed_;
     motion_ = placed_ ? (here - lastPosition_) / dt : Vector3{};
     lastPosition_ = here;
     placed_ = true;
@@ -148,6 +157,9 @@ void ParticleEmitter::Update() {
         return;
     }
     owed_ += std::max(rate, 0.0f) * dt;
+    // Until it has been placed twice the emitter's own motion is unknown; what
+    // keeps a share of it waits a frame rather than be born standing still.
+    if (!moving && inherit != 0) return;
     for (; owed_ >= 1; owed_ -= 1) Emit();
 }
 

@@ -28,7 +28,10 @@ void CarEffects::Update() {
         if (i < static_cast<int>(tyreSmoke.size()))
             if (ParticleEmitter* smoke = tyreSmoke[static_cast<size_t>(i)].TryGet()) {
                 smoke->emitting = sliding;
-                if (wheel.onGround) smoke->Owner().SetPosition(wheel.point);
+                // Idle smoke is not placed: it starts following the wheel
+                // when it emits and keeps on while its puffs live.
+                if (wheel.onGround && (sliding || !smoke->Particles().empty()))
+                    smoke->Owner().SetPosition(wheel.point);
             }
         if (!sliding || !marks) {
             marking_[i] = false;

@@ -42,12 +42,21 @@ TEST(ParticleEmitter, ExhaustKeepsTheCarsSpeed) {
     flame.rise = 0;
     flame.velocity = {0, 0, -5};  // out of the back
     flame.inherit = 1;
+    auto drive = [&](int from, int frames) {  // the car runs forward at 20 m/s
+        for (int i = from; i < from + frames; ++i) {
+            car.SetPosition({0, 0, 20.0f * static_cast<float>(i) / 60});
+            t.Frames(1);
+        }
+    };
+    drive(0, 30);
+    EXPECT_TRUE(flame.Particles().empty()) << "idle while the car drives";
+    // Lit while the car is already moving: even the first flame keeps its speed.
     flame.emitting = true;
-    for (int i = 0; i < 30; ++i) {  // the car runs forward at 20 m/s
-        car.SetPosition({0, 0, 20.0f * static_cast<float>(i) / 60});
-        t.Frames(1);
-    }
+    drive(30, 3);
     ASSERT_FALSE(flame.Particles().empty());
+    EXPECT_NEAR(flame.Particles().front().velocity.z, 15, 0.5f);
+    EXPECT_NEAR(flame.Particles().front().position.z, 20.0f * 31 / 60, 0.5f);
+    drive(33, 30);
     // Born moving forward at 20 - 5 m/s in the world, so it trails the car slowly.
     EXPECT_NEAR(flame.Particles().back().velocity.z, 15, 0.5f);
 }
