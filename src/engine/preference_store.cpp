@@ -2,6 +2,7 @@
 #include "platform/preference_store.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/world.h"
 
@@ -14,9 +15,18 @@ struct InstalledStore {
     MemoryPreferenceBackend fallback;
 };
 InstalledStore& Store() { return World::Current().Local<InstalledStore>(); }
+// One count for all worlds (they may run on other threads): a reader only
+// learns that something may have changed.
+std::atomic<unsigned> revision{1};
+void Changed() { revision.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
-void PreferenceStore::Install(PreferenceBackend* backend) { Store().backend = backend; }
+void PreferenceStore::Install(PreferenceBackend* backend) {
+    Store().backend = backend;
+    Changed();
+}
+
+unsigned PreferenceStore::Revision() { return revision.load(std::memory_order_relaxed); }
 
 PreferenceBackend& PreferenceStore::Backend() {
     InstalledStore& store = Store();
@@ -29,7 +39,10 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
     return defaultValue;
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) { Backend().Set(key, value); }
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    Backend().Set(key, value);
+    Changed();
+}
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
     auto v = Backend().Get(key);
@@ -37,7 +50,10 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
     return defaultValue;
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value) { Backend().Set(key, value); }
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Backend().Set(key, value);
+    Changed();
+}
 
 bool PreferenceStore::HasKey(std::string_view key) { return Backend().Get(key).has_value(); }
 

@@ -7,6 +7,7 @@
 #include "game/sound_manager.h"
 #include "platform/game_time.h"
 #include "platform/physics.h"
+#include "platform/preference_store.h"
 #include "platform/scene_object.h"
 #include "platform/type_registry.h"
 #include "platform/vehicle.h"
@@ -87,7 +88,11 @@ void CarAudio::Update() {
     const VehicleController* car = car_.TryGet();
     const Rigidbody* body = body_.TryGet();
     if (!car || !car->IsActiveAndEnabled()) return;
-    const float setting = std::clamp(GameConstants::sound(), 0.0f, 1.0f);
+    if (unsigned now = PreferenceStore::Revision(); now != settingRead_) {
+        settingRead_ = now;
+        setting_ = std::clamp(GameConstants::sound(), 0.0f, 1.0f);
+    }
+    const float setting = setting_;
     const float speed = car->Speed();
     const float throttle =
         car->NeutralGear() ? 0 : std::max(car->CurrentInput().throttle, car->CurrentInput().brake);

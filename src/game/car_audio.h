@@ -46,6 +46,9 @@ private:
     // The car's parts on this object, found at the first frame that needs them.
     Ref<VehicleController> car_;
     Ref<Rigidbody> body_;
+    // The sound setting, read again only once the saved values have changed.
+    float setting_ = 0;
+    unsigned settingRead_ = 0;
     double lastKnockAt_ = -1;
 };
 

@@ -150,13 +150,16 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (int cash = PreferenceStore::GetInt(keys::Cash, 0); cash != shownCash_) {
-        uI_Manager->cashBar->text = IntegerText(cash) + " $";
-        shownCash_ = cash;
-    }
-    if (int points = PreferenceStore::GetInt(keys::XPPoints, 0); points != shownPoints_) {
-        uI_Manager->xpBar->text = IntegerText(points);
-        shownPoints_ = points;
+    if (unsigned now = PreferenceStore::Revision(); now != figuresRead_) {
+        figuresRead_ = now;
+        if (int cash = PreferenceStore::GetInt(keys::Cash, 0); cash != shownCash_) {
+            uI_Manager->cashBar->text = IntegerText(cash) + " $";
+            shownCash_ = cash;
+        }
+        if (int points = PreferenceStore::GetInt(keys::XPPoints, 0); points != shownPoints_) {
+            uI_Manager->xpBar->text = IntegerText(points);
+            shownPoints_ = points;
+        }
     }
     if (!GameConstants::isGameStarted) return;
     _time += Time::DeltaTime();

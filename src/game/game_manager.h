@@ -156,6 +156,7 @@ private:
     // The saved figures the top bars show, so they are written out only when they change.
     int shownCash_ = INT_MIN;
     int shownPoints_ = INT_MIN;
+    unsigned figuresRead_ = 0;  // the store's revision they were read at
 };
 
 }  // namespace curbside

@@ -39,6 +39,10 @@ public:
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static void SetFloat(std::string_view key, float value);
     static bool HasKey(std::string_view key);
+    // Grows with every set and install in any world, so a value read each
+    // frame can be kept until this moves. A write straight to a backend is not
+    // counted: install the backend after it.
+    static unsigned Revision();
 
     // The backend the static operations use: the current world's. The program
     // and tests install one in it; a world without one keeps values in memory.

@@ -177,6 +177,16 @@ TEST_F(GameManagerTest, LabelsFollowTheSavedValuesEveryFrame) {
     t.Frames(1);
     EXPECT_EQ(TextAt("/Canvas/Hud/Cash"), "850 $");
     EXPECT_EQ(TextAt("/Canvas/Hud/XP"), "30");
+    // Another store put in place (a replay's) shows its own figures.
+    MemoryPreferenceBackend other;
+    other.Set("Cash", 7);
+    PreferenceStore::Install(&other);
+    t.Frames(1);
+    EXPECT_EQ(TextAt("/Canvas/Hud/Cash"), "7 $");
+    EXPECT_EQ(TextAt("/Canvas/Hud/XP"), "0");
+    PreferenceStore::Install(&store);
+    t.Frames(1);
+    EXPECT_EQ(TextAt("/Canvas/Hud/Cash"), "850 $");
     // Once the mission is over the labels still follow: the rewarded video of
     // the completion screen pays while play has stopped.
     Play(GameMode::FreeRoam).LevelComplete(0);
