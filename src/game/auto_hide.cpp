@@ -39,7 +39,11 @@ void AutoHide::Update() {
 }
 
 void Speedometer::Update() {
-    Text* text = Owner().GetComponent<Text>();
+    Text* text = text_.TryGet();
+    if (!text) {
+        text = Owner().GetComponent<Text>();
+        text_ = text;
+    }
     Ref<VehicleController> car = VehicleRegistry::ActivePlayerVehicle();
     if (!text || !car) return;
     const long kmh = std::lround(std::fabs(car->Speed()));

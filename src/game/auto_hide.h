@@ -32,6 +32,7 @@ public:
     void Update() override;
 
 private:
+    Ref<Text> text_;  // this object's, found once and again only if it goes
     // The figure last written and where: the text is rebuilt only when it changes.
     Ref<Text> shownOn_;
     long shownKmh_ = -1;
