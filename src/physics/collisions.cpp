@@ -44,16 +44,13 @@ void CollisionTracker::Report(btDispatcher& dispatcher) {
         float impulse;
         Vector3 point;
     };
-    std::vector<Key> now;
+    pushingNow_.clear();
     std::vector<Began> began;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        const detail::Party* p0 = PhysicsScene::PartyOf(o0);
-        const detail::Party* p1 = PhysicsScene::PartyOf(o1);
-        if (!p0 || !p1 || p0->isTrigger || p1->isTrigger) continue;
+        // Pairs that only touch, or stand apart inside each other's box, are
+        // passed over on the manifold alone, before their records are read.
         float impulse = 0, strongest = -1;
         int at = 0;
         for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -65,8 +62,13 @@ void CollisionTracker::Report(btDispatcher& dispatcher) {
             }
         }
         if (impulse <= 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const detail::Party* p0 = PhysicsScene::PartyOf(o0);
+        const detail::Party* p1 = PhysicsScene::PartyOf(o1);
+        if (!p0 || !p1 || p0->isTrigger || p1->isTrigger) continue;
         const Key key = std::minmax(p0->id, p1->id);
-        now.push_back(key);
+        pushingNow_.push_back(key);
         if (std::binary_search(pushing_.begin(), pushing_.end(), key)) continue;
         const btManifoldPoint& pt = m->getContactPoint(at);
         Rigidbody* b0 = PhysicsScene::OwnerBody(o0);
@@ -80,8 +82,8 @@ void CollisionTracker::Report(btDispatcher& dispatcher) {
                          impulse,
                          FromBt(pt.getPositionWorldOnB())});
     }
-    std::sort(now.begin(), now.end());
-    pushing_ = std::move(now);
+    std::sort(pushingNow_.begin(), pushingNow_.end());
+    pushing_.swap(pushingNow_);
     for (const Began& b : began) {
         Tell(world_, b.toFirst, b.impulse, b.point);
         Tell(world_, b.toSecond, b.impulse, b.point);

@@ -26,6 +26,9 @@ private:
 
     World& world_;
     std::vector<Key> pushing_;  // the pairs that pushed in the last step, sorted
+    // The step's own list as it is found, kept so a pair scraping along a wall
+    // costs no allocation a step.
+    std::vector<Key> pushingNow_;
 };
 
 }  // namespace curbside

@@ -57,6 +57,11 @@ void TriggerTracker::Report(btDispatcher& dispatcher) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Only volumes are built without contact response: a pair of solids is
+        // passed over on what the narrow phase has just read, not on its records.
+        if (!((o0->getCollisionFlags() | o1->getCollisionFlags()) &
+              btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            continue;
         detail::Party* p0 = PhysicsScene::PartyOf(o0);
         detail::Party* p1 = PhysicsScene::PartyOf(o1);
         if (!p0 || !p1 || (!p0->isTrigger && !p1->isTrigger)) continue;
