@@ -93,8 +93,13 @@ void TriggerTracker::Report(btDispatcher& dispatcher) {
         pairs_.emplace(key, std::move(pair));
     }
 
-    std::vector<Pair> exited;
-    std::vector<Key> entered, current;
+    // Kept between reports, so a car parked in a bay costs no allocation a step.
+    std::vector<Pair>& exited = exited_;
+    std::vector<Key>& entered = entered_;
+    std::vector<Key>& current = current_;
+    exited.clear();
+    entered.clear();
+    current.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (!it->second.seen) {
             exited.push_back(std::move(it->second));
@@ -110,6 +115,7 @@ void TriggerTracker::Report(btDispatcher& dispatcher) {
     reporting_ = true;
     DrainPending();
     for (auto& p : exited) TellExit(p);
+    exited.clear();  // what it holds refers to objects a callback may destroy
     for (auto& k : entered) TellPair(k, Hook::Enter);
     for (auto& k : current) TellPair(k, Hook::Stay);
     DrainPending();

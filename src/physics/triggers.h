@@ -77,6 +77,9 @@ private:
     World& world_;
     std::map<Key, Pair> pairs_;
     std::vector<Pair> pending_;
+    // A report's own lists, emptied at its start.
+    std::vector<Pair> exited_;
+    std::vector<Key> entered_, current_;
     bool reporting_ = false;
 };
 
