@@ -24,6 +24,9 @@ float Ramp(float v, float from, float full) {
 
 void Sound(AudioSource* s, float volume, float pitch) {
     if (!s || !s->IsActiveAndEnabled()) return;
+    // A silent loop that stays silent has nothing to tell the device; the
+    // pitch is given to it once it plays again.
+    if (volume == 0 && !s->IsPlaying()) return;
     s->SetVolume(volume);
     s->SetPitch(pitch);
     if (volume > 0 && !s->IsPlaying()) {

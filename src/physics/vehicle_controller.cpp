@@ -50,13 +50,22 @@ void VehicleController::StopEngine() { engineOn_ = false; }
 void VehicleController::SetNeutralGear(bool neutral) { neutral_ = neutral; }
 void VehicleController::SetNitro(float amount) { nitro_ = std::clamp(amount, 0.0f, 100.0f); }
 
+Rigidbody* VehicleController::Body() const {
+    Rigidbody* rb = body_.TryGet();
+    if (!rb) {
+        rb = Owner().GetComponent<Rigidbody>();
+        body_ = rb;
+    }
+    return rb;
+}
+
 float VehicleController::Speed() const {
-    const Rigidbody* rb = Owner().GetComponent<Rigidbody>();
+    const Rigidbody* rb = Body();
     return rb ? Dot(rb->Velocity(), Owner().Forward()) * kMsToKmh : 0;
 }
 
 void VehicleController::SetSpeed(float kmh) {
-    Rigidbody* rb = Owner().GetComponent<Rigidbody>();
+    Rigidbody* rb = Body();
     if (!rb) return;
     if (kmh == 0) {
         rb->SetVelocity({});

@@ -17,6 +17,8 @@
 
 namespace curbside {
 
+class Rigidbody;
+
 namespace detail {
 struct VehicleRecord;
 struct VehicleAccess;
@@ -126,6 +128,10 @@ public:
 
 private:
     friend struct detail::VehicleAccess;
+    // The body on this object, found at the first reading of the speed and
+    // again only once it has gone: the speed is read many times a frame.
+    Rigidbody* Body() const;
+    mutable Ref<Rigidbody> body_;
     detail::VehicleRecord* record_ = nullptr;
     VehicleInput input_;
     bool engineOn_ = true;

@@ -197,6 +197,13 @@ TEST_F(VehiclesTest, SpeedCanBeSetAndZeroStopsIt) {
     Vector3 at = Pos();
     Seconds(1);
     EXPECT_LT((Pos() - at).Magnitude(), 0.1f);
+    // The body the speed is read from goes, and a new one moving comes in its place.
+    CarObject().GetComponent<Rigidbody>()->RemoveSelf();
+    EXPECT_EQ(Car().Speed(), 0);
+    auto& body = CarObject().AddComponent<Rigidbody>();
+    body.mass = 1200;
+    body.SetVelocity(CarObject().Forward() * 10);
+    EXPECT_NEAR(Car().Speed(), 36, 0.01f);
 }
 
 TEST_F(VehiclesTest, BrakeStopsThenReverses) {
