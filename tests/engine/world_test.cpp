@@ -145,6 +145,25 @@ TEST_F(WorldEdgeTest, RemovingItselfFromOnDestroyRunsOnDestroyOnce) {
                              "O:OnDestroy", "O:OnDestroy"}));
 }
 
+TEST_F(WorldEdgeTest, ARemovedBehaviourThatSwitchesItselfBackOnGetsNoMoreFrames) {
+    auto& o = SceneObject::Create("O");
+    auto& fromDisable = o.AddComponent<Probe>();
+    fromDisable.onDisable = [](Probe& self) { self.SetEnabled(true); };
+    auto& fromDestroy = o.AddComponent<Probe>();
+    fromDestroy.onDestroy = [](Probe& self) {
+        self.SetEnabled(false);
+        self.SetEnabled(true);
+    };
+    t.Frames(1);
+    Take();
+    fromDisable.RemoveSelf();
+    fromDestroy.RemoveSelf();
+    EXPECT_EQ(Take(), (Calls{"O:OnDisable", "O:OnDestroy", "O:OnDisable", "O:OnDestroy"}));
+    EXPECT_TRUE(t.world.RunningBehaviours().empty());
+    t.Frames(2);
+    EXPECT_EQ(Take(), Calls{});
+}
+
 TEST_F(WorldEdgeTest, WhatAnOnDisableSwitchesOnDuringADestroyIsOffBeforeItDies) {
     auto& o = SceneObject::Create("O");
     auto& sleeper = SceneObject::Create("Sleeper", &o);
