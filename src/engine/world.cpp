@@ -70,7 +70,10 @@ bool World::Exists(const World* world) {
 }
 
 World::Use::Use(World& world) : previous_(currentWorld) { currentWorld = &world; }
-World::Use::~Use() { currentWorld = Exists(previous_) ? previous_ : currentWorld; }
+World::Use::~Use() {
+    // Most uses are nested in one world's frame: nothing to put back then.
+    if (previous_ != currentWorld) currentWorld = Exists(previous_) ? previous_ : currentWorld;
+}
 
 size_t World::NextLocalId() {
     static size_t next = 0;
@@ -105,10 +108,12 @@ void World::RunFrame(float realDeltaSeconds) {
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
     t.playTime += t.deltaTime;
 
+    // Most frames find nothing queued: the flag spares them the lock.
     std::vector<std::function<void()>> calls;
-    {
+    if (anyQueued_.load(std::memory_order_acquire)) {
         std::lock_guard lock(queueMutex_);
         calls.swap(queued_);
+        anyQueued_.store(false, std::memory_order_relaxed);
     }
     for (auto& call : calls) {
         HoldFrees hold(*this);
@@ -122,7 +127,7 @@ void World::RunFrame(float realDeltaSeconds) {
            t.playTime + kWaitEpsilon) {
         ++t.fixedTicks;
         t.inFixedStep = true;
-        ForEachStarted("FixedUpdate", &Behaviour::FixedUpdate, Behaviour::kUnusedFixedUpdate);
+        ForEachStarted<2>();
         for (auto* s : systems_) s->FixedStep(Time::kFixedDeltaTime);
         t.inFixedStep = false;
         Flush();
@@ -132,13 +137,13 @@ void World::RunFrame(float realDeltaSeconds) {
     Flush();
 
     RunStarts();
-    ForEachStarted("Update", &Behaviour::Update, Behaviour::kUnusedUpdate);
+    ForEachStarted<0>();
     Flush();
 
     RunRoutines();
     Flush();
 
-    ForEachStarted("LateUpdate", &Behaviour::LateUpdate, Behaviour::kUnusedLateUpdate);
+    ForEachStarted<1>();
     Flush();
 
     for (auto* s : systems_) s->Render();
@@ -147,27 +152,38 @@ void World::RunFrame(float realDeltaSeconds) {
     Flush();
 }
 
-void World::ForEachStarted(const char* hook, void (Behaviour::*fn)(), unsigned char unusedBit) {
+template <int List>
+void World::ForEachStarted() {
+    static_assert(List >= 0 && List < Behaviour::kHookLists);
+    static constexpr const char* kHooks[] = {"Update", "LateUpdate", "FixedUpdate"};
+    constexpr unsigned char unusedBit = 1 << List;
     // Behaviours enabled during the walk are appended and not visited: they start next.
     // Whether a behaviour uses the hook is read beside the list, so the many that
     // do not (meshes, colliders, UI elements) cost no visit of their own.
-    const int list = unusedBit == Behaviour::kUnusedUpdate       ? 0
-                     : unusedBit == Behaviour::kUnusedLateUpdate ? 1
-                                                                 : 2;
-    std::vector<Behaviour*>& slots = hookLists_[list].slots;
+    std::vector<HookSlot>& slots = hookLists_[List].slots;
     const size_t n = slots.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = slots[i];
-        if (!b || !b->started_ || !b->Alive()) continue;
-        Guarded(*b, hook, [&] { (b->*fn)(); });
-        if (slots[i] == b && (b->unusedHooks_ & unusedBit)) LeaveHookList(*b, list);
+        const HookSlot slot = slots[i];
+        if (!slot.started) continue;  // a hole is never started
+        Behaviour* b = slot.behaviour;
+        // The next behaviour is on its way in while this one runs.
+        if (i + 1 < n) __builtin_prefetch(slots[i + 1].behaviour);
+        Guarded(*b, kHooks[List], [b] {
+            if constexpr (List == 0)
+                b->Update();
+            else if constexpr (List == 1)
+                b->LateUpdate();
+            else
+                b->FixedUpdate();
+        });
+        if (slots[i].behaviour == b && (b->unusedHooks_ & unusedBit)) LeaveHookList(*b, List);
     }
 }
 
 void World::LeaveHookList(Behaviour& b, int list) {
     int& slot = b.hookSlots_[list];
     if (slot < 0) return;
-    hookLists_[list].slots[static_cast<size_t>(slot)] = nullptr;
+    hookLists_[list].slots[static_cast<size_t>(slot)] = HookSlot{};
     ++hookLists_[list].holes;
     slot = -1;
 }
@@ -199,6 +215,9 @@ void World::RunStarts() {
             Behaviour* b = ref.TryGet();
             if (!b || b->started_ || !b->onEnableCalled_) continue;
             b->started_ = true;
+            for (int list = 0; list < Behaviour::kHookLists; ++list)
+                if (const int slot = b->hookSlots_[list]; slot >= 0)
+                    hookLists_[list].slots[static_cast<size_t>(slot)].started = true;
             Guarded(*b, "Start", [&] { b->Start(); });
         }
     }
@@ -212,6 +231,7 @@ void World::LogHookFailure(Behaviour& b, const char* hook, const char* what) {
 void World::PostToMainThread(std::function<void()> call) {
     std::lock_guard lock(queueMutex_);
     queued_.push_back(std::move(call));
+    anyQueued_.store(true, std::memory_order_release);
 }
 
 // ---------------------------------------------------------------- objects
@@ -286,7 +306,12 @@ void World::DestroyObject(SceneObject& object) {
     object.PoseChanged();
     TreeChanged();
     for (auto* o : subtree) {
-        for (auto& c : o->components_) c->MarkDead();
+        for (auto& c : o->components_) {
+            // Already out of every hook list once disabled; this keeps a freed
+            // behaviour out of the walks whatever a hook did meanwhile.
+            for (int list = 0; list < Behaviour::kHookLists; ++list) LeaveHookList(*c, list);
+            c->MarkDead();
+        }
         o->MarkDead();
         auto it = objects_.find(o);
         if (it != objects_.end()) {
@@ -358,7 +383,7 @@ void World::EnableBehaviour(Behaviour& b) {
         if (b.unusedHooks_ & (1 << list)) continue;
         auto& slots = hookLists_[list].slots;
         b.hookSlots_[list] = static_cast<int>(slots.size());
-        slots.push_back(&b);
+        slots.push_back({&b, b.started_});
     }
     if (!b.started_) pendingStart_.emplace_back(&b);
     Guarded(b, "OnEnable", [&] { b.OnEnable(); });
@@ -434,6 +459,7 @@ void World::OnRemoveRequested(Behaviour& b) {
         b.removed_ = true;
         DisableBehaviour(b);
         if (b.awoken_) Guarded(b, "OnDestroy", [&] { b.OnDestroy(); });
+        for (int list = 0; list < Behaviour::kHookLists; ++list) LeaveHookList(b, list);
         b.MarkDead();
         // Its routines run code of a behaviour about to be freed.
         for (auto& r : routines_)
@@ -470,15 +496,19 @@ void World::Flush() {
         HookList& h = hookLists_[list];
         if (h.holes <= 64 || h.holes * 4 <= h.slots.size()) continue;
         size_t kept = 0;
-        for (Behaviour* b : h.slots) {
-            if (!b) continue;
-            b->hookSlots_[list] = static_cast<int>(kept);
-            h.slots[kept++] = b;
+        for (const HookSlot& slot : h.slots) {
+            if (!slot.behaviour) continue;
+            slot.behaviour->hookSlots_[list] = static_cast<int>(kept);
+            h.slots[kept++] = slot;
         }
         h.slots.resize(kept);
         h.holes = 0;
     }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->finished; });
+    if (finishedRoutines_ != 0) {
+        std::erase_if(routines_,
+                      [](const std::unique_ptr<RoutineEntry>& r) { return r->finished; });
+        finishedRoutines_ = 0;
+    }
 }
 
 // ---------------------------------------------------------------- routines
@@ -540,6 +570,7 @@ void World::FinishRoutine(RoutineEntry& e) {
         e.finished = false;
         return;
     }
+    ++finishedRoutines_;
     if (e.handle) e.handle.destroy();
     e.handle = {};
 }

@@ -5,6 +5,7 @@
 // the current world (World::Current()).
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -136,9 +137,6 @@ public:
         HoldFrees hold(*this);
         CatchAndReport(f, [&](const char* what) { LogHookFailure(b, hook, what); });
     }
-    // Invokes a per-frame hook (`unusedBit`: its Behaviour::kUnused... bit) on every
-    // running behaviour that has started, skipping those known to leave it out.
-    void ForEachStarted(const char* hook, void (Behaviour::*fn)(), unsigned char unusedBit);
     // Tells every running behaviour that the app lost (true) or regained (false)
     // the foreground. The window queues it to the start of a frame.
     void NotifyApplicationPause(bool paused);
@@ -214,17 +212,30 @@ private:
     // order they were enabled: a frame visits only these, so the many that leave
     // the hooks out (meshes, colliders, UI elements) cost it nothing. A slot
     // empties when its behaviour is disabled or turns out to leave the hook out.
+    // A slot keeps whether its behaviour has started beside the pointer, so a
+    // frame's walk reads the list alone and touches a behaviour only to call it.
+    // A behaviour in a list is enabled, so alive: it leaves every list when it
+    // is disabled, removed or destroyed.
+    struct HookSlot {
+        Behaviour* behaviour = nullptr;
+        bool started = false;
+    };
     struct HookList {
-        std::vector<Behaviour*> slots;
+        std::vector<HookSlot> slots;
         size_t holes = 0;
     };
     HookList hookLists_[Behaviour::kHookLists];
     void LeaveHookList(Behaviour& b, int list);
+    // Invokes per-frame hook `List` (the bit order of Behaviour's kUnused... bits)
+    // on every running behaviour that has started, skipping those known to leave it out.
+    template <int List>
+    void ForEachStarted();
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<std::unique_ptr<SceneObject>> graveyardObjects_;
     std::vector<std::unique_ptr<Behaviour>> graveyardBehaviours_;
     std::vector<SceneObject*> componentsToCompact_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    size_t finishedRoutines_ = 0;  // finished since the last Flush swept them out
     int callDepth_ = 0;
     uint64_t structureVersion_ = 0;
     uint64_t treeVersion_ = 0;
@@ -240,6 +251,7 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
+    std::atomic<bool> anyQueued_{false};  // queued_ may hold calls
 
     std::vector<std::unique_ptr<LocalBase>> locals_;
     std::vector<size_t> localOrder_;  // creation order; freed in reverse
