@@ -221,6 +221,36 @@ float detail::VehicleAccess::WheelSlip(const VehicleController& v, btRaycastVehi
 }
 
 namespace {
+// The turn of a wheel rolled by `angle` radians about its axle, its x axis:
+// (sin h, 0, 0, cos h) for the half angle h. The angle only grows as the car
+// drives; h is brought within a quarter turn of a multiple of pi in double, then
+// polynomials stand in for the library's sine and cosine, within a few parts in
+// 10^7 of them, at a fraction of the cost of its reduction and its calls: four
+// wheels roll each tick.
+Quaternion Rolled(float angle) {
+    constexpr double kPiD = 3.14159265358979323846;
+    // Far past any drive, or not a number: the wheel stands unrolled.
+    constexpr double kFarthest = 1e12;
+    const double half = static_cast<double>(angle) * 0.5;
+    if (!(std::fabs(half) < kFarthest)) return Quaternion::Identity();
+    const double q = half / kPiD;
+    const auto turns = static_cast<long long>(q + (q >= 0 ? 0.5 : -0.5));
+    const double y = half - static_cast<double>(turns) * kPiD;  // within -pi/2..pi/2
+    const double z = y * y;
+    // Taylor series to the 12th and 13th power: the coefficients of z^k, highest k first.
+    constexpr double kCos[] = {1 / 479001600.0, -1 / 3628800.0, 1 / 40320.0, -1 / 720.0,
+                               1 / 24.0,        -1 / 2.0,       1.0};
+    constexpr double kSin[] = {1 / 6227020800.0, -1 / 39916800.0, 1 / 362880.0, -1 / 5040.0,
+                               1 / 120.0,        -1 / 6.0,        1.0};
+    double cosY = 0, sinY = 0;
+    for (double c : kCos) cosY = cosY * z + c;
+    for (double c : kSin) sinY = sinY * z + c;
+    sinY *= y;
+    // An odd number of half turns of h flips both.
+    const double sign = (turns & 1) != 0 ? -1.0 : 1.0;
+    return {static_cast<float>(sign * sinY), 0, 0, static_cast<float>(sign * cosY)};
+}
+
 // Where Bullet would place a wheel after the step, in the car object's frame:
 // its mount, down the suspension, steered about the car's up axis and rolled
 // about its axle. Bullet's own world transform of it, taken back into the car's
@@ -228,11 +258,8 @@ namespace {
 void PlaceWheel(const btWheelInfo& info, Vector3 comOffset, SceneObject& wheel) {
     const Vector3 at = comOffset + FromBt(info.m_chassisConnectionPointCS) +
                        FromBt(info.m_wheelDirectionCS) * info.m_raycastInfo.m_suspensionLength;
-    // The roll angle only grows as the car drives; taken within one period
-    // (a half angle of 2 pi) the sine stays on its fast path.
     const float steer = info.m_steering * 0.5f;
-    const float roll = std::fmod(info.m_rotation, 4 * kPi) * 0.5f;
-    const Quaternion rolled{std::sin(roll), 0, 0, std::cos(roll)};
+    const Quaternion rolled = Rolled(info.m_rotation);
     if (steer == 0) {  // the rear wheels
         wheel.SetLocalPoseFromSimulation(at, rolled);
         return;

@@ -119,6 +119,12 @@ TEST_F(VehiclesTest, WheelModelsFollowTheSimulatedWheels) {
     btRaycastVehicle& bullet = *detail::VehicleAccess::Record(Car())->vehicle;
     Car().SetInput({0.7f, 1, 0, false, false});
     for (int tick = 0; tick < 100; ++tick) {
+        // Half way, the wheels as after a long drive, rolled forwards and backwards
+        // through many turns.
+        if (tick == 50)
+            for (int i = 0; i < 4; ++i)
+                bullet.getWheelInfo(i).m_rotation =
+                    (i % 2 == 0 ? 1.0f : -1.0f) * (4000.5f + 37.25f * static_cast<float>(i));
         Ticks(1);
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(std::string(names[i]) + " at tick " + std::to_string(tick));
