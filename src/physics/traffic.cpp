@@ -8,6 +8,7 @@
 
 #include "engine/world.h"
 #include "physics/physics_scene.h"
+#include "physics/traffic_sight.h"
 #include "platform/game_time.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -24,6 +25,9 @@ constexpr int kLookPieces = 3;
 // Looking ahead is the dear part of a car's tick, and what stands ahead moves
 // little in a few ticks: a car looks every this many ticks.
 constexpr int kLookEvery = 4;
+// Whether a view could show its wheels turning changes slowly too: a car asks
+// every this many ticks (the sight's margins cover the camera's moves meanwhile).
+constexpr int kSightEvery = 4;
 
 // A wheel turned by `turn` of a whole turn (0 <= turn <= 1) about its axle, its x
 // axis: (sin h, 0, 0, cos h) for the half angle h = turn * pi. Polynomials in
@@ -148,8 +152,11 @@ void TrafficCar::Start() {
     }
 }
 
-// Back from hiding, the world ahead may have changed: it looks at once.
-void TrafficCar::OnEnable() { lookIn_ = 0; }
+// Back from hiding, the world ahead and the views may have changed: it looks at once.
+void TrafficCar::OnEnable() {
+    lookIn_ = 0;
+    sightIn_ = 0;
+}
 
 void TrafficCar::FixedUpdate() {
     const TrafficLane* l = lane.TryGet();
@@ -253,6 +260,13 @@ Rigidbody* TrafficCar::Body() {
     return body_.TryGet();
 }
 
+bool TrafficCar::WheelsShown(Vector3 at) const {
+    World* world = World::CurrentOrNull();
+    if (!world) return true;
+    return TrafficSight::Of(*world).Shows(at + Vector3{0, halfSize.y, 0}, halfSize.Magnitude(),
+                                          wheelRadius);
+}
+
 void TrafficCar::Place(const TrafficLane& l) {
     const Vector3 p = l.PointAt(distance_, placeSegment_);
     Quaternion q;
@@ -267,8 +281,16 @@ void TrafficCar::Place(const TrafficLane& l) {
         rb->MovePose(p, q);
     else
         Owner().SetPositionAndRotation(p, q);
-    // The wheels turn with the distance driven: a car standing still leaves them be.
-    if (wheelRadius > 0 && !(travelled_ == spunAt_)) {
+    // The wheels turn with the distance driven: a car standing still leaves them
+    // be, and so does one that no view could show them on. Out of sight they
+    // stand as they were; once it could come into sight they are set from all
+    // it drove, as if they had turned all along.
+    if (wheelRadius <= 0) return;
+    if (--sightIn_ <= 0) {
+        sightIn_ = kSightEvery;
+        wheelsShown_ = WheelsShown(p);
+    }
+    if (wheelsShown_ && !(travelled_ == spunAt_)) {
         spunAt_ = travelled_;
         const float turns = travelled_ / (2 * kPi * wheelRadius);
         const Quaternion spin = SpinOf(turns - std::floor(turns));

@@ -92,6 +92,8 @@ public:
 
 private:
     void Place(const TrafficLane& l);
+    // Whether a view could show its wheels turning, the car standing at `at`.
+    bool WheelsShown(Vector3 at) const;
     // Sweeps the lane ahead for what stands in it, far enough to cover
     // `untilNextLook` metres more of driving.
     void LookAhead(const TrafficLane& l, float untilNextLook);
@@ -129,6 +131,8 @@ private:
     bool looked_ = false;
     int lookIn_ = 0;   // ticks until the next look ahead
     int stagger_ = 0;  // ticks its first look after the start comes later
+    int sightIn_ = 0;  // ticks until it asks again whether its wheels can be seen
+    bool wheelsShown_ = true;
     Parts parts_;
     Heading sweepHeading_, placeHeading_;
     Ref<Rigidbody> body_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "physics_fixture.h"
+#include "platform/camera.h"
 #include "platform/traffic.h"
 #include "platform/vehicle.h"
 
@@ -71,6 +72,25 @@ TEST_F(TrafficTest, WheelsRollWithTheDistanceDriven) {
     }
     ASSERT_GT(Cab().Travelled(), 4 * kPi * 0.5f) << "it drove two turns of the wheel";
     EXPECT_LT(worst, 1e-5);
+}
+
+// Out of every view the wheels stand; the car's first ticks in a view set them
+// from all it drove.
+TEST_F(TrafficTest, WheelsComingIntoViewAreSetFromTheDistanceDriven) {
+    SceneObject& wheel = SceneObject::Create("Wheel", &Find("/Traffic/Cab"));
+    Cab().wheels = {Ref<SceneObject>(&wheel)};
+    Cab().wheelRadius = 0.5f;
+    auto& eye = SceneObject::Create("Eye");
+    eye.AddComponent<Camera>();
+    eye.SetPositionAndRotation({20, 5, -60}, Quaternion::Euler(0, 180, 0));  // looking away
+    Seconds(3);
+    EXPECT_EQ(wheel.LocalRotation(), Quaternion::Identity());
+    eye.SetRotation(Quaternion::Identity());  // towards the loop
+    Ticks(4);
+    const float half = Cab().Travelled() / (2 * 0.5f);
+    const Quaternion q = wheel.LocalRotation();
+    EXPECT_GT(Cab().Travelled(), 10);
+    EXPECT_NEAR(std::abs(q.x * std::sin(half) + q.w * std::cos(half)), 1, 1e-5f);
 }
 
 TEST_F(TrafficTest, FacesAlongTheLane) {
