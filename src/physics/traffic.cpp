@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "physics/physics_scene.h"
 #include "physics/traffic_sight.h"
+#include "platform/car_lights.h"
 #include "platform/game_time.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -169,7 +170,10 @@ void TrafficCar::FixedUpdate() {
         // It looks on its first tick, and its second look comes later by its place
         // among its siblings, so that the cars of a street do not all look on one tick.
         const int next = kLookEvery + (looked_ ? 0 : stagger_);
+        const bool wasBlocked = blocked_;
         LookAhead(*l, std::max(speed_, cruise) * dt * static_cast<float>(next));
+        if (blocked_ != wasBlocked)
+            if (CarLights* lamps = parts_.lamps.TryGet()) lamps->CityCarBraking(blocked_);
         lookIn_ = next;
         looked_ = true;
     }
@@ -249,6 +253,7 @@ void TrafficCar::Refresh() {
     parts_.wheelList = wheels.data();
     parts_.wheelCount = wheels.size();
     parts_.body = Body();
+    parts_.lamps = Ref<CarLights>(Owner().GetComponent<CarLights>());
     parts_.wheels.clear();
     for (const auto& w : wheels)
         if (SceneObject* wheel = w.TryGet()) parts_.wheels.push_back(wheel);

@@ -64,6 +64,7 @@ private:
 };
 
 class Rigidbody;
+class CarLights;
 
 class TrafficCar : public Behaviour {
 public:
@@ -117,6 +118,7 @@ private:
         size_t wheelCount = 0;
         Rigidbody* body = nullptr;
         std::vector<SceneObject*> wheels;
+        Ref<CarLights> lamps;  // told when it starts or stops braking
     };
     void Refresh();
     // What every tick reads and writes first, side by side; then what only a

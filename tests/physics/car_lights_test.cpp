@@ -67,6 +67,18 @@ TEST_F(CarLightsTest, CityCarBrakesForWhatStandsAhead) {
     Seconds(3);
     EXPECT_TRUE(On(lights.brakeLights));
     EXPECT_FALSE(On(lights.reverseLights));
+    // The car tells its lamps when it drives on, and lamps switched off
+    // meanwhile catch up once on again.
+    block.SetActive(false);
+    Seconds(1);
+    EXPECT_FALSE(On(lights.brakeLights));
+    lights.SetEnabled(false);
+    block.SetActive(true);
+    Seconds(2);
+    EXPECT_TRUE(cab.GetComponent<TrafficCar>()->Blocked());
+    EXPECT_FALSE(On(lights.brakeLights));
+    lights.SetEnabled(true);
+    EXPECT_TRUE(On(lights.brakeLights));
 }
 
 }  // namespace
