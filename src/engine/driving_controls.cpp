@@ -40,8 +40,10 @@ float WrapDegrees(float a) {
 }
 
 float Held(const Ref<Button>& b) {
+    // Pressed first: a button is mostly up, and whether it is active walks up
+    // its parents.
     const Button* button = b.TryGet();
-    return button && button->IsActiveAndEnabled() && button->Pressed() ? 1.0f : 0.0f;
+    return button && button->Pressed() && button->IsActiveAndEnabled() ? 1.0f : 0.0f;
 }
 
 // The frame's keys, controller and named inputs, looked up once a frame.
@@ -175,7 +177,8 @@ void DrivingControls::OnEnable() { ShowLayout(); }
 
 void DrivingControls::OnDisable() {
     input_ = {};
-    if (auto car = VehicleRegistry::ActivePlayerVehicle()) car->SetInput(input_);
+    if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle().TryGet())
+        car->SetInput(input_);
 }
 
 void DrivingControls::LateUpdate() {
@@ -228,7 +231,8 @@ void DrivingControls::LateUpdate() {
     in.handbrake = handbrake > 0.5f;
     in.nitro = nitro > 0.5f;
     input_ = in;
-    if (auto car = VehicleRegistry::ActivePlayerVehicle()) car->SetInput(input_);
+    if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle().TryGet())
+        car->SetInput(input_);
 }
 
 // ---------------------------------------------------------------- descriptions

@@ -273,7 +273,11 @@ Vector3 SceneObject::InverseTransformPoint(Vector3 world) const {
     if (poseStale_) RefreshWorldPose();
     if (unitScale_) return worldRotation_.Inverse() * (world - worldPosition_);
     Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    Vector3 r = localRotation_.Inverse() * (p - localPosition_);
+    // Most levels of a scaled chain (the UI under its canvas) are neither
+    // turned nor scaled themselves: there only the offset comes off.
+    Vector3 r = p - localPosition_;
+    if (localRotation_ != Quaternion::Identity()) r = localRotation_.Inverse() * r;
+    if (localScale_ == Vector3::One()) return r;
     auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
     return {safe(r.x, localScale_.x), safe(r.y, localScale_.y), safe(r.z, localScale_.z)};
 }

@@ -16,6 +16,6 @@ void VehicleRegistry::SetActivePlayerVehicle(VehicleController* vehicle) {
     ActiveSlot() = Ref<VehicleController>(vehicle);
 }
 
-Ref<VehicleController> VehicleRegistry::ActivePlayerVehicle() { return ActiveSlot(); }
+const Ref<VehicleController>& VehicleRegistry::ActivePlayerVehicle() { return ActiveSlot(); }
 
 }  // namespace curbside

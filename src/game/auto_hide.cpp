@@ -44,7 +44,7 @@ void Speedometer::Update() {
         text = Owner().GetComponent<Text>();
         text_ = text;
     }
-    Ref<VehicleController> car = VehicleRegistry::ActivePlayerVehicle();
+    const VehicleController* car = VehicleRegistry::ActivePlayerVehicle().TryGet();
     if (!text || !car) return;
     const long kmh = std::lround(std::fabs(car->Speed()));
     if (kmh == shownKmh_ && shownOn_ == text) return;

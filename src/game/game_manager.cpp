@@ -163,7 +163,7 @@ void GameManager::Update() {
     }
     if (!GameConstants::isGameStarted) return;
     _time += Time::DeltaTime();
-    if (Ref<VehicleController> vehicle = VehicleRegistry::ActivePlayerVehicle())
+    if (const VehicleController* vehicle = VehicleRegistry::ActivePlayerVehicle().TryGet())
         nos_Fillbar->SetFillAmount(vehicle->Nitro() / 100.0f);
 }
 

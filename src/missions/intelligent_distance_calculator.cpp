@@ -22,14 +22,23 @@ CURBSIDE_DESCRIBE(IntelligentDistanceCalculator, t) {
     CURBSIDE_FIELD(t, totalDistance);
 }
 
-namespace {
-std::string MetresText(float distance) { return IntegerText(mathf::RoundToInt(distance)) + "m"; }
-}  // namespace
+void IntelligentDistanceCalculator::OnEnable() {
+    // Whatever the texts went through while the guide was off, the first
+    // frame writes them again.
+    arrowFigure_ = markerFigure_ = {};
+}
+
+void IntelligentDistanceCalculator::Show(Text& text, ShownFigure& shown, int metres) {
+    if (shown.metres == metres && shown.on == &text) return;
+    text.text = metres == kBlank ? " " : IntegerText(metres) + "m";
+    shown = {Ref<Text>(text), metres};
+}
 
 void IntelligentDistanceCalculator::Update() {
     // Resuming from a pause during the level start shows the indicator before
     // the parking driver has given it the bay; before that it has nothing to show.
-    if (!targetDestination) return;
+    const SceneObject* targetObject = targetDestination.TryGet();
+    if (!targetObject) return;
     const SceneObject& cameraObject = *playerCamera;
     Camera* camera = camera_.TryGet();
     if (!camera || &camera->Owner() != &cameraObject) {
@@ -38,45 +47,46 @@ void IntelligentDistanceCalculator::Update() {
     }
     if (!camera) {
         // Scene data fault: say so once and stop, rather than a line every frame.
-        DebugLog("IntelligentDistanceCalculator: " + playerCamera->Path() + " carries no camera");
+        DebugLog("IntelligentDistanceCalculator: " + cameraObject.Path() + " carries no camera");
         SetEnabled(false);
         return;
     }
-    Vector3 target = targetDestination->Position();
-    totalDistance = Distance(playerCamera->Position(), target);
+    const Vector3 target = targetObject->Position();
+    totalDistance = Distance(cameraObject.Position(), target);
     Vector3 v = camera->WorldToViewportPoint(target);
     // v.y is deliberately not tested: a target above or below the view still
     // counts as ahead, and its marker goes off the screen's edge.
     if (v.x < 0 || v.x > 1 || v.z < kMinDepth) {
-        ShowArrow();
+        ShowArrow(cameraObject, target);
     } else {
         ShowMarker(*camera, v);
     }
 }
 
-void IntelligentDistanceCalculator::ShowArrow() {
+void IntelligentDistanceCalculator::ShowArrow(const SceneObject& cameraObject, Vector3 target) {
     arrowImage->Owner().SetActive(true);
-    distanceWithArrow_Text->Owner().SetActive(true);
+    Text& text = *distanceWithArrow_Text;
+    text.Owner().SetActive(true);
     destinatonImage->Owner().SetActive(false);
-    Vector3 p = playerCamera->InverseTransformPoint(targetDestination->Position());
+    Vector3 p = cameraObject.InverseTransformPoint(target);
     // Bearing from a point a little ahead of the camera, so a target just beside
     // the camera turns the arrow sideways rather than backwards.
     float a = std::atan2(p.x, p.z - kArrowReferenceAhead);
     arrow2D_Object->SetLocalRotation(Quaternion::Euler(0, kArrowYaw, a * kRadToDeg));
-    distanceWithArrow_Text->text = MetresText(totalDistance);
+    Show(text, arrowFigure_, mathf::RoundToInt(totalDistance));
 }
 
 void IntelligentDistanceCalculator::ShowMarker(const Camera& camera, Vector3 viewport) {
-    destinatonImage->Owner().SetActive(true);
+    SceneObject& marker = destinatonImage->Owner();
+    marker.SetActive(true);
     arrowImage->Owner().SetActive(false);
     // Right at the bay the figure would only cover it.
-    distanceOnDestination_Text->text =
-        totalDistance < kBlankTextBelow ? " " : MetresText(totalDistance);
+    Show(*distanceOnDestination_Text, markerFigure_,
+         totalDistance < kBlankTextBelow ? kBlank : mathf::RoundToInt(totalDistance));
     distanceWithArrow_Text->Owner().SetActive(false);
     destinationPosition = camera.ViewportToScreenPoint(viewport);
     // A UI object's world position is in screen pixels.
-    destinatonImage->Owner().SetPosition(
-        {destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0});
+    marker.SetPosition({destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0});
 }
 
 }  // namespace curbside

@@ -34,13 +34,23 @@ public:
     Vector3 destinationPosition;
     float totalDistance = 0;
 
+    void OnEnable() override;
     void Update() override;
 
 private:
-    void ShowArrow();
+    // The figure a text was last given: the whole metres change far less
+    // often than every frame, so the text is written only when they do.
+    struct ShownFigure {
+        Ref<Text> on;
+        int metres = 0;  // kBlank: the blank text
+    };
+    static constexpr int kBlank = -1;  // a distance is never negative
+    static void Show(Text& text, ShownFigure& shown, int metres);
+    void ShowArrow(const SceneObject& cameraObject, Vector3 target);
     // `viewport`: the target's viewport point in `camera`.
     void ShowMarker(const Camera& camera, Vector3 viewport);
     Ref<Camera> camera_;  // the one on playerCamera, found once
+    ShownFigure arrowFigure_, markerFigure_;
 };
 
 }  // namespace curbside

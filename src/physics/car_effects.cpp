@@ -21,7 +21,9 @@ void CarEffects::Update() {
     for (const auto& flame : nitroFlames)
         if (ParticleEmitter* e = flame.TryGet()) e->emitting = boosting;
 
-    SkidMarks* marks = SkidMarks::Active();
+    // Looked up only once a wheel slides: mostly none does.
+    SkidMarks* marks = nullptr;
+    bool marksLooked = false;
     for (int i = 0; i < kWheels; ++i) {
         const VehicleController::WheelContact& wheel = car->Wheel(i);
         bool sliding = wheel.onGround && wheel.slip >= slideThreshold;
@@ -33,6 +35,10 @@ void CarEffects::Update() {
                 if (wheel.onGround && (sliding || !smoke->Particles().empty()))
                     smoke->Owner().SetPosition(wheel.point);
             }
+        if (sliding && !marksLooked) {
+            marks = SkidMarks::Active();
+            marksLooked = true;
+        }
         if (!sliding || !marks) {
             marking_[i] = false;
             continue;

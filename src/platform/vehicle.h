@@ -164,8 +164,9 @@ private:
 class VehicleRegistry {
 public:
     static void SetActivePlayerVehicle(VehicleController* vehicle);
-    // Tests false once the car is destroyed (or when none was set).
-    static Ref<VehicleController> ActivePlayerVehicle();
+    // Tests false once the car is destroyed (or when none was set). Read by
+    // several behaviours every frame: a reference, so reading copies no handle.
+    static const Ref<VehicleController>& ActivePlayerVehicle();
     static bool HasActivePlayerVehicle() { return static_cast<bool>(ActivePlayerVehicle()); }
 };
 

@@ -101,6 +101,10 @@ TEST(WorldPoseTest, EveryMoveShowsInTheNextReadBelowIt) {
              c.leaf.SetLocalScale({1, 3, 1});
          }},
         {"leaf local rotation", [&](Chain& c) { c.leaf.SetLocalRotation(turn); }},
+        {"tip scaled, unturned",
+         [](Chain& c) {
+             c.tip.SetLocalScale({2, 0.5f, 1});
+         }},
         {"tip local position",
          [](Chain& c) {
              c.tip.SetLocalPosition({0, 9, 0});
