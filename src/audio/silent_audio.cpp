@@ -1,11 +1,15 @@
 #include "audio/silent_audio.h"
 
+#include <algorithm>
+
 #include "engine/world.h"
 
 namespace curbside {
 
 void SilentAudio::SetClipLength(const std::string& clipName, float seconds) {
     lengths_[clipName] = seconds;
+    for (auto& [id, c] : channels_)
+        if (c.clip.name == clipName) c.length = seconds;
 }
 
 const SilentAudio::Channel* SilentAudio::Find(int channel) const {
@@ -24,7 +28,9 @@ float SilentAudio::AudibleVolume(int channel) const {
 
 void SilentAudio::Play(int channel, const AudioClip& clip, float volume, bool loop) {
     Channel& c = channels_[channel];
+    if (!c.playing) sounding_.push_back(&c);
     c.clip = clip;
+    c.length = ClipLength(clip);
     c.playing = true;
     c.loop = loop;
     c.volume = volume;
@@ -35,7 +41,22 @@ void SilentAudio::Play(int channel, const AudioClip& clip, float volume, bool lo
 }
 
 void SilentAudio::Stop(int channel) {
-    if (auto it = channels_.find(channel); it != channels_.end()) it->second.playing = false;
+    if (auto it = channels_.find(channel); it != channels_.end()) Silence(it->second);
+}
+
+void SilentAudio::Release(int channel) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    Silence(it->second);
+    channels_.erase(it);
+}
+
+void SilentAudio::Silence(Channel& c) {
+    if (!c.playing) return;
+    c.playing = false;
+    auto at = std::find(sounding_.begin(), sounding_.end(), &c);
+    *at = sounding_.back();
+    sounding_.pop_back();
 }
 
 void SilentAudio::SetVolume(int channel, float volume) { channels_[channel].volume = volume; }
@@ -53,12 +74,17 @@ float SilentAudio::ClipLength(const AudioClip& clip) {
 void SilentAudio::Render() {
     World* w = World::CurrentOrNull();
     if (!w) return;
-    float dt = w->Time().unscaledDeltaTime;
-    for (auto& [id, c] : channels_) {
-        if (!c.playing) continue;
+    const float dt = w->Time().unscaledDeltaTime;
+    for (size_t i = 0; i < sounding_.size();) {
+        Channel& c = *sounding_[i];
         c.sounded += dt;
-        float length = ClipLength(c.clip);
-        if (!c.loop && length > 0 && c.sounded >= length) c.playing = false;
+        if (c.loop || c.length <= 0 || c.sounded < c.length) {
+            ++i;
+            continue;
+        }
+        c.playing = false;  // ran out: its place goes to the last one
+        sounding_[i] = sounding_.back();
+        sounding_.pop_back();
     }
 }
 

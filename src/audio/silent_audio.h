@@ -25,7 +25,12 @@ public:
         double startedAt = 0;  // play time when the clip started
         double sounded = 0;    // real seconds since it started
         int starts = 0;        // clips started on this channel
+        float length = 0;      // the clip's, once known; 0 while not
     };
+
+    SilentAudio() = default;
+    SilentAudio(const SilentAudio&) = delete;  // it keeps pointers into its own channels
+    SilentAudio& operator=(const SilentAudio&) = delete;
 
     void SetClipLength(const std::string& clipName, float seconds);
     // The channel of a source, or nullptr before it first played or changed volume.
@@ -41,13 +46,18 @@ public:
     void SetPitch(int channel, float pitch) override { channels_[channel].pitch = pitch; }
     void SetListenerVolume(float volume) override { listenerVolume_ = volume; }
     bool IsPlaying(int channel) const override;
-    void Release(int channel) override { channels_.erase(channel); }
+    void Release(int channel) override;
     float ClipLength(const AudioClip& clip) override;
 
     void Render() override;
 
 private:
+    void Silence(Channel& c);
+
     std::map<int, Channel> channels_;
+    // The channels that play, in no order: a frame's clock goes through these
+    // alone. Nodes of the map stay where they are until released.
+    std::vector<Channel*> sounding_;
     std::map<std::string, float> lengths_;
     float listenerVolume_ = 1;
 };

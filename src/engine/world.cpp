@@ -185,6 +185,7 @@ void World::LeaveHookList(Behaviour& b, int list) {
     if (slot < 0) return;
     hookLists_[list].slots[static_cast<size_t>(slot)] = HookSlot{};
     ++hookLists_[list].holes;
+    flushDue_ = true;
     slot = -1;
 }
 
@@ -316,6 +317,7 @@ void World::DestroyObject(SceneObject& object) {
         auto it = objects_.find(o);
         if (it != objects_.end()) {
             graveyardObjects_.push_back(std::move(it->second));
+            flushDue_ = true;
             objects_.erase(it);
         }
     }
@@ -395,6 +397,7 @@ void World::DisableBehaviour(Behaviour& b) {
     if (b.listIndex_ >= 0) {
         running_[static_cast<size_t>(b.listIndex_)] = nullptr;
         ++runningHoles_;
+        flushDue_ = true;
         b.listIndex_ = -1;
     }
     for (int list = 0; list < Behaviour::kHookLists; ++list) LeaveHookList(b, list);
@@ -465,12 +468,13 @@ void World::OnRemoveRequested(Behaviour& b) {
         for (auto& r : routines_)
             if (r->starterLife == b.Life()) FinishRoutine(*r);
         componentsToCompact_.push_back(b.owner_);
+        flushDue_ = true;
     }
     Flush();
 }
 
-void World::Flush() {
-    if (callDepth_ != 0) return;
+void World::FlushDue() {
+    flushDue_ = false;
     for (auto* o : componentsToCompact_) {
         if (objects_.find(o) == objects_.end()) continue;  // the object itself is gone
         auto& comps = o->components_;
@@ -571,6 +575,7 @@ void World::FinishRoutine(RoutineEntry& e) {
         return;
     }
     ++finishedRoutines_;
+    flushDue_ = true;
     if (e.handle) e.handle.destroy();
     e.handle = {};
 }

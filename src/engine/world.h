@@ -198,7 +198,12 @@ private:
     void Step(RoutineEntry& e);
     void KillInactiveRoutines();
     void FinishRoutine(RoutineEntry& e);
-    void Flush();
+    // Frees what was destroyed or removed and tidies the lists, outside any hold.
+    // A frame flushes often and most flushes find nothing to do: they cost a test.
+    void Flush() {
+        if (callDepth_ == 0 && flushDue_) FlushDue();
+    }
+    void FlushDue();
     void LogHookFailure(Behaviour& b, const char* hook, const char* what);
     void Adopt(std::unique_ptr<SceneObject> object);
 
@@ -237,6 +242,7 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     size_t finishedRoutines_ = 0;  // finished since the last Flush swept them out
     int callDepth_ = 0;
+    bool flushDue_ = false;  // something waits for Flush: set wherever one is queued
     uint64_t structureVersion_ = 0;
     uint64_t treeVersion_ = 0;
 

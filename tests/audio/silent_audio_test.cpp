@@ -135,6 +135,31 @@ TEST_F(SilentAudioTest, AClipRunsOutInRealTimeEvenWhilePaused) {
     EXPECT_TRUE(other.IsPlaying());
 }
 
+TEST_F(SilentAudioTest, AClipRunsOutByItsLengthWhenLearnedLateAndFromItsLastStart) {
+    AudioSource& late = Source({"late"});
+    late.Play();
+    t.Seconds(0.5);
+    audio.SetClipLength("late", 1.0f);  // learned while it plays: counts from its start
+    t.Seconds(0.4);
+    EXPECT_TRUE(late.IsPlaying());
+    t.Seconds(0.2);
+    EXPECT_FALSE(late.IsPlaying());
+    // Started again while it plays, and stopped and started: each run counts once.
+    audio.SetClipLength("three", 1.0f);
+    AudioSource& s = Source();
+    s.Play();
+    t.Seconds(0.5);
+    s.Play();
+    s.Stop();
+    s.Play();
+    t.Seconds(0.9);
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_NEAR(audio.Of(s)->sounded, 0.9, 0.02);
+    t.Seconds(0.2);
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_TRUE(!late.IsPlaying() && audio.Of(late)->starts == 1);
+}
+
 TEST_F(SilentAudioTest, DisabledSourcesStopAndDoNotPlay) {
     AudioSource& s = Source();
     s.Play();
