@@ -84,8 +84,27 @@ void World::AddSystem(EngineSystem* system) {
     CURBSIDE_ASSERT(std::find(systems_.begin(), systems_.end(), system) == systems_.end(),
                     "a system was added to the world twice: it would run twice a frame");
     systems_.push_back(system);
+    for (int hook = 0; hook < EngineSystem::kHooks; ++hook)
+        if (!(system->unusedHooks_ & (1 << hook))) systemHooks_[hook].push_back(system);
 }
-void World::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void World::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+    for (auto& list : systemHooks_) std::erase(list, system);
+}
+
+template <int Hook, class F>
+void World::ForEachSystem(F&& call) {
+    constexpr unsigned char unusedBit = 1 << Hook;
+    std::vector<EngineSystem*>& list = systemHooks_[Hook];
+    for (size_t i = 0; i < list.size();) {
+        EngineSystem* s = list[i];
+        call(*s);
+        if (i < list.size() && list[i] == s && (s->unusedHooks_ & unusedBit))
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
 
 // ---------------------------------------------------------------- frame loop
 
@@ -128,12 +147,12 @@ void World::RunFrame(float realDeltaSeconds) {
         ++t.fixedTicks;
         t.inFixedStep = true;
         ForEachStarted<2>();
-        for (auto* s : systems_) s->FixedStep(Time::kFixedDeltaTime);
+        ForEachSystem<0>([](EngineSystem& s) { s.FixedStep(Time::kFixedDeltaTime); });
         t.inFixedStep = false;
         Flush();
     }
 
-    for (auto* s : systems_) s->ProcessInput();
+    ForEachSystem<1>([](EngineSystem& s) { s.ProcessInput(); });
     Flush();
 
     RunStarts();
@@ -146,7 +165,7 @@ void World::RunFrame(float realDeltaSeconds) {
     ForEachStarted<1>();
     Flush();
 
-    for (auto* s : systems_) s->Render();
+    ForEachSystem<2>([](EngineSystem& s) { s.Render(); });
 
     ApplyPendingLoad();
     Flush();

@@ -209,6 +209,11 @@ private:
 
     TimeState time_;
     std::vector<EngineSystem*> systems_;
+    // For each frame hook of a system, in EngineSystem's bit order, the systems
+    // that may use it, in the order they were added.
+    std::vector<EngineSystem*> systemHooks_[EngineSystem::kHooks];
+    template <int Hook, class F>
+    void ForEachSystem(F&& call);
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Behaviour*> running_;

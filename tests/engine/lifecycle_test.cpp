@@ -1,6 +1,7 @@
 // The order of behaviour hooks, recorded and compared with expected tables.
 #include <gtest/gtest.h>
 
+#include "engine/engine_system.h"
 #include "platform/game_time.h"
 #include "platform/scene_object.h"
 #include "support/test_world.h"
@@ -206,6 +207,45 @@ TEST_F(LifecycleTest, TimeScaleAndFixedTicks) {
     t.world.RunFrame(1.0f);  // clamped to 1/3 s, then halved
     EXPECT_NEAR(Time::DeltaTime(), 1.0f / 6.0f, 1e-6);
     EXPECT_EQ(Time::FixedTicks(), 58);
+}
+
+// Systems that take part in a frame, each with the hooks it has.
+class SteppingSystem : public EngineSystem {
+public:
+    void FixedStep(float) override { calls.push_back("step:FixedStep"); }
+    void ProcessInput() override { calls.push_back("step:ProcessInput"); }
+    void Render() override { calls.push_back("step:Render"); }
+};
+class DrawingSystem : public EngineSystem {
+public:
+    void Render() override { calls.push_back("draw:Render"); }
+};
+
+TEST_F(LifecycleTest, SystemsTakeTheirHooksInFrameOrderEveryFrameUntilRemoved) {
+    DrawingSystem draw;
+    SteppingSystem step;
+    t.world.AddSystem(&draw);
+    t.world.AddSystem(&step);
+    SceneObject::Create("A").AddComponent<Recorder>();
+    t.Frames(3);  // ticks come in the second and third frames
+    const Calls frame = {"A:Awake", "A:OnEnable"};
+    const Calls first = {"step:ProcessInput", "A:Start",     "A:Update",
+                         "A:LateUpdate",      "draw:Render", "step:Render"};
+    const Calls ticked = {"A:FixedUpdate", "step:FixedStep", "step:ProcessInput", "A:Update",
+                          "A:LateUpdate",  "draw:Render",    "step:Render"};
+    Calls want = frame;
+    want.insert(want.end(), first.begin(), first.end());
+    for (int i = 0; i < 2; ++i) want.insert(want.end(), ticked.begin(), ticked.end());
+    EXPECT_EQ(Take(), want);
+    t.world.RemoveSystem(&step);
+    t.Frames(1);
+    EXPECT_EQ(Take(), (Calls{"A:FixedUpdate", "A:Update", "A:LateUpdate", "draw:Render"}));
+    t.world.AddSystem(&step);  // back in, after the one that stayed
+    t.world.RemoveSystem(&draw);
+    t.Frames(1);
+    EXPECT_EQ(Take(), (Calls{"A:FixedUpdate", "step:FixedStep", "step:ProcessInput", "A:Update",
+                             "A:LateUpdate", "step:Render"}));
+    t.world.RemoveSystem(&step);
 }
 
 }  // namespace
