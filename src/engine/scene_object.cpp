@@ -236,7 +236,7 @@ void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion r) {
     NotifyTransformChanged();
 }
 
-void SceneObject::SetPoseFromSimulation(Vector3 p, Quaternion r) {
+void SceneObject::SetPoseFromSimulation(Vector3 p, const Quaternion& r) {
     // Bodies often stand under a root that only groups them (the traffic, a
     // level) at the world's origin: there world and local pose are one, as the
     // sums below give them.

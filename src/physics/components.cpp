@@ -101,7 +101,7 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
 }
 
-void Rigidbody::MovePose(Vector3 position, Quaternion rotation) {
+void Rigidbody::MovePose(Vector3 position, const Quaternion& rotation) {
     if (auto* s = PhysicsScene::Current())
         s->MovePose(*this, position, rotation);
     else

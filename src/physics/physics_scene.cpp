@@ -298,7 +298,7 @@ void PhysicsScene::Moved(Rigidbody& rb) {
     bodyBoxesStale_ = true;
 }
 
-void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation) {
+void PhysicsScene::MovePose(Rigidbody& rb, Vector3 position, const Quaternion& rotation) {
     BodyRecord* r = rb.record_;
     if (!r || !r->inWorld || r->dirty || !r->kinematic) {
         rb.Owner().SetPositionAndRotation(position, rotation);

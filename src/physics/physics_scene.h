@@ -134,7 +134,7 @@ public:
     void Disable(VehicleController& v);
 
     // A kinematic body moves with the velocity of the move; anything else is placed.
-    void MovePose(Rigidbody& rb, Vector3 position, Quaternion rotation);
+    void MovePose(Rigidbody& rb, Vector3 position, const Quaternion& rotation);
 
     // Builds whatever is pending. Queries and steps call it first.
     void Sync();

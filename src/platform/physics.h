@@ -146,7 +146,7 @@ public:
     void SetAngularVelocity(Vector3 w);  // radians per second, world frame
     // A kinematic body moves to the pose and carries the velocity of that move,
     // so dynamic bodies it meets are pushed; a dynamic body is simply placed.
-    void MovePose(Vector3 position, Quaternion rotation);
+    void MovePose(Vector3 position, const Quaternion& rotation);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -128,7 +128,9 @@ public:
     Vector3 InverseTransformDirection(Vector3 world) const { return Rotation().Inverse() * world; }
     Matrix4x4 LocalToWorldMatrix() const;
     // Sets the pose from the physics step: no OnTransformChanged notification.
-    void SetPoseFromSimulation(Vector3 worldPosition, Quaternion worldRotation);
+    // The rotation comes by reference: by value its two halves go through the
+    // stack and are read back whole, a stalled load for each body moved each tick.
+    void SetPoseFromSimulation(Vector3 worldPosition, const Quaternion& worldRotation);
     // The same for a pose the simulation gives in the parent's frame (a car's wheel).
     void SetLocalPoseFromSimulation(Vector3 localPosition, Quaternion localRotation);
 
