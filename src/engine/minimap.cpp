@@ -26,7 +26,12 @@ Quaternion LookingDown(float yaw) { return Quaternion::Euler(90, yaw, 0); }
 // ---------------------------------------------------------------- minimap
 
 void MiniMap::LateUpdate() {
-    if (auto* cam = Owner().GetComponent<Camera>()) {
+    Camera* cam = camera_.TryGet();
+    if (!cam) {
+        cam = Owner().GetComponent<Camera>();
+        camera_ = cam;
+    }
+    if (cam) {
         cam->orthographic = true;
         cam->orthographicSize = viewSize;
     }

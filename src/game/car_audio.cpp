@@ -23,10 +23,10 @@ float Ramp(float v, float from, float full) {
 }
 
 void Sound(AudioSource* s, float volume, float pitch) {
-    if (!s || !s->IsActiveAndEnabled()) return;
     // A silent loop that stays silent has nothing to tell the device; the
-    // pitch is given to it once it plays again.
-    if (volume == 0 && !s->IsPlaying()) return;
+    // pitch is given to it once it plays again. Asked first: whether the
+    // source is active walks up its parents.
+    if (!s || (volume == 0 && !s->IsPlaying()) || !s->IsActiveAndEnabled()) return;
     s->SetVolume(volume);
     s->SetPitch(pitch);
     if (volume > 0 && !s->IsPlaying()) {

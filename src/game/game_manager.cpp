@@ -163,8 +163,13 @@ void GameManager::Update() {
     }
     if (!GameConstants::isGameStarted) return;
     _time += Time::DeltaTime();
-    if (const VehicleController* vehicle = VehicleRegistry::ActivePlayerVehicle().TryGet())
-        nos_Fillbar->SetFillAmount(vehicle->Nitro() / 100.0f);
+    if (const VehicleController* vehicle = VehicleRegistry::ActivePlayerVehicle().TryGet()) {
+        const float fill = vehicle->Nitro() / 100.0f;
+        if (fill == shownNitro_ && shownNitroOn_ == nos_Fillbar) return;
+        nos_Fillbar->SetFillAmount(fill);
+        shownNitro_ = fill;
+        shownNitroOn_ = nos_Fillbar;
+    }
 }
 
 void GameManager::GetGameMode() {

@@ -157,6 +157,9 @@ private:
     int shownCash_ = INT_MIN;
     int shownPoints_ = INT_MIN;
     unsigned figuresRead_ = 0;  // the store's revision they were read at
+    // The tank mostly stands full: its bar is set only when the figure moves.
+    float shownNitro_ = -1;
+    Ref<Image> shownNitroOn_;
 };
 
 }  // namespace curbside

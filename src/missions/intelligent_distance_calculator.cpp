@@ -23,9 +23,10 @@ CURBSIDE_DESCRIBE(IntelligentDistanceCalculator, t) {
 }
 
 void IntelligentDistanceCalculator::OnEnable() {
-    // Whatever the texts went through while the guide was off, the first
-    // frame writes them again.
+    // Whatever the HUD went through while the guide was off, its first frame
+    // sets it all again.
     arrowFigure_ = markerFigure_ = {};
+    shownMode_ = Mode::Unknown;
 }
 
 void IntelligentDistanceCalculator::Show(Text& text, ShownFigure& shown, int metres) {
@@ -64,10 +65,13 @@ void IntelligentDistanceCalculator::Update() {
 }
 
 void IntelligentDistanceCalculator::ShowArrow(const SceneObject& cameraObject, Vector3 target) {
-    arrowImage->Owner().SetActive(true);
     Text& text = *distanceWithArrow_Text;
-    text.Owner().SetActive(true);
-    destinatonImage->Owner().SetActive(false);
+    if (shownMode_ != Mode::Arrow) {
+        arrowImage->Owner().SetActive(true);
+        text.Owner().SetActive(true);
+        destinatonImage->Owner().SetActive(false);
+        shownMode_ = Mode::Arrow;
+    }
     Vector3 p = cameraObject.InverseTransformPoint(target);
     // Bearing from a point a little ahead of the camera, so a target just beside
     // the camera turns the arrow sideways rather than backwards.
@@ -78,12 +82,15 @@ void IntelligentDistanceCalculator::ShowArrow(const SceneObject& cameraObject, V
 
 void IntelligentDistanceCalculator::ShowMarker(const Camera& camera, Vector3 viewport) {
     SceneObject& marker = destinatonImage->Owner();
-    marker.SetActive(true);
-    arrowImage->Owner().SetActive(false);
+    if (shownMode_ != Mode::Marker) {
+        marker.SetActive(true);
+        arrowImage->Owner().SetActive(false);
+        distanceWithArrow_Text->Owner().SetActive(false);
+        shownMode_ = Mode::Marker;
+    }
     // Right at the bay the figure would only cover it.
     Show(*distanceOnDestination_Text, markerFigure_,
          totalDistance < kBlankTextBelow ? kBlank : mathf::RoundToInt(totalDistance));
-    distanceWithArrow_Text->Owner().SetActive(false);
     destinationPosition = camera.ViewportToScreenPoint(viewport);
     // A UI object's world position is in screen pixels.
     marker.SetPosition({destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0});

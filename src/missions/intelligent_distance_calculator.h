@@ -51,6 +51,10 @@ private:
     void ShowMarker(const Camera& camera, Vector3 viewport);
     Ref<Camera> camera_;  // the one on playerCamera, found once
     ShownFigure arrowFigure_, markerFigure_;
+    // The mode whose objects were switched on and off last: they are switched
+    // again only when the mode changes, not every frame.
+    enum class Mode { Unknown, Arrow, Marker };
+    Mode shownMode_ = Mode::Unknown;
 };
 
 }  // namespace curbside

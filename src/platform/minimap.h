@@ -15,6 +15,8 @@
 
 namespace curbside {
 
+class Camera;
+
 // On an object with a Camera, which it makes orthographic and places each frame.
 class MiniMap : public Behaviour {
 public:
@@ -30,6 +32,9 @@ public:
     Vector2 MapPoint(Vector3 world) const;
 
     void LateUpdate() override;
+
+private:
+    Ref<Camera> camera_;  // the one on this object, found once and again only if it goes
 };
 
 class MapMarker : public Behaviour {

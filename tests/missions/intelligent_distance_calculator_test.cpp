@@ -108,6 +108,18 @@ TEST_F(IndicatorTest, FollowsAMovingCameraAndStopsWhenInactive) {
     t.Frames(1);
     EXPECT_TRUE(ArrowShown());
     EXPECT_NEAR(ArrowRoll(), 180, 1e-2);
+    // Turned back, the marker comes back.
+    t.world.FindByPath("/Camera")->SetRotation(Quaternion::Identity());
+    t.Frames(1);
+    EXPECT_FALSE(ArrowShown());
+
+    // Switched off and on again (a pause), it shows its mode again whatever
+    // was switched meanwhile.
+    t.world.FindByPath("/Indicator")->SetActive(false);
+    indicator->arrowImage->Owner().SetActive(true);
+    t.world.FindByPath("/Indicator")->SetActive(true);
+    t.Frames(1);
+    EXPECT_FALSE(ArrowShown());
 
     t.world.FindByPath("/Indicator")->SetActive(false);
     target->SetPosition({0, 0, -50});
