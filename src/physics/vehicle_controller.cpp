@@ -209,10 +209,12 @@ float detail::VehicleAccess::WheelSlip(const VehicleController& v, btRaycastVehi
     float slip = 1.0f - info.m_skidInfo;
     const btRigidBody* body = car.getRigidBody();
     btVector3 at = info.m_raycastInfo.m_contactPointWS - body->getCenterOfMassPosition();
+    // The axle of the wheel's world pose, a column of a rotation: of unit length.
     btVector3 axle = car.getWheelTransformWS(i).getBasis().getColumn(0);
     if (axle.length2() > 1e-6f) {
-        float sideways = std::abs(body->getVelocityInLocalPoint(at).dot(axle.normalized()));
-        slip = std::max(slip, (sideways - kHolds) / (kSlides - kHolds));
+        constexpr float kPerSlide = 1 / (kSlides - kHolds);
+        float sideways = std::abs(body->getVelocityInLocalPoint(at).dot(axle));
+        slip = std::max(slip, (sideways - kHolds) * kPerSlide);
     }
     bool rear = i >= 2;
     if (rear && v.input_.handbrake && std::abs(v.Speed()) > kLockedFrom)
@@ -223,32 +225,47 @@ float detail::VehicleAccess::WheelSlip(const VehicleController& v, btRaycastVehi
 namespace {
 // The turn of a wheel rolled by `angle` radians about its axle, its x axis:
 // (sin h, 0, 0, cos h) for the half angle h. The angle only grows as the car
-// drives; h is brought within a quarter turn of a multiple of pi in double, then
-// polynomials stand in for the library's sine and cosine, within a few parts in
-// 10^7 of them, at a fraction of the cost of its reduction and its calls: four
-// wheels roll each tick.
+// drives; h is brought within an eighth of a turn of a multiple of pi / 2 in
+// double, then short polynomials stand in for the library's sine and cosine,
+// within a few parts in 10^8 of them, at a fraction of the cost of its
+// reduction and its calls: four wheels roll each tick.
 Quaternion Rolled(float angle) {
-    constexpr double kPiD = 3.14159265358979323846;
+    constexpr double kHalfPi = 1.57079632679489661923, kTwoOverPi = 0.63661977236758134308;
     // Far past any drive, or not a number: the wheel stands unrolled.
     constexpr double kFarthest = 1e12;
     const double half = static_cast<double>(angle) * 0.5;
     if (!(std::fabs(half) < kFarthest)) return Quaternion::Identity();
-    const double q = half / kPiD;
-    const auto turns = static_cast<long long>(q + (q >= 0 ? 0.5 : -0.5));
-    const double y = half - static_cast<double>(turns) * kPiD;  // within -pi/2..pi/2
+    const double q = half * kTwoOverPi;
+    const auto quarters = static_cast<long long>(q + (q >= 0 ? 0.5 : -0.5));
+    const double y = half - static_cast<double>(quarters) * kHalfPi;  // within -pi/4..pi/4
     const double z = y * y;
-    // Taylor series to the 12th and 13th power: the coefficients of z^k, highest k first.
-    constexpr double kCos[] = {1 / 479001600.0, -1 / 3628800.0, 1 / 40320.0, -1 / 720.0,
-                               1 / 24.0,        -1 / 2.0,       1.0};
-    constexpr double kSin[] = {1 / 6227020800.0, -1 / 39916800.0, 1 / 362880.0, -1 / 5040.0,
-                               1 / 120.0,        -1 / 6.0,        1.0};
-    double cosY = 0, sinY = 0;
-    for (double c : kCos) cosY = cosY * z + c;
-    for (double c : kSin) sinY = sinY * z + c;
-    sinY *= y;
-    // An odd number of half turns of h flips both.
-    const double sign = (turns & 1) != 0 ? -1.0 : 1.0;
-    return {static_cast<float>(sign * sinY), 0, 0, static_cast<float>(sign * cosY)};
+    // Taylor series to the 8th and 9th power, the coefficients of z^k from the
+    // highest k down: the next terms are below 3e-8 this near 0.
+    constexpr double kCos[] = {1 / 40320.0, -1 / 720.0, 1 / 24.0, -1 / 2.0, 1.0};
+    constexpr double kSin[] = {1 / 362880.0, -1 / 5040.0, 1 / 120.0, -1 / 6.0, 1.0};
+    double c = 0, s = 0;
+    for (double k : kCos) c = c * z + k;
+    for (double k : kSin) s = s * z + k;
+    s *= y;
+    // Each quarter turn of h takes (sin, cos) to (cos, -sin).
+    double sinH = s, cosH = c;
+    switch (quarters & 3) {
+        case 1:
+            sinH = c;
+            cosH = -s;
+            break;
+        case 2:
+            sinH = -s;
+            cosH = -c;
+            break;
+        case 3:
+            sinH = -c;
+            cosH = s;
+            break;
+        default:
+            break;
+    }
+    return {static_cast<float>(sinH), 0, 0, static_cast<float>(cosH)};
 }
 
 // Where Bullet would place a wheel after the step, in the car object's frame:
