@@ -85,9 +85,15 @@ void ChaseCamera::Follow(SceneObject& t, Vector3 at, const Rigidbody* body, floa
     if (!scene) return Place(pos, look);
     // What the view line and the look at the ground below it may meet is
     // gathered once; the looks over the car, when blocked, go out on their own.
+    // Both rays stay inside the box round them grown by the clearance (a hair
+    // more, for rounding): with nothing there but the car, neither can meet
+    // anything, as most of the time on an open street.
     SolidsNear near;
-    const Vector3 margin{clearance, clearance, clearance};
-    scene->GatherNear(Lowest(look, pos) - margin, Highest(look, pos) + margin, near);
+    const float grow = clearance * 1.01f + 1e-3f;
+    const Vector3 margin{grow, grow, grow};
+    if (scene->GatherNear(Lowest(look, pos) - margin, Highest(look, pos) + margin, near, body) &&
+        near.Empty())
+        return Place(pos, look);
     auto blocked = [&](Vector3 from, Vector3 dir, float length, RaycastHit& hit) {
         return scene->Raycast(near, from, dir, length, hit, body);
     };

@@ -769,9 +769,9 @@ bool PhysicsScene::Raycast(const SolidsNear& near, Vector3 origin, Vector3 direc
     return Cast(&near, origin, direction, maxDistance, hit, false, ignore);
 }
 
-bool PhysicsScene::GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near) {
+bool PhysicsScene::GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near, const Rigidbody* ignore) {
     Sync();
-    near.Start(ToBt(lo), ToBt(hi));
+    near.Start(ToBt(lo), ToBt(hi), ignore);
     if (!sceneryNear_.ForEachMeeting(
             Scenery(), ToBt(lo), ToBt(hi),
             [&](const SceneryGrid::Entry& e) { near.Offer(e.lo, e.hi, e.proxy); })) {
@@ -781,7 +781,9 @@ bool PhysicsScene::GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near) {
     // The bodies by their boxes side by side, each beside its proxy.
     const std::vector<BodyBox>& boxes = BodyBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
-        if (!near.Offer(boxes[i].lo, boxes[i].hi, bodyProxies_[i].first)) return false;
+        if (boxes[i].owner != ignore &&
+            !near.Offer(boxes[i].lo, boxes[i].hi, bodyProxies_[i].first))
+            return false;
     return true;
 }
 
@@ -815,7 +817,8 @@ bool PhysicsScene::Cast(const SolidsNear* near, Vector3 origin, Vector3 directio
     cb.ignore = ignore;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    if (near && near->Holds(from, to))
+    // Gathered without a body, the things near here stand for rays that look through it.
+    if (near && near->Holds(from, to) && near->LeftOut() == ignore)
         near->Cast(from, to, cb);
     else if (hitTriggers || !CastSolidRay(*broadphase_, RestingBodies(), Scenery(), from, to, cb))
         CastRay(*dynamics_, from, to, cb);

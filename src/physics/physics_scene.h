@@ -156,7 +156,10 @@ public:
     // Short rays back to back in one place (the chase camera's): what they may
     // meet inside the box lo..hi is gathered once into `near`, and a ray inside
     // it looks only there. Nothing may move between the gathering and the rays.
-    bool GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near);
+    // The body `ignore` (the camera's car) is left out: rays among `near` that
+    // look through the same body need it, and when only that body is there they
+    // need not be cast at all (SolidsNear::Empty).
+    bool GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near, const Rigidbody* ignore = nullptr);
     bool Raycast(const SolidsNear& near, Vector3 origin, Vector3 direction, float maxDistance,
                  RaycastHit& hit, const Rigidbody* ignore);
     // The nearest body (dynamic or kinematic) a box meets moving along `direction`.

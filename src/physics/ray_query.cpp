@@ -124,9 +124,10 @@ bool SolidsNear::Keep(const btVector3& lo, const btVector3& hi, const btBroadpha
     return gathered_;
 }
 
-void SolidsNear::Start(const btVector3& lo, const btVector3& hi) {
+void SolidsNear::Start(const btVector3& lo, const btVector3& hi, const Rigidbody* leftOut) {
     count_ = 0;
     gathered_ = true;
+    leftOut_ = leftOut;
     lo_ = lo;
     hi_ = hi;
 }

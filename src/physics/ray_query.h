@@ -14,6 +14,8 @@
 
 namespace curbside {
 
+class Rigidbody;
+
 // Like btCollisionWorld::rayTest. A ray that starts inside a box does not hit it.
 void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result);
@@ -33,8 +35,9 @@ bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphasePro
 class SolidsNear {
 public:
     // Starts over for the box lo..hi. Every solid thing that may be there is
-    // then offered: the scenery of the grid cells the box covers and every body.
-    void Start(const btVector3& lo, const btVector3& hi);
+    // then offered: the scenery of the grid cells the box covers and every body
+    // but `leftOut`, the one the rays look through.
+    void Start(const btVector3& lo, const btVector3& hi, const Rigidbody* leftOut = nullptr);
     // Gives up: nothing gathered (the box spans too many cells).
     void Drop() { gathered_ = false; }
     // Adds a thing, by its broadphase box, when that box meets the gathered one.
@@ -46,6 +49,9 @@ public:
     }
     // Whether a ray from..to lies in the gathered box, so that Cast may take it.
     bool Holds(const btVector3& from, const btVector3& to) const;
+    // Gathered, and nothing there: a ray in the box meets nothing but the body left out.
+    bool Empty() const { return gathered_ && count_ == 0; }
+    const Rigidbody* LeftOut() const { return leftOut_; }
     // Like CastSolidRay, among the things gathered.
     void Cast(const btVector3& from, const btVector3& to,
               btCollisionWorld::RayResultCallback& result) const;
@@ -59,6 +65,7 @@ private:
     std::array<Found, 48> found_;
     size_t count_ = 0;
     bool gathered_ = false;
+    const Rigidbody* leftOut_ = nullptr;
     btVector3 lo_, hi_;
 };
 

@@ -199,6 +199,34 @@ TEST_F(SceneryRaysTest, RaysNearOnePlaceMeetWhatTheyMeetAlone) {
     EXPECT_NEAR(hit.distance, 1.75f, 1e-3f);
 }
 
+// Gathered without the car the rays look through, a place with nothing else
+// there is empty, until another body comes into it.
+TEST_F(SceneryRaysTest, GatheringLeavesOutTheCarItLooksThrough) {
+    Seconds(1);
+    PhysicsScene& scene = *PhysicsScene::Current();
+    SceneObject& van = Find("/Van");
+    const Rigidbody* car = van.GetComponent<Rigidbody>();
+    van.SetPosition({100, 20, 100});  // above the town, on its own
+    const Vector3 lo{96, 17, 94}, hi{104, 23, 106};
+    SolidsNear near;
+    ASSERT_TRUE(scene.GatherNear(lo, hi, near));
+    EXPECT_FALSE(near.Empty());
+    ASSERT_TRUE(scene.GatherNear(lo, hi, near, car));
+    EXPECT_TRUE(near.Empty());
+    RaycastHit hit;
+    EXPECT_FALSE(scene.Raycast(near, {100, 20, 95}, {0, 0, 1}, 10, hit, car));
+    // The same gathering does not stand for rays that would meet the car.
+    ASSERT_TRUE(scene.Raycast(near, {100, 20, 95}, {0, 0, 1}, 10, hit, nullptr));
+    EXPECT_EQ(hit.rigidbody, car);
+
+    Find("/Crate").SetPosition({100, 20, 104});
+    ASSERT_TRUE(scene.GatherNear(lo, hi, near, car));
+    EXPECT_FALSE(near.Empty());
+    ASSERT_TRUE(scene.Raycast(near, {100, 20, 95}, {0, 0, 1}, 10, hit, car));
+    EXPECT_EQ(hit.rigidbody, Find("/Crate").GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.distance, 8, 0.03f);
+}
+
 // Each object is handed out once however many of the looked-at cells it covers,
 // and a box over too many cells is left to the tree.
 TEST(SceneryGridTest, VisitsEachMeetingObjectOnceAndRefusesLongBoxes) {
