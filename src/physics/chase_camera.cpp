@@ -11,7 +11,37 @@
 
 namespace curbside {
 namespace {
-Vector3 Flat(Vector3 v) { return Vector3{v.x, 0, v.z}.Normalized(); }
+Vector3 Flat(Vector3 v) {
+    const float length = std::sqrt(v.x * v.x + v.z * v.z);
+    if (!(length > 1e-12f)) return {};
+    const float inverse = 1 / length;
+    return {v.x * inverse, 0, v.z * inverse};
+}
+// The cosine and sine of half an angle of -pi..pi from its own: the half's
+// cosine is never negative. The larger of the two comes from a root and the
+// other from sin a = 2 sin(a/2) cos(a/2), so that neither loses digits.
+void HalfAngle(float cos, float sin, float& halfCos, float& halfSin) {
+    if (cos >= 0) {
+        halfCos = std::sqrt((1 + cos) * 0.5f);
+        halfSin = sin / (2 * halfCos);
+    } else {
+        halfSin = std::copysign(std::sqrt((1 - cos) * 0.5f), sin);
+        halfCos = sin / (2 * halfSin);
+    }
+}
+// LookRotation(view) with the world's up, built every frame: the pitch about
+// the right axis, then the yaw about the up axis, each a quaternion of half
+// its angle. The same rotation for fewer roots and divisions than a matrix.
+Quaternion LookAlong(Vector3 view) {
+    const float flat2 = view.x * view.x + view.z * view.z;
+    const float flat = std::sqrt(flat2), length = std::sqrt(flat2 + view.y * view.y);
+    if (!(flat >= 1e-6f * length)) return Quaternion::LookRotation(view);  // straight up or down
+    const float perFlat = 1 / flat, perLength = 1 / length;
+    float yawCos = 0, yawSin = 0, pitchCos = 0, pitchSin = 0;
+    HalfAngle(view.z * perFlat, view.x * perFlat, yawCos, yawSin);
+    HalfAngle(flat * perLength, -view.y * perLength, pitchCos, pitchSin);
+    return {yawCos * pitchSin, yawSin * pitchCos, -yawSin * pitchSin, yawCos * pitchCos};
+}
 // Further than this from where its own speed would take it, a car was put there.
 constexpr float kPlacedJump = 2.0f;
 // How the camera climbs over a car backed up to a wall: steps of elevation, radians.
@@ -53,7 +83,7 @@ void ChaseCamera::LateUpdate() {
     Vector3 carried;
     if (body) carried = body->Velocity() * dt;
     bool placed = !placed_ || newTarget || !wasActive_ ||
-                  Distance(now, lastTargetAt_ + carried) > kPlacedJump;
+                  (now - lastTargetAt_ - carried).SqrMagnitude() > kPlacedJump * kPlacedJump;
     Follow(*t, now, body, dt, placed);
     if (newTarget) lastTarget_ = Ref<SceneObject>(t);
     lastTargetAt_ = now;
@@ -131,7 +161,7 @@ void ChaseCamera::Follow(SceneObject& t, Vector3 at, const Rigidbody* body, floa
 void ChaseCamera::Place(Vector3 pos, Vector3 look) {
     Vector3 view = look - pos;
     if (view.SqrMagnitude() > 1e-8f)
-        Owner().SetPositionAndRotation(pos, Quaternion::LookRotation(view));
+        Owner().SetPositionAndRotation(pos, LookAlong(view));
     else
         Owner().SetPosition(pos);
     placed_ = true;

@@ -85,6 +85,20 @@ TEST_F(CamerasTest, ChaseCameraSnapsToAPlacedCarAndFollowsADrivenOne) {
     EXPECT_NEAR(d.z, 0, 0.3f);
 }
 
+// Whichever way the car faces, the camera looks straight at the point above
+// it, rolled neither way: its right stays level.
+TEST_F(CamerasTest, ChaseCameraLooksAtTheCarFromEveryHeading) {
+    Chase();
+    for (float yaw : {0.0f, 30.0f, 89.9f, 90.0f, 135.0f, 179.9f, 180.0f, -179.9f, -90.0f, -45.0f}) {
+        SCOPED_TRACE(yaw);
+        Car().SetRotation(Quaternion::Euler(0, yaw, 0));
+        Chase().SnapToTarget();
+        EXPECT_LT(LookError(), 1e-3f);
+        EXPECT_NEAR(chase_->Owner().Right().y, 0, 1e-5f);
+        EXPECT_GT(chase_->Owner().Up().y, 0.9f);
+    }
+}
+
 TEST_F(CamerasTest, ChaseCameraNeverGoesIntoTheGround) {
     Chase().height = -2;  // asks to be under the road
     for (int i = 0; i < 100; ++i) {
