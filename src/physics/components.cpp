@@ -102,10 +102,7 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
 }
 
 void Rigidbody::MovePose(Vector3 position, const Quaternion& rotation) {
-    if (auto* s = PhysicsScene::Current())
-        s->MovePose(*this, position, rotation);
-    else
-        Owner().SetPositionAndRotation(position, rotation);
+    PhysicsScene::MovePose(*this, position, rotation);
 }
 
 // ---------------------------------------------------------------- queries

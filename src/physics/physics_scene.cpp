@@ -834,6 +834,17 @@ bool PhysicsScene::Cast(const SolidsNear* near, Vector3 origin, Vector3 directio
 bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation,
                             Vector3 direction, float maxDistance, const Rigidbody* ignore,
                             float& distance) {
+    return Sweep(center, halfExtents, &rotation, direction, maxDistance, ignore, distance);
+}
+
+bool PhysicsScene::SweepBoxAlong(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                 float maxDistance, const Rigidbody* ignore, float& distance) {
+    return Sweep(center, halfExtents, nullptr, direction, maxDistance, ignore, distance);
+}
+
+bool PhysicsScene::Sweep(Vector3 center, Vector3 halfExtents, const Quaternion* rotation,
+                         Vector3 direction, float maxDistance, const Rigidbody* ignore,
+                         float& distance) {
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     Sync();
@@ -859,7 +870,8 @@ bool PhysicsScene::SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rota
         }))
         return false;
     btBoxShape box(ToBt(halfExtents));
-    btTransform from = Pose(center, rotation), to = Pose(center + dir * maxDistance, rotation);
+    const Quaternion q = rotation ? *rotation : Quaternion::LookRotationOfUnit(dir);
+    btTransform from = Pose(center, q), to = Pose(center + dir * maxDistance, q);
     struct Callback : btCollisionWorld::ClosestConvexResultCallback {
         using ClosestConvexResultCallback::ClosestConvexResultCallback;
         const Rigidbody* ignore = nullptr;

@@ -134,7 +134,8 @@ public:
     void Disable(VehicleController& v);
 
     // A kinematic body moves with the velocity of the move; anything else is placed.
-    void MovePose(Rigidbody& rb, Vector3 position, const Quaternion& rotation);
+    // A body in a scene knows it by its record: no look-up of the running scene.
+    static void MovePose(Rigidbody& rb, Vector3 position, const Quaternion& rotation);
 
     // Builds whatever is pending. Queries and steps call it first.
     void Sync();
@@ -165,6 +166,10 @@ public:
     // The nearest body (dynamic or kinematic) a box meets moving along `direction`.
     bool SweepBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, Vector3 direction,
                   float maxDistance, const Rigidbody* ignore, float& distance);
+    // The same for a box facing along its way (a car's nose along the lane): its
+    // rotation is worked out only when some body stands near the way.
+    bool SweepBoxAlong(Vector3 center, Vector3 halfExtents, Vector3 direction, float maxDistance,
+                       const Rigidbody* ignore, float& distance);
 
     TriggerTracker& Triggers() { return triggers_; }
 
@@ -204,6 +209,9 @@ private:
         const Rigidbody* owner;
     };
     const std::vector<BodyBox>& BodyBoxes();
+    // SweepBox, facing along the way without a rotation.
+    bool Sweep(Vector3 center, Vector3 halfExtents, const Quaternion* rotation, Vector3 direction,
+               float maxDistance, const Rigidbody* ignore, float& distance);
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -64,7 +64,7 @@ void TrafficLane::Build() const {
         const Vector3 along = points_[(i + 1) % points_.size()] - points_[i];
         const float length = along.Magnitude();
         segments_.push_back(
-            {points_[i], along, length_, length,
+            {points_[i], along, length_, length, length > 0 ? 1 / length : 0,
              length > 0 ? Quaternion::LookRotation(along) : Quaternion::Identity()});
         length_ += length;
     }
@@ -87,14 +87,14 @@ Vector3 TrafficLane::PointAt(float distance, size_t& segment) const {
     if (segment < segments_.size()) {
         const Segment& s = segments_[segment];
         if (s.start <= distance && distance < s.start + s.length)
-            return s.from + s.along * ((distance - s.start) / s.length);
+            return s.from + s.along * ((distance - s.start) * s.inverse);
     }
     if (points_.empty()) return Owner().Position();
     if (segments_.empty() || length_ <= 0) return points_[0];
     distance = WrapBuilt(distance);
     segment = SegmentOf(distance, segment);
     const Segment& s = segments_[segment];
-    return s.length > 0 ? s.from + s.along * ((distance - s.start) / s.length) : s.from;
+    return s.length > 0 ? s.from + s.along * ((distance - s.start) * s.inverse) : s.from;
 }
 
 size_t TrafficLane::SegmentOf(float distance, size_t hint) const {
@@ -208,7 +208,9 @@ void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
     const Rigidbody* self = parts_.body;
     size_t segment = placeSegment_;
     Vector3 a = l.PointAt(from, segment) + lift;
-    // Along a straight stretch one sweep, facing along the segment, sees what the pieces would.
+    // Along a straight stretch one sweep, facing along the segment, sees what the
+    // pieces would. Round a corner each piece faces along itself, turned only if
+    // a body stands near it (most looks meet none).
     if (l.Straight(from, from + reach, segment)) {
         const Vector3 b = l.PointAt(from + reach, segment) + lift;
         float d = 0;
@@ -226,7 +228,7 @@ void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
         float len = curbside::Distance(a, b);
         if (len < 1e-3f) break;
         float d = 0;
-        if (scene->SweepBox(a, half, Turned(b - a, sweepHeading_), b - a, len, self, d)) {
+        if (scene->SweepBoxAlong(a, half, b - a, len, self, d)) {
             blocked_ = true;
             gap_ = piece * static_cast<float>(k) + d;
         }

@@ -55,6 +55,7 @@ private:
     struct Segment {
         Vector3 from, along;  // its first point, and the way from there to its last
         float start, length;  // the distance at which it starts, and its length
+        float inverse;        // 1 / length (0 for none): a car asks for points each tick
         Quaternion heading;   // facing along it
     };
     mutable std::vector<Vector3> points_;
@@ -136,7 +137,7 @@ private:
     int sightIn_ = 0;  // ticks until it asks again whether its wheels can be seen
     bool wheelsShown_ = true;
     Parts parts_;
-    Heading sweepHeading_, placeHeading_;
+    Heading placeHeading_;
     Ref<Rigidbody> body_;
 };
 
