@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/ui_layout.h"
 #include "engine/world.h"
 
 namespace curbside {
@@ -21,8 +22,13 @@ int Screen::Height() { return Size().height; }
 
 void Screen::SetSize(int width, int height) {
     // A minimised window reports 0; layout divides by the size.
-    Size().width = std::max(width, 1);
-    Size().height = std::max(height, 1);
+    ScreenSize& size = Size();
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == size.width && height == size.height) return;
+    size.width = width;
+    size.height = height;
+    ui::LayoutQueueOf(World::Current()).resized = true;
 }
 
 void Screen::RequestSize(int width, int height) {

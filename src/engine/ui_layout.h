@@ -32,6 +32,9 @@ struct LayoutQueue {
     static constexpr size_t kMaxEntries = 1024;
     std::vector<Entry> entries;
     bool overflowed = false;
+    // The screen changed size since the last pass: it lays out all. The screen
+    // says so when it is set, so that a pass need not ask it each frame.
+    bool resized = false;
     // Bumped by each pass: an object queued in this round is not queued again.
     uint64_t round = 1;
     // Counts every change a rect's anchor reference may read; see LayoutStamp.

@@ -5,7 +5,6 @@
 #include "engine/ui_layout.h"
 #include "engine/world.h"
 #include "platform/input.h"
-#include "platform/screen.h"
 
 namespace curbside {
 namespace {
@@ -133,10 +132,8 @@ void UiSystem::CollectUiObjects(SceneObject& o) {
 
 bool UiSystem::LayoutIfChanged(World& world) {
     ui::LayoutQueue& queue = ui::LayoutQueueOf(world);
-    const int width = Screen::Width(), height = Screen::Height();
     const bool treeChanged = world.TreeVersion() != laidOutVersion_;
-    const bool all =
-        treeChanged || queue.overflowed || width != laidOutWidth_ || height != laidOutHeight_;
+    const bool all = treeChanged || queue.overflowed || queue.resized;
     if (!all && queue.entries.empty()) return false;
     // What laying out sets may run hooks that queue more: that waits for the next pass.
     ++queue.round;
@@ -157,14 +154,13 @@ bool UiSystem::LayoutIfChanged(World& world) {
     }
     queue.entries.clear();
     queue.overflowed = false;
+    queue.resized = false;
     if (treeChanged) {
         uiObjects_.clear();
         for (auto* root : world.Roots()) CollectUiObjects(*root);
     }
     // Laying out may run hooks that change the tree: then the next call looks again.
     laidOutVersion_ = world.TreeVersion();
-    laidOutWidth_ = width;
-    laidOutHeight_ = height;
     for (auto* o : uiObjects_) LayOut(*o);
     return true;
 }

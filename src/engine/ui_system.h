@@ -52,7 +52,7 @@ public:
     // Places every canvas and puts every rect transform at its anchored place.
     static void ApplyLayout(const World& world);
     // Lays out what changed since the last call here: everything after a new
-    // screen size or a change of the world's tree, else the objects whose
+    // screen size (the screen queues it) or a change of the world's tree, else the objects whose
     // canvas or rect values were set (their setters queue them). Switching
     // objects on and off moves no rect. True when it laid out.
     bool LayoutIfChanged(World& world);
@@ -64,7 +64,6 @@ private:
     std::vector<SceneObject*> uiObjects_;      // every object with a canvas or a rect, depth first
     std::vector<ui::LayoutQueue::Entry> pending_;  // the queue's entries in the pass under way
     uint64_t laidOutVersion_ = ~uint64_t{0};
-    int laidOutWidth_ = -1, laidOutHeight_ = -1;
 };
 
 }  // namespace curbside
