@@ -212,11 +212,9 @@ void TrafficCar::LookAhead(const TrafficLane& l, float untilNextLook) {
     // pieces would. Round a corner each piece faces along itself, turned only if
     // a body stands near it (most looks meet none).
     if (l.Straight(from, from + reach, segment)) {
-        const Vector3 b = l.PointAt(from + reach, segment) + lift;
         float d = 0;
-        const float len = curbside::Distance(a, b);
-        if (len >= 1e-3f &&
-            scene->SweepBox(a, half, l.SegmentHeading(segment), b - a, len, self, d)) {
+        if (reach >= 1e-3f && scene->SweepBox(a, half, l.SegmentHeading(segment),
+                                              l.SegmentDirection(segment), reach, self, d)) {
             blocked_ = true;
             gap_ = d;
         }

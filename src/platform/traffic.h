@@ -36,12 +36,16 @@ public:
     // A distance as PointAt takes it: wrapped into the lap on a loop, clamped to the ends
     // otherwise.
     float Wrapped(float distance) const;
-    // Of a segment PointAt left: the distance along the lane where it ends, and
-    // the rotation that faces along it, which a car keeps while it drives the segment.
+    // Of a segment PointAt left: the distance along the lane where it ends, the
+    // rotation that faces along it, which a car keeps while it drives the segment,
+    // and the unit direction along it (none for a segment of no length).
     float SegmentEnd(size_t segment) const {
         return segments_[segment].start + segments_[segment].length;
     }
     Quaternion SegmentHeading(size_t segment) const { return segments_[segment].heading; }
+    Vector3 SegmentDirection(size_t segment) const {
+        return segments_[segment].along * segments_[segment].inverse;
+    }
 
 private:
     // Built again when its points come or go; asked on every call, so kept short.
