@@ -17,29 +17,32 @@ Vector3 Flat(Vector3 v) {
     const float inverse = 1 / length;
     return {v.x * inverse, 0, v.z * inverse};
 }
-// The cosine and sine of half an angle of -pi..pi from its own: the half's
-// cosine is never negative. The larger of the two comes from a root and the
-// other from sin a = 2 sin(a/2) cos(a/2), so that neither loses digits.
-void HalfAngle(float cos, float sin, float& halfCos, float& halfSin) {
-    if (cos >= 0) {
-        halfCos = std::sqrt((1 + cos) * 0.5f);
-        halfSin = sin / (2 * halfCos);
-    } else {
-        halfSin = std::copysign(std::sqrt((1 - cos) * 0.5f), sin);
-        halfCos = sin / (2 * halfSin);
-    }
+// Where a rotation turns +z, on the ground plane: the two components of
+// q * Forward() that count, without the products with its zeros.
+Vector3 FlatForward(Quaternion q) {
+    return Flat({2 * (q.x * q.z + q.w * q.y), 0, 1 - 2 * (q.x * q.x + q.y * q.y)});
 }
-// LookRotation(view) with the world's up, built every frame: the pitch about
-// the right axis, then the yaw about the up axis, each a quaternion of half
-// its angle. The same rotation for fewer roots and divisions than a matrix.
+// LookRotation(view) with the world's up, built every frame: the yaw about the
+// up axis after the pitch about the right one. Each is a quaternion of half its
+// angle, whose cosine and sine stand in proportion to the half-way vector
+// between the directions before and after the turn (for a turn of more than a
+// quarter, that vector turned a quarter on, which keeps its digits); their
+// product is brought to unit length once. The same rotation for fewer roots
+// and divisions than a matrix.
 Quaternion LookAlong(Vector3 view) {
     const float flat2 = view.x * view.x + view.z * view.z;
     const float flat = std::sqrt(flat2), length = std::sqrt(flat2 + view.y * view.y);
     if (!(flat >= 1e-6f * length)) return Quaternion::LookRotation(view);  // straight up or down
-    const float perFlat = 1 / flat, perLength = 1 / length;
-    float yawCos = 0, yawSin = 0, pitchCos = 0, pitchSin = 0;
-    HalfAngle(view.z * perFlat, view.x * perFlat, yawCos, yawSin);
-    HalfAngle(flat * perLength, -view.y * perLength, pitchCos, pitchSin);
+    float yawCos = flat + view.z, yawSin = view.x;
+    if (view.z < 0) {
+        yawCos = std::fabs(view.x);
+        yawSin = std::copysign(flat - view.z, view.x);
+    }
+    const float pitchCos = length + flat, pitchSin = -view.y;
+    const float scale = 1 / std::sqrt((yawCos * yawCos + yawSin * yawSin) *
+                                      (pitchCos * pitchCos + pitchSin * pitchSin));
+    yawCos *= scale;
+    yawSin *= scale;
     return {yawCos * pitchSin, yawSin * pitchCos, -yawSin * pitchSin, yawCos * pitchCos};
 }
 // Further than this from where its own speed would take it, a car was put there.
@@ -92,7 +95,7 @@ void ChaseCamera::LateUpdate() {
 
 void ChaseCamera::Follow(SceneObject& t, Vector3 at, const Rigidbody* body, float dt, bool snap) {
     const Vector3 up = Vector3::Up();
-    Vector3 forward = Flat(t.Forward());
+    Vector3 forward = FlatForward(t.Rotation());
     if (forward.SqrMagnitude() == 0)
         forward = heading_.SqrMagnitude() > 0 ? heading_ : Vector3::Forward();
     // Exponential closing: the same feel at any frame rate. Frames mostly last

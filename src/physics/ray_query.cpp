@@ -124,14 +124,6 @@ bool SolidsNear::Keep(const btVector3& lo, const btVector3& hi, const btBroadpha
     return gathered_;
 }
 
-void SolidsNear::Start(const btVector3& lo, const btVector3& hi, const Rigidbody* leftOut) {
-    count_ = 0;
-    gathered_ = true;
-    leftOut_ = leftOut;
-    lo_ = lo;
-    hi_ = hi;
-}
-
 bool SolidsNear::Holds(const btVector3& from, const btVector3& to) const {
     auto inside = [&](const btVector3& p) {
         return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&

@@ -37,7 +37,13 @@ public:
     // Starts over for the box lo..hi. Every solid thing that may be there is
     // then offered: the scenery of the grid cells the box covers and every body
     // but `leftOut`, the one the rays look through.
-    void Start(const btVector3& lo, const btVector3& hi, const Rigidbody* leftOut = nullptr);
+    void Start(const btVector3& lo, const btVector3& hi, const Rigidbody* leftOut = nullptr) {
+        lo_ = lo;
+        hi_ = hi;
+        count_ = 0;
+        gathered_ = true;
+        leftOut_ = leftOut;
+    }
     // Gives up: nothing gathered (the box spans too many cells).
     void Drop() { gathered_ = false; }
     // Adds a thing, by its broadphase box, when that box meets the gathered one.
@@ -62,11 +68,12 @@ private:
         const btBroadphaseProxy* proxy;
     };
     bool Keep(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy);
-    std::array<Found, 48> found_;
+    // What every gathering reads and writes first, ahead of the list it seldom fills.
+    btVector3 lo_, hi_;
     size_t count_ = 0;
     bool gathered_ = false;
     const Rigidbody* leftOut_ = nullptr;
-    btVector3 lo_, hi_;
+    std::array<Found, 48> found_;
 };
 
 }  // namespace curbside
