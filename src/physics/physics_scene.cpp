@@ -780,11 +780,9 @@ bool PhysicsScene::GatherNear(Vector3 lo, Vector3 hi, SolidsNear& near, const Ri
     }
     // The bodies by their boxes side by side, each beside its proxy.
     const std::vector<BodyBox>& boxes = BodyBoxes();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        if (boxes[i].owner != ignore &&
-            !near.Offer(boxes[i].lo, boxes[i].hi, bodyProxies_[i].first))
-            return false;
-    return true;
+    for (size_t i = 0, n = boxes.size(); i < n; ++i)
+        if (boxes[i].owner != ignore) near.Offer(boxes[i].lo, boxes[i].hi, bodyProxies_[i].first);
+    return near.Gathered();
 }
 
 bool PhysicsScene::Cast(const SolidsNear* near, Vector3 origin, Vector3 direction,

@@ -118,10 +118,9 @@ bool CastSolidRay(SceneBroadphase& broadphase, const std::vector<btBroadphasePro
     return true;
 }
 
-bool SolidsNear::Keep(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
+void SolidsNear::Keep(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
     gathered_ = gathered_ && count_ < found_.size();
     if (gathered_) found_[count_++] = {lo, hi, proxy};
-    return gathered_;
 }
 
 bool SolidsNear::Holds(const btVector3& from, const btVector3& to) const {

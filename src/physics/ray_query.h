@@ -47,12 +47,13 @@ public:
     // Gives up: nothing gathered (the box spans too many cells).
     void Drop() { gathered_ = false; }
     // Adds a thing, by its broadphase box, when that box meets the gathered one.
-    // False, and nothing is gathered any more, when there is no room left.
-    bool Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
-        const bool meets = lo.x() <= hi_.x() && hi.x() >= lo_.x() && lo.y() <= hi_.y() &&
-                           hi.y() >= lo_.y() && lo.z() <= hi_.z() && hi.z() >= lo_.z();
-        return meets ? Keep(lo, hi, proxy) : gathered_;
+    // With no room left, nothing is gathered any more.
+    void Offer(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy) {
+        if (lo.x() <= hi_.x() && hi.x() >= lo_.x() && lo.y() <= hi_.y() && hi.y() >= lo_.y() &&
+            lo.z() <= hi_.z() && hi.z() >= lo_.z())
+            Keep(lo, hi, proxy);
     }
+    bool Gathered() const { return gathered_; }
     // Whether a ray from..to lies in the gathered box, so that Cast may take it.
     bool Holds(const btVector3& from, const btVector3& to) const;
     // Gathered, and nothing there: a ray in the box meets nothing but the body left out.
@@ -67,7 +68,7 @@ private:
         btVector3 lo, hi;  // the box a ray is tested against before the thing itself
         const btBroadphaseProxy* proxy;
     };
-    bool Keep(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy);
+    void Keep(const btVector3& lo, const btVector3& hi, const btBroadphaseProxy* proxy);
     // What every gathering reads and writes first, ahead of the list it seldom fills.
     btVector3 lo_, hi_;
     size_t count_ = 0;
