@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/world.h"
@@ -246,7 +247,10 @@ void SceneObject::SetPoseFromSimulation(Vector3 p, const Quaternion& r) {
         (!group->parent_ && group->localPosition_ == Vector3{} &&
          group->localRotation_ == Quaternion::Identity() && group->localScale_ == Vector3::One())) {
         localPosition_ = p;
-        localRotation_ = group ? r.Normalized() : r;
+        // A rotation from the simulation is a unit one to float rounding: it is
+        // scaled back to one only when it strayed.
+        const float n = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
+        localRotation_ = group && std::fabs(n - 1) > 1e-6f ? r.Normalized() : r;
         return;
     }
     localPosition_ = parent_->InverseTransformPoint(p);

@@ -156,5 +156,23 @@ TEST(WorldPoseTest, AChildCreatedUnderAReadParentFollowsIt) {
     ExpectPoseFromLocals(late, "root turned");
 }
 
+// A body under a root that only groups things takes the simulation's rotation
+// as it comes when it is a unit one, and scaled back to one when it strayed.
+TEST(WorldPoseTest, APoseFromTheSimulationUnderAGroupKeepsAUnitRotation) {
+    testing::TestWorld t;
+    SceneObject& group = SceneObject::Create("Traffic");
+    SceneObject& car = SceneObject::Create("Car", &group);
+    const Quaternion unit = Quaternion::Euler(0, 37, 0);
+    car.SetPoseFromSimulation({1, 0, 2}, unit);
+    EXPECT_EQ(car.LocalRotation().w, unit.w);
+    EXPECT_EQ(car.LocalRotation().y, unit.y);
+    const Quaternion strayed{unit.x * 1.01f, unit.y * 1.01f, unit.z * 1.01f, unit.w * 1.01f};
+    car.SetPoseFromSimulation({1, 0, 2}, strayed);
+    const Quaternion r = car.LocalRotation();
+    EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w, 1, 1e-6f);
+    EXPECT_NEAR(r.y, unit.y, 1e-6f);
+    ExpectPoseFromLocals(car, "strayed");
+}
+
 }  // namespace
 }  // namespace curbside
