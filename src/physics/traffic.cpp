@@ -24,8 +24,9 @@ constexpr float kHeadingReach = 2.5f;
 // so that a car round a corner is seen too.
 constexpr int kLookPieces = 3;
 // Looking ahead is the dear part of a car's tick, and what stands ahead moves
-// little in a few ticks: a car looks every this many ticks.
-constexpr int kLookEvery = 4;
+// little in a few ticks: a car looks every this many ticks, 0.12 s, well inside
+// a driver's reaction time; its reach covers the way it drives until the next.
+constexpr int kLookEvery = 6;
 // Whether a view could show its wheels turning changes slowly too: a car asks
 // every this many ticks (the sight's margins cover the camera's moves meanwhile).
 constexpr int kSightEvery = 4;
