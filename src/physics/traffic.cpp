@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "physics/physics_scene.h"
 #include "physics/traffic_sight.h"
+#include "physics/wheel_roll.h"
 #include "platform/car_lights.h"
 #include "platform/game_time.h"
 #include "platform/physics.h"
@@ -31,25 +32,6 @@ constexpr int kLookEvery = 6;
 // every this many ticks (the sight's margins cover the camera's moves meanwhile).
 constexpr int kSightEvery = 4;
 
-// A wheel turned by `turn` of a whole turn (0 <= turn <= 1) about its axle, its x
-// axis: (sin h, 0, 0, cos h) for the half angle h = turn * pi. Polynomials in
-// place of the library's sine and cosine, within a few parts in 10^7 of them
-// over the half turn, at a fraction of their cost: twenty cars turn four wheels
-// each tick.
-Quaternion SpinOf(float turn) {
-    const float y = (turn - 0.5f) * kPi;  // h - pi/2, in -pi/2..pi/2
-    const float z = y * y;
-    // sin h = cos y and cos h = -sin y, by their Taylor series to the 12th and
-    // 11th power: the coefficients of z^k, from the highest k down.
-    constexpr float kCos[] = {1 / 479001600.0f, -1 / 3628800.0f, 1 / 40320.0f, -1 / 720.0f,
-                              1 / 24.0f,        -1 / 2.0f,       1.0f};
-    constexpr float kSin[] = {-1 / 39916800.0f, 1 / 362880.0f, -1 / 5040.0f,
-                              1 / 120.0f,       -1 / 6.0f,     1.0f};
-    float cosY = 0, sinY = 0;
-    for (float c : kCos) cosY = cosY * z + c;
-    for (float c : kSin) sinY = sinY * z + c;
-    return {cosY, 0, 0, -sinY * y};
-}
 }  // namespace
 
 // ---------------------------------------------------------------- lanes
@@ -298,8 +280,7 @@ void TrafficCar::Place(const TrafficLane& l) {
     }
     if (wheelsShown_ && !(travelled_ == spunAt_)) {
         spunAt_ = travelled_;
-        const float turns = travelled_ / (2 * kPi * wheelRadius);
-        const Quaternion spin = SpinOf(turns - std::floor(turns));
+        const Quaternion spin = WheelRoll(travelled_ / wheelRadius);
         for (SceneObject* wheel : parts_.wheels) wheel->SetLocalRotation(spin);
     }
 }

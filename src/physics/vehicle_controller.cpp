@@ -3,6 +3,7 @@
 
 #include "physics/physics_scene.h"
 #include "physics/vehicle_physics.h"
+#include "physics/wheel_roll.h"
 // A car's lamps and effects come with it: a program that loads cars loads these types too.
 #include "platform/car_effects.h"
 #include "platform/car_lights.h"
@@ -223,51 +224,6 @@ float detail::VehicleAccess::WheelSlip(const VehicleController& v, btRaycastVehi
 }
 
 namespace {
-// The turn of a wheel rolled by `angle` radians about its axle, its x axis:
-// (sin h, 0, 0, cos h) for the half angle h. The angle only grows as the car
-// drives; h is brought within an eighth of a turn of a multiple of pi / 2 in
-// double, then short polynomials stand in for the library's sine and cosine,
-// within a few parts in 10^8 of them, at a fraction of the cost of its
-// reduction and its calls: four wheels roll each tick.
-Quaternion Rolled(float angle) {
-    constexpr double kHalfPi = 1.57079632679489661923, kTwoOverPi = 0.63661977236758134308;
-    // Far past any drive, or not a number: the wheel stands unrolled.
-    constexpr double kFarthest = 1e12;
-    const double half = static_cast<double>(angle) * 0.5;
-    if (!(std::fabs(half) < kFarthest)) return Quaternion::Identity();
-    const double q = half * kTwoOverPi;
-    const auto quarters = static_cast<long long>(q + (q >= 0 ? 0.5 : -0.5));
-    const double y = half - static_cast<double>(quarters) * kHalfPi;  // within -pi/4..pi/4
-    const double z = y * y;
-    // Taylor series to the 8th and 9th power, the coefficients of z^k from the
-    // highest k down: the next terms are below 3e-8 this near 0.
-    constexpr double kCos[] = {1 / 40320.0, -1 / 720.0, 1 / 24.0, -1 / 2.0, 1.0};
-    constexpr double kSin[] = {1 / 362880.0, -1 / 5040.0, 1 / 120.0, -1 / 6.0, 1.0};
-    double c = 0, s = 0;
-    for (double k : kCos) c = c * z + k;
-    for (double k : kSin) s = s * z + k;
-    s *= y;
-    // Each quarter turn of h takes (sin, cos) to (cos, -sin).
-    double sinH = s, cosH = c;
-    switch (quarters & 3) {
-        case 1:
-            sinH = c;
-            cosH = -s;
-            break;
-        case 2:
-            sinH = -s;
-            cosH = -c;
-            break;
-        case 3:
-            sinH = -c;
-            cosH = s;
-            break;
-        default:
-            break;
-    }
-    return {static_cast<float>(sinH), 0, 0, static_cast<float>(cosH)};
-}
-
 // Where Bullet would place a wheel after the step, in the car object's frame:
 // its mount, down the suspension, steered about the car's up axis and rolled
 // about its axle. Bullet's own world transform of it, taken back into the car's
@@ -276,7 +232,7 @@ void PlaceWheel(const btWheelInfo& info, Vector3 comOffset, SceneObject& wheel) 
     const Vector3 at = comOffset + FromBt(info.m_chassisConnectionPointCS) +
                        FromBt(info.m_wheelDirectionCS) * info.m_raycastInfo.m_suspensionLength;
     const float steer = info.m_steering * 0.5f;
-    const Quaternion rolled = Rolled(info.m_rotation);
+    const Quaternion rolled = WheelRoll(info.m_rotation);
     if (steer == 0) {  // the rear wheels
         wheel.SetLocalPoseFromSimulation(at, rolled);
         return;
