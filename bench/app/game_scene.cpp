@@ -13,9 +13,6 @@
 namespace curbside {
 namespace {
 constexpr float kFrame = 1.0f / 60;
-// The bay of level 0 is 32 m up the street from the start; the car turns back
-// well short of it.
-constexpr float kTurnBackAfter = 15;
 }  // namespace
 
 bool GameScene::Open(int quality) {

@@ -22,6 +22,10 @@
 
 namespace curbside {
 
+// The bay of level 0 is 32 m up the street from the start; a benchmark's car turns back
+// well short of it.
+inline constexpr float kTurnBackAfter = 15;
+
 // The p-th fraction (0..1) of a set of single-frame times.
 inline double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;

@@ -34,7 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kTick = 0.02f;
-constexpr float kTurnBackAfter = 15;
 
 double Micros(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();

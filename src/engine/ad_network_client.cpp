@@ -9,15 +9,15 @@ namespace {
 struct InstalledAdNetwork {
     AdNetworkBackend* backend = nullptr;
 };
-AdNetworkBackend*& Slot() { return World::Current().Local<InstalledAdNetwork>().backend; }
+AdNetworkBackend*& AdNetworkSlot() { return World::Current().Local<InstalledAdNetwork>().backend; }
 }  // namespace
 
-void AdNetworkClient::Install(AdNetworkBackend* backend) { Slot() = backend; }
+void AdNetworkClient::Install(AdNetworkBackend* backend) { AdNetworkSlot() = backend; }
 
-AdNetworkBackend* AdNetworkClient::Installed() { return Slot(); }
+AdNetworkBackend* AdNetworkClient::Installed() { return AdNetworkSlot(); }
 
 AdNetworkBackend& AdNetworkClient::Backend() {
-    AdNetworkBackend* backend = Slot();
+    AdNetworkBackend* backend = AdNetworkSlot();
     if (!backend) throw std::runtime_error("the ad network client is not available");
     return *backend;
 }

@@ -7,19 +7,19 @@ namespace {
 struct InstalledAnalytics {
     AnalyticsBackend* backend = nullptr;
 };
-AnalyticsBackend*& Slot() { return World::Current().Local<InstalledAnalytics>().backend; }
+AnalyticsBackend*& AnalyticsSlot() { return World::Current().Local<InstalledAnalytics>().backend; }
 }  // namespace
 
 void AnalyticsClient::Initialize() {
-    if (AnalyticsBackend* b = Slot()) b->Initialize();
+    if (AnalyticsBackend* b = AnalyticsSlot()) b->Initialize();
 }
 
 void AnalyticsClient::NewProgressionEvent(ProgressionStatus status, std::string_view name) {
-    if (AnalyticsBackend* b = Slot()) b->ProgressionEvent(status, name);
+    if (AnalyticsBackend* b = AnalyticsSlot()) b->ProgressionEvent(status, name);
 }
 
-void AnalyticsClient::Install(AnalyticsBackend* backend) { Slot() = backend; }
+void AnalyticsClient::Install(AnalyticsBackend* backend) { AnalyticsSlot() = backend; }
 
-AnalyticsBackend* AnalyticsClient::Installed() { return Slot(); }
+AnalyticsBackend* AnalyticsClient::Installed() { return AnalyticsSlot(); }
 
 }  // namespace curbside

@@ -20,12 +20,12 @@ namespace {
 
 constexpr std::string_view kMagic = "curbside-replay";
 
-struct KindName {
+struct ReplayKindName {
     ReplayEvent::Kind kind;
     std::string_view name;
 };
 using K = ReplayEvent::Kind;
-constexpr KindName kKinds[] = {
+constexpr ReplayKindName kKinds[] = {
     {K::PointerDown, "down"},
     {K::PointerMove, "move"},
     {K::PointerUp, "up"},
@@ -48,7 +48,7 @@ constexpr KindName kKinds[] = {
 };
 
 std::string_view NameOf(K kind) {
-    for (const KindName& k : kKinds)
+    for (const ReplayKindName& k : kKinds)
         if (k.kind == kind) return k.name;
     return "?";
 }
@@ -130,8 +130,8 @@ ReplayEvent ParseEvent(const std::vector<std::string>& w, int64_t lastPass) {
     ReplayEvent e;
     e.pass = Number<int64_t>(w[0], "a pass number");
     if (e.pass < lastPass) throw Damaged{"the events are out of order"};
-    const KindName* kind = nullptr;
-    for (const KindName& k : kKinds)
+    const ReplayKindName* kind = nullptr;
+    for (const ReplayKindName& k : kKinds)
         if (k.name == w[1]) kind = &k;
     if (!kind) throw Damaged{"an unknown event '" + w[1] + "'"};
     e.kind = kind->kind;

@@ -78,7 +78,7 @@ const char* DumpPath(const ScriptArgument& a) {
                ? nullptr
                : "a dump path is member names and [INDEX]es joined by '.', e.g. cars[0].gear";
 }
-const char* ScreenSize(const ScriptCommand& c) {
+const char* CheckScreenSize(const ScriptCommand& c) {
     auto fits = [](int n) { return n >= 1 && n <= 16384; };
     return fits(c.Int(0)) && fits(c.Int(1)) ? nullptr
                                             : "the screen size must be 1 to 16384 pixels each way";
@@ -668,7 +668,7 @@ const std::vector<ScriptCommandRow>& Table() {
                  Screen::RequestSize(s.command.Int(0), s.command.Int(1));
                  return true;
              },
-         .check = ScreenSize,
+         .check = CheckScreenSize,
          .recorded = true},
         {.words = "expect active",
          .arguments = {{Arg::Path}},

@@ -11,7 +11,7 @@ namespace {
 using Json = nlohmann::json;
 
 // km/h under which a car counts as standing, as its lamps judge reversing.
-constexpr float kStandstill = 1;
+constexpr float kDumpStandstill = 1;
 
 Json VectorJson(Vector3 v) {
     return {StateDumpFloat(v.x), StateDumpFloat(v.y), StateDumpFloat(v.z)};
@@ -21,8 +21,8 @@ Json VectorJson(Vector3 v) {
 std::string_view GearName(const VehicleController& car) {
     if (car.NeutralGear()) return "N";
     float speed = car.Speed();
-    bool reversing = speed < -kStandstill || (car.CurrentInput().brake > 0.05f &&
-                                              speed < kStandstill && car.EngineRunning());
+    bool reversing = speed < -kDumpStandstill || (car.CurrentInput().brake > 0.05f &&
+                                                  speed < kDumpStandstill && car.EngineRunning());
     return reversing ? "R" : "D";
 }
 

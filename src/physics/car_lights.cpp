@@ -7,7 +7,7 @@
 namespace curbside {
 namespace {
 // km/h below which a held brake pedal means reverse gear, as the car drives it.
-constexpr float kStandstill = 1;
+constexpr float kLightsStandstill = 1;
 
 void Show(const Ref<SceneObject>& lamp, bool on) {
     if (SceneObject* o = lamp.TryGet(); o && o->ActiveSelf() != on) o->SetActive(on);
@@ -30,7 +30,8 @@ void CarLights::LateUpdate() {
         const VehicleInput& in = car->CurrentInput();
         float speed = car->Speed();
         bool pedal = in.brake > 0.05f;
-        reversing_ = pedal && speed < kStandstill && car->EngineRunning() && !car->NeutralGear();
+        reversing_ =
+            pedal && speed < kLightsStandstill && car->EngineRunning() && !car->NeutralGear();
         braking_ = (pedal && !reversing_) || in.handbrake;
         Switch();
         return;

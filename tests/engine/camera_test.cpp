@@ -9,7 +9,7 @@
 namespace curbside {
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
+void ExpectCameraNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -52,7 +52,7 @@ TEST_F(CameraTest, PerspectiveProjectionTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Vector3 world = cam.Owner().TransformPoint(c.local);
-        ExpectNear(cam.WorldToViewportPoint(world), c.viewport);
+        ExpectCameraNear(cam.WorldToViewportPoint(world), c.viewport);
         Vector3 s = cam.WorldToScreenPoint(world);
         EXPECT_NEAR(s.x, c.screen.x, 0.05f);
         EXPECT_NEAR(s.y, c.screen.y, 0.05f);
@@ -64,16 +64,17 @@ TEST_F(CameraTest, ScreenSizeAndViewportRect) {
     Camera& cam = MakeCamera();
     Vector3 target{1, 0.5f, 4};
     Screen::SetSize(1280, 720);  // same aspect: same viewport point, fewer pixels
-    ExpectNear(cam.WorldToViewportPoint(target), {0.62178f, 0.60825f, 4});
-    ExpectNear(cam.WorldToScreenPoint(target), {795.885f, 437.942f, 4}, 0.05f);
+    ExpectCameraNear(cam.WorldToViewportPoint(target), {0.62178f, 0.60825f, 4});
+    ExpectCameraNear(cam.WorldToScreenPoint(target), {795.885f, 437.942f, 4}, 0.05f);
     Screen::SetSize(1000, 1000);  // square: x spreads less
-    ExpectNear(cam.WorldToViewportPoint(target), {0.71651f, 0.60825f, 4});
+    ExpectCameraNear(cam.WorldToViewportPoint(target), {0.71651f, 0.60825f, 4});
     // The right half of a 1920x1080 screen: aspect 960/1080, pixels offset by 960.
     Screen::SetSize(1920, 1080);
     cam.viewport = {0.5f, 0, 0.5f, 1};
     EXPECT_NEAR(cam.Aspect(), 960.0f / 1080.0f, 1e-5f);
-    ExpectNear(cam.WorldToViewportPoint(target), {0.74357f, 0.60825f, 4});
-    ExpectNear(cam.WorldToScreenPoint(target), {960 + 0.74357f * 960, 0.60825f * 1080, 4}, 0.05f);
+    ExpectCameraNear(cam.WorldToViewportPoint(target), {0.74357f, 0.60825f, 4});
+    ExpectCameraNear(cam.WorldToScreenPoint(target), {960 + 0.74357f * 960, 0.60825f * 1080, 4},
+                     0.05f);
 }
 
 TEST_F(CameraTest, OrthographicIntoARenderTexture) {
@@ -83,11 +84,11 @@ TEST_F(CameraTest, OrthographicIntoARenderTexture) {
     cam.targetTexture = "minimap";
     cam.targetTextureSize = {256, 256};
     // Looking down, the camera's up is world +z and its right world +x.
-    ExpectNear(cam.WorldToViewportPoint({2.5f, 0, -5}), {0.75f, 0, 50});
-    ExpectNear(cam.WorldToScreenPoint({2.5f, 0, -5}), {192, 0, 50});
+    ExpectCameraNear(cam.WorldToViewportPoint({2.5f, 0, -5}), {0.75f, 0, 50});
+    ExpectCameraNear(cam.WorldToScreenPoint({2.5f, 0, -5}), {192, 0, 50});
     Ray r = cam.ScreenPointToRay({128, 128});
-    ExpectNear(r.direction, {0, -1, 0});
-    ExpectNear(r.origin, {0, 50 - cam.nearClipPlane, 0});
+    ExpectCameraNear(r.direction, {0, -1, 0});
+    ExpectCameraNear(r.origin, {0, 50 - cam.nearClipPlane, 0});
 }
 
 TEST_F(CameraTest, InverseProjectionsAndMatrices) {
@@ -95,11 +96,11 @@ TEST_F(CameraTest, InverseProjectionsAndMatrices) {
     const Vector3 points[] = {{4, 1, 12}, {-6, 3, 2}, {0, 8, 20}};
     for (Vector3 p : points) {
         Vector3 v = cam.WorldToViewportPoint(p);
-        ExpectNear(cam.ViewportToWorldPoint(v), p);
+        ExpectCameraNear(cam.ViewportToWorldPoint(v), p);
         // A ray through the point's pixel passes through the point.
         Ray r = cam.ScreenPointToRay({cam.WorldToScreenPoint(p).x, cam.WorldToScreenPoint(p).y});
         Vector3 toPoint = (p - r.origin).Normalized();
-        ExpectNear(toPoint, r.direction);
+        ExpectCameraNear(toPoint, r.direction);
         // Projection times view gives the same point in normalised device coordinates.
         Vector3 ndc = (cam.ProjectionMatrix() * cam.WorldToCameraMatrix()).MultiplyPoint(p);
         EXPECT_NEAR(ndc.x, 2 * v.x - 1, 1e-3f);

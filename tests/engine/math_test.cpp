@@ -9,7 +9,7 @@
 namespace curbside {
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+void ExpectVectorNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -37,12 +37,12 @@ TEST(MathTest, EulerAppliesZThenXThenY) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "Euler(" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
-        ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected);
+        ExpectVectorNear(Quaternion::Euler(c.euler) * c.input, c.expected);
         // EulerAngles gives back angles that build the same rotation.
         Quaternion q = Quaternion::Euler(c.euler);
         Quaternion back = Quaternion::Euler(q.EulerAngles());
-        ExpectNear(back * Vector3::Forward(), q * Vector3::Forward(), 1e-3f);
-        ExpectNear(back * Vector3::Up(), q * Vector3::Up(), 1e-3f);
+        ExpectVectorNear(back * Vector3::Forward(), q * Vector3::Forward(), 1e-3f);
+        ExpectVectorNear(back * Vector3::Up(), q * Vector3::Up(), 1e-3f);
     }
 }
 
@@ -53,7 +53,7 @@ TEST(MathTest, LookRotationAimsZAndKeepsUp) {
         SCOPED_TRACE(::testing::Message()
                      << "forward (" << d.x << ", " << d.y << ", " << d.z << ")");
         Quaternion q = Quaternion::LookRotation(d);
-        ExpectNear(q * Vector3::Forward(), d.Normalized());
+        ExpectVectorNear(q * Vector3::Forward(), d.Normalized());
         // No roll: the right axis stays level unless looking straight up or down.
         if (std::fabs(d.Normalized().y) < 0.99f) {
             EXPECT_NEAR((q * Vector3::Right()).y, 0, 1e-4f);
@@ -71,7 +71,7 @@ TEST(MathTest, LerpClampsItsFraction) {
     EXPECT_LT(Quaternion::Angle(Quaternion::Lerp(a, b, 0.5f), Quaternion::Euler(0, 45, 0)), 0.01f);
     EXPECT_LT(Quaternion::Angle(Quaternion::Lerp(a, b, 2.0f), b), 0.01f);
     EXPECT_LT(Quaternion::Angle(Quaternion::Lerp(a, b, -1.0f), a), 0.01f);
-    ExpectNear(Lerp(Vector3{0, 0, 0}, Vector3{10, 0, 0}, 1.5f), {10, 0, 0});
+    ExpectVectorNear(Lerp(Vector3{0, 0, 0}, Vector3{10, 0, 0}, 1.5f), {10, 0, 0});
     EXPECT_EQ(mathf::Lerp(2, 4, -3), 2);
 }
 
@@ -84,14 +84,15 @@ TEST(MathTest, PointsIntoAndOutOfANestedLocalFrame) {
     auto& child = SceneObject::Create("Child", &parent);
     child.SetLocalPosition({0, 0, 1});
     // The child sits 2 m (scaled) along the parent's forward, which is world +x.
-    ExpectNear(child.Position(), {12, 0, 0});
+    ExpectVectorNear(child.Position(), {12, 0, 0});
     // One local unit ahead of the child is 2 m further along world +x; one to its right is world
     // -z.
-    ExpectNear(child.TransformPoint({0, 0, 1}), {14, 0, 0});
-    ExpectNear(child.TransformPoint({1, 0, 0}), {12, 0, -2});
+    ExpectVectorNear(child.TransformPoint({0, 0, 1}), {14, 0, 0});
+    ExpectVectorNear(child.TransformPoint({1, 0, 0}), {12, 0, -2});
     const Vector3 points[] = {{0, 0, 0}, {3, -1, 7}, {-20, 4, 0.5f}};
-    for (Vector3 p : points) ExpectNear(child.InverseTransformPoint(child.TransformPoint(p)), p);
-    ExpectNear(child.InverseTransformPoint({12, 5, 0}), {0, 2.5f, 0});
+    for (Vector3 p : points)
+        ExpectVectorNear(child.InverseTransformPoint(child.TransformPoint(p)), p);
+    ExpectVectorNear(child.InverseTransformPoint({12, 5, 0}), {0, 2.5f, 0});
 }
 
 }  // namespace

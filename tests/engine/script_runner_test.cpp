@@ -42,7 +42,7 @@ CURBSIDE_DESCRIBE(ScriptProbe, t) {
     CURBSIDE_OPERATION(t, OpenPanel);
 }
 
-const std::filesystem::path kFixtures =
+const std::filesystem::path kScriptFixtures =
     std::filesystem::path(CURBSIDE_TEST_DIR) / "engine/fixtures";
 
 class ScriptRunnerTest : public ::testing::Test {
@@ -66,7 +66,7 @@ protected:
     }
 
     MemoryPreferenceBackend prefs;
-    testing::TestWorld t{kFixtures};
+    testing::TestWorld t{kScriptFixtures};
     UiSystem ui;
     std::optional<ScriptRunner> runner;
 };
@@ -383,7 +383,7 @@ TEST_F(ScriptRunnerTest, ScreenshotsGoToTheRendererWhenThereIsOne) {
 
 TEST_F(ScriptRunnerTest, ScriptFilesAreReadWithLimits) {
     std::string error;
-    EXPECT_FALSE(ScriptRunner::ParseFile(kFixtures / "missing.script", error));
+    EXPECT_FALSE(ScriptRunner::ParseFile(kScriptFixtures / "missing.script", error));
     EXPECT_NE(error.find("cannot read the script"), std::string::npos);
     auto file = std::filesystem::temp_directory_path() /
                 ("curbside_script_test_" + std::to_string(::getpid()) + ".script");

@@ -7,7 +7,7 @@
 namespace curbside::testing {
 namespace {
 
-const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
+const Rgb kPureBlack{0, 0, 0}, kPureWhite{255, 255, 255};
 
 // At 640x360 the 1920x1080 canvas has a third of a pixel per unit; the bar is
 // 300x50 pixels around (320, 280).
@@ -57,8 +57,8 @@ TEST_F(UiRenderTest, FillAmountCoversItsShareOfTheRect) {
     Bar().fillOrigin = 0;
     Bar().SetFillAmount(0.5f);
     Picture p = Frame();
-    EXPECT_TRUE(p.At(320, kBarBottom + 5).Near(kWhite)) << p.At(320, kBarBottom + 5);
-    EXPECT_TRUE(p.At(320, kBarTop - 5).Near(kBlack)) << p.At(320, kBarTop - 5);
+    EXPECT_TRUE(p.At(320, kBarBottom + 5).Near(kPureWhite)) << p.At(320, kBarBottom + 5);
+    EXPECT_TRUE(p.At(320, kBarTop - 5).Near(kPureBlack)) << p.At(320, kBarTop - 5);
 }
 
 TEST_F(UiRenderTest, TextMarksItsRectAndNothingOutside) {
@@ -68,8 +68,8 @@ TEST_F(UiRenderTest, TextMarksItsRectAndNothingOutside) {
     Find("/Canvas/Knob").SetActive(false);
     Picture p = Frame();
     // The label's rect: 300x50 pixels around (320, 163).
-    int inside = p.CountDifferent(170, 138, 470, 189, kBlack, 10);
-    int total = p.CountDifferent(0, 0, p.width, p.height, kBlack, 10);
+    int inside = p.CountDifferent(170, 138, 470, 189, kPureBlack, 10);
+    int total = p.CountDifferent(0, 0, p.width, p.height, kPureBlack, 10);
     EXPECT_GT(inside, 200) << "the glyphs leave pixels inside the rect";
     EXPECT_EQ(total, inside) << "and none outside it";
     // The glyphs take the text's colour.
@@ -83,8 +83,8 @@ TEST_F(UiRenderTest, TextMarksItsRectAndNothingOutside) {
         "a long line that wraps again and again and again and again";
     Find("/Canvas/Label").GetComponent<Text>()->fontSize = 120;
     p = Frame();
-    EXPECT_EQ(p.CountDifferent(0, 0, p.width, p.height, kBlack, 10),
-              p.CountDifferent(170, 138, 470, 189, kBlack, 10));
+    EXPECT_EQ(p.CountDifferent(0, 0, p.width, p.height, kPureBlack, 10),
+              p.CountDifferent(170, 138, 470, 189, kPureBlack, 10));
 }
 
 // A text that keeps changing reuses the images of texts no longer shown: each
@@ -97,7 +97,7 @@ TEST_F(UiRenderTest, ChangingTextReusesDroppedImagesWithTheirNewSize) {
     Text& label = *Find("/Canvas/Label").GetComponent<Text>();
     auto marked = [&] {
         Picture p = Frame();
-        return p.CountDifferent(0, 0, p.width, p.height, kBlack, 10);
+        return p.CountDifferent(0, 0, p.width, p.height, kPureBlack, 10);
     };
     label.text = "WWWWWWWWWW";
     const int wide = marked();
@@ -120,13 +120,13 @@ TEST_F(UiRenderTest, RoundedCornersTintsAndDrawOrder) {
     Picture p = Frame();
     // The rounded square: 100x100 pixels around (87, 80) with 30-pixel corners.
     EXPECT_TRUE(p.At(87, 80).Near({0, 255, 255})) << p.At(87, 80);
-    EXPECT_TRUE(p.At(38, 31).Near(kBlack)) << "the corner is cut: " << p.At(38, 31);
+    EXPECT_TRUE(p.At(38, 31).Near(kPureBlack)) << "the corner is cut: " << p.At(38, 31);
     EXPECT_TRUE(p.At(87, 32).Near({0, 255, 255})) << "the edge's middle is not: " << p.At(87, 32);
     // A non-interactable button shows its disabled tint on its image.
     EXPECT_TRUE(p.At(553, 80).Near({128, 128, 128}, 2)) << p.At(553, 80);
     Find("/Canvas/Knob").GetComponent<Button>()->interactable = true;
     p = Frame();
-    EXPECT_TRUE(p.At(553, 80).Near(kWhite)) << p.At(553, 80);
+    EXPECT_TRUE(p.At(553, 80).Near(kPureWhite)) << p.At(553, 80);
 
     // A later sibling draws on top.
     SceneObject& cover = world().CreateObject("Cover", &Find("/Canvas"));
@@ -146,8 +146,8 @@ TEST_F(UiRenderTest, TurnedImageTurnsOnScreen) {
     bar.SetLocalRotation(Quaternion::Euler(0, 0, 90));
     Picture p = Frame();
     // 300x50 turned upright around (320, 280): tall and thin.
-    EXPECT_TRUE(p.At(320, 280 + 70).Near(kWhite)) << p.At(320, 350);
-    EXPECT_TRUE(p.At(320 + 70, 280).Near(kBlack)) << p.At(390, 280);
+    EXPECT_TRUE(p.At(320, 280 + 70).Near(kPureWhite)) << p.At(320, 350);
+    EXPECT_TRUE(p.At(320 + 70, 280).Near(kPureBlack)) << p.At(390, 280);
 }
 
 TEST(TextFont, MissingFontIsOneClearLineAndTextsDrawNothing) {
