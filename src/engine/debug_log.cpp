@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <mutex>
 
 #include "platform/debug_log.h"
@@ -13,7 +12,9 @@ constexpr size_t kRecentCap = 2000;
 
 struct LogState {
     std::mutex mutex;
-    std::ofstream file;
+    // A C stream rather than a std::ofstream: a line is logged even when the process has no
+    // descriptor left, and the sanitizer's type check of a stream object needs one.
+    std::FILE* file = nullptr;
     bool toStderr = true;
     std::vector<LogCapture*> captures;
     std::deque<std::string> recent;
@@ -36,7 +37,11 @@ void DebugLog(std::string_view text) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
-    if (s.file.is_open()) s.file << line << '\n' << std::flush;
+    if (s.file) {
+        std::fputs(line.c_str(), s.file);
+        std::fputc('\n', s.file);
+        std::fflush(s.file);
+    }
     s.recent.push_back(line);
     if (s.recent.size() > kRecentCap) s.recent.pop_front();
     AppendCapturedLine(line);
@@ -69,8 +74,8 @@ std::string FormatPlaceholders(std::string_view format,
 void SetLogFile(const std::filesystem::path& file) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file.is_open()) s.file.close();
-    if (!file.empty()) s.file.open(file, std::ios::app);
+    if (s.file) std::fclose(s.file);
+    s.file = file.empty() ? nullptr : std::fopen(file.c_str(), "a");
 }
 
 void SetLogToStderr(bool on) {
