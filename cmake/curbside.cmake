@@ -8,6 +8,11 @@ set(CURBSIDE_ASSET_DIR ${CMAKE_SOURCE_DIR}/assets)
 # std::string concatenation at -O3. Under clang -Wconversion covers sign changes too.
 set(CURBSIDE_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wpedantic -Werror
     -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# A unity build compiles several sources as one: to g++ a class of one of them that holds a type
+# from its anonymous namespace then looks like a header's class, which it is not.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND CURBSIDE_WARNINGS -Wno-subobject-linkage)
+endif()
 if(CURBSIDE_SANITIZE)
   # float-cast-overflow is not part of the compiler's "undefined" set: named here.
   set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the fuzz preset: clang with AddressSanitizer and
-# UBSan) and runs each for SECONDS (default 20) on a corpus seeded from the
+# Builds the libFuzzer targets (in the asan preset's tree: clang with AddressSanitizer
+# and UBSan, every library instrumented for coverage; the fuzz build preset builds
+# only them) and runs each for SECONDS (default 20) on a corpus seeded from the
 # game's own scenes, prefabs and scripts, and a save file. New inputs collect in
 # build/fuzz/corpus/NAME, so a longer run goes on from the last one; an input
 # that crashes is left as build/fuzz/NAME-crash-... and fails the run.
@@ -9,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 bash tools/setup.sh
-cmake --preset fuzz >/dev/null
+cmake --preset asan >/dev/null
 cmake --build --preset fuzz
 run() {
   local name=$1
@@ -17,7 +18,7 @@ run() {
   mkdir -p "build/fuzz/corpus/$name"
   echo "fuzz: $name for $seconds s"
   # A load that takes seconds or gigabytes is a fault too.
-  "build/fuzz/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "build/asan/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="build/fuzz/$name-" -print_final_stats=1 "build/fuzz/corpus/$name" "$@" \
     2>"build/fuzz/$name.log" || { tail -40 "build/fuzz/$name.log"; exit 1; }
   grep -E "^stat::number_of_executed_units|^stat::new_units_added" "build/fuzz/$name.log" | tr '\n' ' '
