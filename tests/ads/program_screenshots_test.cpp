@@ -77,6 +77,8 @@ TEST_F(ProgramScreenshotsTest, TheMenuShowsItsTopBanner) {
     EXPECT_FALSE(menu.Near(640, 719 - 80, kAmber));
 }
 
+// A whole drag race in the window, which plays at real speed: about 20 s, the
+// longest case of the suite, as long as the race and the video's count-down.
 TEST_F(ProgramScreenshotsTest, FullScreenAdsAndTheBigBannerOverADragRace) {
     if (!Play("drag_ads", "--scene Game"))
         GTEST_SKIP() << "no OpenGL context with the offscreen driver";

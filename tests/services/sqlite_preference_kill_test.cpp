@@ -1,6 +1,7 @@
 // A writer process is killed with SIGKILL at random moments, hundreds of
 // times over one store: every write it acknowledged must be there afterwards,
-// and the file must never need the damage handling.
+// and the file must never need the damage handling. Each round starts and
+// kills a process, so the case takes 10 to 15 s: the kills are the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
