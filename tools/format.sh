@@ -3,7 +3,7 @@
 # With --check it changes nothing and fails, listing the files that are not formatted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh --dev
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = "--check" ]; then
   bad=()

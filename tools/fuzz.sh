@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-bash tools/setup.sh
+bash tools/setup.sh --dev
 cmake --preset asan >/dev/null
 cmake --build --preset fuzz
 run() {

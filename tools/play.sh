@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Set up, build the release preset and start the game. Extra arguments go to the game.
+# Set up what the game needs, build the program alone (the game preset, in build/game: no tests,
+# no benchmarks) and start it. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target curbside
-exec ./build/release/curbside "$@"
+cmake --preset game >/dev/null
+cmake --build --preset game
+exec ./build/game/curbside "$@"

@@ -9,7 +9,7 @@ preset=release
 [ "${1:-}" = "--asan" ] && preset=asan
 [ "${1:-}" = "--asan-gcc" ] && preset=asan-gcc
 [ "${1:-}" = "--clang" ] && preset=clang
-bash tools/setup.sh
+bash tools/setup.sh --dev
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

@@ -15,7 +15,7 @@ if [ "${1:-}" = "-j" ]; then
   shift 2
 fi
 filter=${1:-}
-bash tools/setup.sh
+bash tools/setup.sh --dev
 start=$(date +%s)
 if [ -n "$filter" ]; then
   cmake --preset tidy-files >/dev/null
