@@ -111,6 +111,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
         w.window.height = options.height;
     }
     w.window.fullScreen = options.fullScreen;
+    w.window.icon = assets / "icons" / "curbside_64.png";
     w.replayStep = [&recorded, &world] { return recorded.ReplayStep(world); };
     w.beginPass = [&recorded, &world](float step) { recorded.BeginPass(world, step); };
     w.beforeFrame = [&scripted, &recorded, &store](World& wd) {

@@ -1,6 +1,7 @@
 #include "render/window.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "engine/replay.h"
 #include "engine/world.h"
 #include "platform/behaviour.h"
+#include "platform/debug_log.h"
 #include "platform/screen.h"
 #include "render/gl_api.h"
 #include "render/input_devices.h"
@@ -18,6 +20,10 @@ namespace {
 
 constexpr Uint32 kSubsystems =
     SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+constexpr int kLargestIcon = 1024;
+// The window class the desktop entry's StartupWMClass names, whatever the
+// program file is called; a class the player set in the environment stays.
+constexpr const char* kWindowClass = "curbside";
 
 // Drivers that open no visible window. SDL falls back to one of them when there
 // is no display, so one that nobody asked for means there is no display.
@@ -45,7 +51,51 @@ bool Requested(const char* driver) {
     return wanted && driver && std::strstr(wanted, driver) != nullptr;
 }
 
+void SetIcon(SDL_Window* window, const std::filesystem::path& file) {
+    if (file.empty()) return;
+    std::string error;
+    SurfacePtr icon = LoadWindowIcon(file, error);
+    if (!icon) {
+        DebugLog("The window keeps the desktop's icon: " + error);
+        return;
+    }
+    SDL_SetWindowIcon(window, icon.get());
+}
+
 }  // namespace
+
+SurfacePtr LoadWindowIcon(const std::filesystem::path& file, std::string& error) {
+    SurfacePtr none(nullptr, SDL_FreeSurface);
+    int w = 0, h = 0, channels = 0;
+    const std::string name = file.string();
+    if (!stbi_info(name.c_str(), &w, &h, &channels)) {
+        error = "the icon " + name + " cannot be read: " + stbi_failure_reason();
+        return none;
+    }
+    if (w != h || w > kLargestIcon) {
+        error = "the icon " + name + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                " pixels, not a square of at most " + std::to_string(kLargestIcon);
+        return none;
+    }
+    stbi_uc* pixels = stbi_load(name.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        error = "the icon " + name + " cannot be decoded: " + stbi_failure_reason();
+        return none;
+    }
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32),
+                       SDL_FreeSurface);
+    if (surface) {
+        const size_t row = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<Uint8*>(surface->pixels) +
+                            static_cast<size_t>(y) * static_cast<size_t>(surface->pitch),
+                        pixels + static_cast<size_t>(y) * row, row);
+    } else {
+        error = std::string("no surface for the icon: ") + SDL_GetError();
+    }
+    stbi_image_free(pixels);
+    return surface;
+}
 
 void PostApplicationPause(World& world, bool paused) {
     world.PostToMainThread([&world, paused] {
@@ -65,6 +115,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& fail
         error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return nullptr;
     }
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         failure = Failure::NoDisplay;
         error = SDL_GetError();
@@ -95,6 +147,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& fail
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return nullptr;
     }
+    SetIcon(w->window_, options.icon);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         failure = Failure::NoOpenGL;

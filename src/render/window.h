@@ -3,14 +3,17 @@
 // Screen's size equal to its drawable pixels, feeds the input devices to the
 // engine, and tells the running behaviours of app pause when it loses focus or
 // is minimised and of resume when it comes back. The screen saver stays off
-// while it is open.
+// while it is open. Its icon is the game's, and the desktop knows it by the
+// class "curbside", which the desktop entry names.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/math.h"
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace curbside {
@@ -24,7 +27,15 @@ struct WindowOptions {
     bool fullScreen = false;
     bool vsync = true;
     std::string title = "Curbside";
+    // A square PNG; none, a missing or a damaged one leaves the desktop's default icon.
+    std::filesystem::path icon;
 };
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+// The icon in `file` as an RGBA surface, or nullptr with `error` when it is
+// missing, damaged or not a square of at most 1024 pixels a side.
+SurfacePtr LoadWindowIcon(const std::filesystem::path& file, std::string& error);
 
 class Window {
 public:

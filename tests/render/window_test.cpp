@@ -1,7 +1,9 @@
 // The window around the renderer: app pause and resume, input devices, the
-// close button and shaders for phones.
+// close button, shaders for phones and the window's icon.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "platform/game_time.h"
 #include "platform/input.h"
@@ -154,6 +156,45 @@ TEST(ShaderDialects, EveryShaderCompilesAsGlslEs300) {
     SDL_GL_DeleteContext(c);
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(WindowIcon, EachOfTheGamesSizesLoadsAsAnOpaqueSquare) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        auto file = std::filesystem::path(CURBSIDE_ASSET_DIR) / "icons" /
+                    ("curbside_" + std::to_string(size) + ".png");
+        std::string error;
+        SurfacePtr icon = LoadWindowIcon(file, error);
+        ASSERT_TRUE(icon) << error;
+        EXPECT_EQ(icon->w, size);
+        EXPECT_EQ(icon->h, size);
+        EXPECT_EQ(icon->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        // The tile covers the middle, and its rounded corners leave the corner pixel clear.
+        const auto* middle =
+            static_cast<const Uint8*>(icon->pixels) + (size / 2) * icon->pitch + (size / 2) * 4;
+        EXPECT_EQ(middle[3], 255) << size;
+        EXPECT_EQ(static_cast<const Uint8*>(icon->pixels)[3], 0) << size;
+    }
+}
+
+TEST(WindowIcon, AMissingDamagedOrOddlyShapedFileIsRefusedWithItsName) {
+    auto dir = std::filesystem::path(CURBSIDE_BINARY_DIR) / "window_icon_test";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(WritePng(dir / "wide.png", std::vector<uint8_t>(32 * 16 * 4, 200), 32, 16, error))
+        << error;
+    std::ofstream(dir / "damaged.png", std::ios::binary) << "\x89PNG\r\n\x1a\n not the rest";
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"missing.png", "cannot be read"}, Case{"damaged.png", "cannot be read"},
+          Case{"wide.png", "32x16 pixels, not a square"}}) {
+        error.clear();
+        EXPECT_FALSE(LoadWindowIcon(dir / c.file, error)) << c.file;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.file << ": " << error;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    }
 }
 
 }  // namespace
