@@ -13,6 +13,22 @@ set(CURBSIDE_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wpedantic -Werror
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND CURBSIDE_WARNINGS -Wno-subobject-linkage)
 endif()
+# The release build hardened as Debian builds its packages (dpkg-buildflags): checked buffer
+# functions, stack protection, and the symbol table resolved and made read-only at start.
+# Not with the sanitizers, which replace those functions, nor for the browser, which has no
+# such loader.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT CURBSIDE_SANITIZE AND NOT EMSCRIPTEN)
+  include(CheckCXXCompilerFlag)
+  set(CURBSIDE_HARDENING -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "CURBSIDE_HAS${flag}" known)
+    check_cxx_compiler_flag(${flag} ${known})
+    if(${known})
+      list(APPEND CURBSIDE_HARDENING ${flag})
+    endif()
+  endforeach()
+  set(CURBSIDE_HARDENING_LINK -Wl,-z,relro -Wl,-z,now)
+endif()
 if(CURBSIDE_SANITIZE)
   # float-cast-overflow is not part of the compiler's "undefined" set: named here.
   set(CURBSIDE_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
@@ -41,7 +57,9 @@ function(curbside_layer_include_root layer out)
 endfunction()
 
 function(curbside_apply_flags target)
-  target_compile_options(${target} PRIVATE ${CURBSIDE_WARNINGS} ${CURBSIDE_SAN_FLAGS})
+  target_compile_options(${target} PRIVATE ${CURBSIDE_WARNINGS} ${CURBSIDE_SAN_FLAGS}
+                                           ${CURBSIDE_HARDENING})
+  target_link_options(${target} PRIVATE ${CURBSIDE_HARDENING_LINK})
   if(CURBSIDE_SANITIZE)
     target_link_options(${target} PRIVATE ${CURBSIDE_SAN_FLAGS})
   endif()
