@@ -11,6 +11,7 @@
 #include "platform/behaviour.h"
 #include "platform/screen.h"
 #include "render/gl_api.h"
+#include "render/gl_context.h"
 #include "render/input_devices.h"
 
 namespace curbside {
@@ -79,9 +80,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& fail
     }
 
     std::unique_ptr<Window> w(new Window());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    RequestGlContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -186,12 +185,15 @@ bool Window::PumpEvents(World& world) {
                         windowSize = {static_cast<float>(ww), static_cast<float>(wh)};
                         drawable = DrawableSize();
                         break;
+                    // Hidden and shown: a browser tab left and returned to.
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                         SetPaused(world, true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
                         SetPaused(world, false);
                         break;
                     default:

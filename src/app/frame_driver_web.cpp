@@ -1,0 +1,42 @@
+#include <emscripten.h>
+
+#include <memory>
+#include <utility>
+
+#include "app/frame_driver.h"
+
+namespace curbside {
+namespace {
+
+struct WebFrames {
+    std::function<bool()> step;
+    std::function<void()> done;
+    bool drawn = false;
+};
+
+void WebFrame(void* arg) {
+    auto* frames = static_cast<WebFrames*>(arg);
+    bool more = frames->step();
+    if (!frames->drawn) {
+        // The page's loading cover gives way to the first picture.
+        frames->drawn = true;
+        EM_ASM({
+            if (Module.curbsideFirstFrame) Module.curbsideFirstFrame();
+        });
+    }
+    if (more) return;
+    emscripten_cancel_main_loop();
+    frames->done();
+}
+
+}  // namespace
+
+void DriveFrames(std::function<bool()> step, std::function<void()> done) {
+    // Lives as long as the page: the browser calls it every animation frame.
+    auto* frames = new WebFrames{std::move(step), std::move(done)};
+    // 0 frames a second: the browser's own animation rate (vsync). The last
+    // argument leaves this call without returning, so main's locals live on.
+    emscripten_set_main_loop_arg(WebFrame, frames, 0, 1);
+}
+
+}  // namespace curbside
