@@ -16,7 +16,14 @@ struct WebFrames {
 
 void WebFrame(void* arg) {
     auto* frames = static_cast<WebFrames*>(arg);
+    const double begin = emscripten_get_now();
     bool more = frames->step();
+    // A page that measures (the web benchmark) collects each pass's milliseconds.
+    EM_ASM(
+        {
+            if (Module.curbsideStepTimes) Module.curbsideStepTimes.push($0);
+        },
+        emscripten_get_now() - begin);
     if (!frames->drawn) {
         // The page's loading cover gives way to the first picture.
         frames->drawn = true;

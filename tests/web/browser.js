@@ -42,12 +42,12 @@ function chromiumPath() {
   throw new Error("chromium is not on PATH (apt-get install chromium)");
 }
 
-async function launch() {
+async function launch(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "curbside-chromium-"));
   const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
     "--no-first-run", "--disable-background-networking", "--disable-component-update",
     "--disable-sync", "--disable-quic", "--autoplay-policy=no-user-gesture-required",
-    `--user-data-dir=${profile}`];
+    `--user-data-dir=${profile}`, ...extraArgs];
   // Chromium refuses its sandbox to root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args,

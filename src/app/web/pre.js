@@ -16,6 +16,9 @@
   ["scene", "ads", "seconds", "frames", "script"].forEach(function (name) {
     if (query.has(name)) args.push("--" + name, query.get(name));
   });
+  // A page that drives the game (the web benchmark) may hand it a script.
+  var script = typeof window.curbsideScript === "string" ? window.curbsideScript : null;
+  if (script !== null) args.push("--script", "/page.script");
   Module.arguments = args;
 
   // ---- download progress: emscripten reports "Downloading data... (got/total)".
@@ -50,6 +53,7 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.SDL_VIDEODRIVER = "emscripten";
+    if (script !== null) FS.writeFile("/page.script", script);
     FS.mkdir(SAVE_DIR);
     try {
       FS.mount(IDBFS, {}, SAVE_DIR);
