@@ -8,8 +8,9 @@
 namespace curbside {
 
 // Calls `step` once a frame until it returns false, then `done` once. The
-// desktop's returns after `done`; the browser's never returns, and what its
-// caller keeps on the stack stays alive for the frames.
-void DriveFrames(std::function<bool()> step, std::function<void()> done);
+// desktop's returns after `done`. The browser's never returns: the call
+// unwinds to the page, taking its callers' stack frames with it, so nothing
+// the frames use may live there (the program keeps its session on the heap).
+void DriveFrames(const std::function<bool()>& step, const std::function<void()>& done);
 
 }  // namespace curbside

@@ -2,7 +2,7 @@
 
 namespace curbside {
 
-void DriveFrames(std::function<bool()> step, std::function<void()> done) {
+void DriveFrames(const std::function<bool()>& step, const std::function<void()>& done) {
     while (step()) {
     }
     done();

@@ -38,11 +38,11 @@ void WebFrame(void* arg) {
 
 }  // namespace
 
-void DriveFrames(std::function<bool()> step, std::function<void()> done) {
+void DriveFrames(const std::function<bool()>& step, const std::function<void()>& done) {
     // Lives as long as the page: the browser calls it every animation frame.
-    auto* frames = new WebFrames{std::move(step), std::move(done)};
+    auto* frames = new WebFrames{step, done};
     // 0 frames a second: the browser's own animation rate (vsync). The last
-    // argument leaves this call without returning, so main's locals live on.
+    // argument unwinds this call to the page instead of returning.
     emscripten_set_main_loop_arg(WebFrame, frames, 0, 1);
 }
 

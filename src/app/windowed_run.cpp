@@ -98,8 +98,7 @@ std::unique_ptr<WindowedRun> WindowedRun::Start(World& world, const WindowedRunO
     p.attached = true;
 
     // A script's "screen W H" resizes the window.
-    Screen::SetResizer(
-        [w = p.window.get()](int width, int height) { w->Resize(width, height); });
+    Screen::SetResizer([w = p.window.get()](int width, int height) { w->Resize(width, height); });
 
     if (options.onOpen) options.onOpen();
     if (!world.LoadSceneNow(options.scene)) {
@@ -141,8 +140,7 @@ bool WindowedRun::Step() {
         InputState::Instance().Reset();
         int x = 0, y = 0;
         bool down = (SDL_GetMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
-        if (down && !p.pressed && options.heldPress)
-            options.heldPress(x, Screen::Height() - 1 - y);
+        if (down && !p.pressed && options.heldPress) options.heldPress(x, Screen::Height() - 1 - y);
         p.pressed = down;
         p.renderer->Render();
         p.window->Present();

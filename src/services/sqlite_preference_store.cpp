@@ -344,8 +344,9 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
         return fail(rc);
     // Only now that the file is known to be ours may anything be written to it.
     std::string journal;
-    if (std::string_view pragmas = StoreConnectionPragmas(); !pragmas.empty() &&
-        (rc = sqlite3_exec(h, std::string(pragmas).c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if (std::string_view pragmas = StoreConnectionPragmas();
+        !pragmas.empty() && (rc = sqlite3_exec(h, std::string(pragmas).c_str(), nullptr, nullptr,
+                                               nullptr)) != SQLITE_OK)
         return fail(rc);
     if ((rc = QueryText(h, "PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return fail(rc);
     if (journal != "wal") {
