@@ -3,7 +3,8 @@
 // the reward in the HUD; after a reload the cash and the unlocked level are
 // still there (SQLite over IndexedDB). Screenshots of the menu, the garage and
 // the level at 1280x720 and 2400x1080 must show their panels and texts drawn.
-// A tilt run steers the car through the protocol's accelerometer override.
+// The up arrow drives; a tilt run steers the car through the protocol's
+// accelerometer override.
 //
 //   node tests/web/play_test.js [PAGE_DIR]      (PAGE_DIR: build/web)
 "use strict";
@@ -184,10 +185,30 @@ async function main() {
                      ["/Canvas/MainPanel/Play/Label"]);
     await toLevelOne(page, touch, "2400x1080");
     await b.sleep(1500);
-    await screenshot(page, "level_2400x1080", await b.dump(page),
+    const wideLevel = await b.dump(page);
+    const startAt = player(wideLevel).position;
+    await screenshot(page, "level_2400x1080", wideLevel,
                      "/Canvas/Hud/Driving/Buttons/Throttle", ["/Canvas/Hud/MissionInfo"]);
 
+    // ---- a keyboard drives too (once no full-screen ad holds the game).
+    await b.waitFor(page, "no full-screen ad", (d) => !b.adShowing(d) && d.playTime > 3, 30);
+    await page.keyboard.down("ArrowUp");
+    await b.sleep(1500);
+    const keyed = player(await b.dump(page)).speed;
+    await page.keyboard.up("ArrowUp");
+    check(keyed > 10, `the up arrow does not drive: ${keyed.toFixed(1)} km/h after 1.5 s`);
+    console.log(`keyboard: ${keyed.toFixed(1)} km/h after 1.5 s of the up arrow`);
+
     // ---- tilt: the tilt layout steers by the accelerometer.
+    // From the level's start again, standing.
+    await tapBound(page, touch, "GameManager", "Pause");
+    await tapBound(page, touch, "GameManager", "Restart");
+    await b.waitFor(page, "the level's start again", (d) => {
+      const car = player(d);
+      return car && !b.adShowing(d) && Math.abs(car.speed) < 0.5 &&
+             Math.hypot(car.position[0] - startAt[0], car.position[2] - startAt[2]) < 1;
+    }, 30);
+    await b.sleep(1000);
     await tapBound(page, touch, "GameManager", "Pause");
     await tapBound(page, touch, "GameManager", "Gyro");
     await tapBound(page, touch, "GameManager", "Resume");
