@@ -78,20 +78,23 @@ async function main() {
     for (const [name, raw, gz] of sizes())
       console.log(`${name.padEnd(16)} ${String(raw).padStart(11)}  ${String(gz).padStart(11)}`);
 
-    const page = await chrome.browser.newPage();
-    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-    const start = Date.now();
-    await page.goto(server.url, { waitUntil: "load" });
-    await page.waitForFunction(() => typeof Module !== "undefined" && Module.firstFrameAt,
-                               { timeout: 60000, polling: 10 });
-    const first = await page.evaluate(() => Module.firstFrameAt);
-    await b.waitFor(page, "the menu", (d) => d.scene === "MainMenu", 60);
-    const menu = await page.evaluate(() => performance.now());
-    console.log(`\npage load -> first frame ${(first / 1000).toFixed(2)} s, -> menu ` +
-                `${(menu / 1000).toFixed(2)} s (navigation start to the menu scene; ` +
-                `${((Date.now() - start) / 1000).toFixed(2)} s from the request)`);
-    let peak = await heap(page);
-    await page.close();
+    // With the launch's app-open ad (it holds the game up to its 5 s display
+    // time, nobody closing it) and without ads.
+    let peak = 0;
+    for (const [name, query] of [["with ads", ""], ["ads off", "?ads=off"]]) {
+      const page = await chrome.browser.newPage();
+      await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+      await page.goto(server.url + query, { waitUntil: "load" });
+      await page.waitForFunction(() => typeof Module !== "undefined" && Module.firstFrameAt,
+                                 { timeout: 60000, polling: 10 });
+      const first = await page.evaluate(() => Module.firstFrameAt);
+      await b.waitFor(page, "the menu", (d) => d.scene === "MainMenu", 60);
+      const menu = await page.evaluate(() => performance.now());
+      console.log(`\n${name}: page load -> first frame ${(first / 1000).toFixed(2)} s, ` +
+                  `-> menu ${(menu / 1000).toFixed(2)} s (from the navigation's start)`);
+      peak = Math.max(peak, await heap(page));
+      await page.close();
+    }
 
     const runs = [
       ["free roam", null],
