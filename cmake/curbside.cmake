@@ -158,8 +158,15 @@ function(curbside_bench name)
 endfunction()
 
 # The sources of a layer are the .cpp files of its folder (sub-folders included).
+# A backend file for one build only says so in its name: "*_web.cpp" is built
+# for the browser alone, "*_desktop.cpp" everywhere else.
 function(curbside_glob_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(EMSCRIPTEN)
+    list(FILTER found EXCLUDE REGEX "_desktop\\.cpp$")
+  else()
+    list(FILTER found EXCLUDE REGEX "_web\\.cpp$")
+  endif()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

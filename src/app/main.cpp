@@ -9,11 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "ads/ads_types.h"
 #include "app/ad_network_setup.h"
 #include "app/asset_folder.h"
 #include "app/options.h"
+#include "app/page_bridge.h"
 #include "app/recorded_run.h"
 #include "app/save_transfer.h"
 #include "app/scripted_run.h"
@@ -88,21 +90,51 @@ bool LoadSurvivors(World& world, const std::string& startScene) {
 
 RunLimits Limits(const AppOptions& o) { return {o.frames, o.seconds}; }
 
+// Everything a run keeps while its frames go on. It lives on the heap: in the
+// browser the frames outlive main's call (the page calls them), so nothing
+// they use may live on its stack. Members go in the order they are made;
+// they go away in the reverse order (the world before the store and the sink
+// it uses, the window's sound device first of all).
+struct Session {
+    AppOptions options;
+    std::filesystem::path assets;
+    std::optional<SqlitePreferenceBackend> store;
+    std::optional<JsonLinesAnalyticsSink> analytics;
+    RecordedRun recorded;
+    std::optional<World> world;
+    std::optional<UiSystem> ui;
+    std::unique_ptr<PhysicsSystem> physics;
+    std::optional<SilentAudio> silentAudio;
+    struct AudioUninstall {
+        ~AudioUninstall() { InstallAudioBackend(nullptr); }
+    };
+    std::optional<AudioUninstall> audioUninstall;
+    std::unique_ptr<AdNetworkSetup> ads;
+    ScriptedRun scripted;
+    // The window's run: its options and the sound device it opens.
+    WindowedRunOptions window;
+    std::unique_ptr<MixerAudio> device;
+    int windowedCode = 0;
+};
+
 // The windowed game: the sound device (the silent backend stays when there is
 // none), the window and renderer, the same frame loop.
-int RunInWindow(const AppOptions& options, World& world, const std::filesystem::path& assets,
-                ScriptedRun& scripted, RecordedRun& recorded, SilentAudio& silentAudio,
-                SqlitePreferenceBackend& store, AdNetworkSetup& ads) {
-    std::unique_ptr<MixerAudio> device;
-    WindowedRunOptions w;
-    w.onOpen = [&] {
-        device = MixerAudio::Open(assets / "audio");
-        if (device) InstallAudioBackend(device.get());
-        recorded.Begin(world, ads.Network().Config().seed);
-        if (!LoadSurvivors(world, options.scene))
+int RunInWindow(Session& s) {
+    const AppOptions& options = s.options;
+    World& world = *s.world;
+    RecordedRun& recorded = s.recorded;
+    ScriptedRun& scripted = s.scripted;
+    SqlitePreferenceBackend& store = *s.store;
+    AdNetworkSetup& ads = *s.ads;
+    WindowedRunOptions& w = s.window;
+    w.onOpen = [&s] {
+        s.device = MixerAudio::Open(s.assets / "audio");
+        if (s.device) InstallAudioBackend(s.device.get());
+        s.recorded.Begin(*s.world, s.ads->Network().Config().seed);
+        if (!LoadSurvivors(*s.world, s.options.scene))
             std::fprintf(stderr, "curbside: cannot load the scene '%s'\n", kSurvivorsScene);
     };
-    w.assetDir = assets;
+    w.assetDir = s.assets;
     w.scene = options.scene;
     w.limits = Limits(options);
     w.screenshot = options.screenshot;
@@ -111,7 +143,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
         w.window.height = options.height;
     }
     w.window.fullScreen = options.fullScreen;
-    w.window.icon = assets / "icons" / "curbside_64.png";
+    w.window.icon = s.assets / "icons" / "curbside_64.png";
     w.replayStep = [&recorded, &world] { return recorded.ReplayStep(world); };
     w.beginPass = [&recorded, &world](float step) { recorded.BeginPass(world, step); };
     w.beforeFrame = [&scripted, &recorded, &store](World& wd) {
@@ -132,12 +164,16 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     };
     recorded.SetAdPress([&ads](int x, int y) { ads.Press(x, y); });
     w.adPictures = [&ads](std::vector<AdPicture>& out) { ads.Pictures(out); };
-    int code = RunWindowed(world, w);
-    int finished = scripted.Finish(world, Limits(options).Reached(world));
-    if (code == 0) code = finished;
-    if (int saved = recorded.Finish(world); code == 0) code = saved;
-    InstallAudioBackend(&silentAudio);  // before the device goes
-    return code;
+    // In the browser this call does not return: the page runs the frames.
+    RunWindowed(world, w, [&s](int status) {
+        int code = status;
+        int finished = s.scripted.Finish(*s.world, Limits(s.options).Reached(*s.world));
+        if (code == 0) code = finished;
+        if (int saved = s.recorded.Finish(*s.world); code == 0) code = saved;
+        InstallAudioBackend(&*s.silentAudio);  // before the device goes
+        s.windowedCode = code;
+    });
+    return s.windowedCode;
 }
 
 }  // namespace
@@ -149,7 +185,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curbside: %s\n%s", error.c_str(), UsageText().c_str());
         return 2;
     }
-    AppOptions options = *parsed;
+    std::unique_ptr<Session> owner = std::make_unique<Session>();
+    Session& session = *owner;
+    AppOptions& options = session.options = *parsed;
     if (options.help) {
         std::printf("%s", UsageText().c_str());
         return 0;
@@ -165,7 +203,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());
         return 2;
     }
-    const std::filesystem::path assets = *found;
+    const std::filesystem::path& assets = session.assets = *found;
 
     // A write past the file size limit then fails (EFBIG) and takes the store's
     // full-disk path instead of killing the game.
@@ -190,14 +228,15 @@ int main(int argc, char** argv) {
     SetLogFile(options.logFile.empty() ? dataDir / "curbside.log"
                                        : std::filesystem::path(options.logFile));
 
-    SqlitePreferenceBackend store(dataDir / "prefs.db");
+    SqlitePreferenceBackend& store = session.store.emplace(dataDir / "prefs.db");
     if (!options.exportSave.empty()) return ExportSave(store, options.exportSave);
     if (!options.importSave.empty()) return ImportSave(store, options.importSave);
     // Analytics: progression events as JSON lines in the user data folder.
-    JsonLinesAnalyticsSink analytics(JsonLinesAnalyticsSink::DefaultPath());
+    JsonLinesAnalyticsSink& analytics =
+        session.analytics.emplace(JsonLinesAnalyticsSink::DefaultPath());
 
     // --record and --replay: a replay is read (and refused) before anything runs.
-    RecordedRun recorded;
+    RecordedRun& recorded = session.recorded;
     if (!recorded.Load(options, assets, error)) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());
         return 2;
@@ -211,8 +250,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The world goes before the store and the sink it uses.
-    World world;
+    World& world = session.world.emplace();
+    ConnectPage(world);
     // A replay plays on its recorded saved values and reports no progression.
     PreferenceStore::Install(recorded.ReplayStore() ? recorded.ReplayStore() : &store);
     AnalyticsClient::Install(recorded.Playing() ? nullptr : &analytics);
@@ -228,35 +267,37 @@ int main(int argc, char** argv) {
 
     // UI presses from the frame's pointer events; audio sources over the silent
     // backend until the device backend exists.
-    UiSystem ui;
-    world.AddSystem(&ui);
+    world.AddSystem(&session.ui.emplace());
     // After the UI, so a press on a UI element is not also a press on a collider.
-    std::unique_ptr<PhysicsSystem> physics = InstallPhysics(world);
-    SilentAudio silentAudio;
+    session.physics = InstallPhysics(world);
+    SilentAudio& silentAudio = session.silentAudio.emplace();
     InstallAudioBackend(&silentAudio);
     world.AddSystem(&silentAudio);
-    struct AudioUninstall {
-        ~AudioUninstall() { InstallAudioBackend(nullptr); }
-    } audioUninstall;
+    session.audioUninstall.emplace();
 
     // The simulated ad network, before the script is read: scripts may use its commands.
     std::optional<std::uint32_t> seed;
     if (const Replay* replay = recorded.Playing()) seed = replay->start.seed;
-    auto ads = AdNetworkSetup::Open(options.ads, assets, world, error, seed);
+    std::unique_ptr<AdNetworkSetup>& ads = session.ads =
+        AdNetworkSetup::Open(options.ads, assets, world, error, seed);
     if (!ads) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());
         return 2;
     }
 
     // --script and --dump-state.
-    ScriptedRun scripted;
+    ScriptedRun& scripted = session.scripted;
     if (!scripted.Load(options, error)) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());
         return 2;
     }
 
     if (!options.headless) {
-        return RunInWindow(options, world, assets, scripted, recorded, silentAudio, store, *ads);
+        // The frames may outlive this call (in the browser): the session is theirs now.
+        Session* kept = owner.release();
+        int code = RunInWindow(*kept);
+        delete kept;
+        return code;
     }
     if (options.fullScreen) {
         std::fprintf(stderr, "curbside: --fullscreen needs the window; leave out --headless\n");

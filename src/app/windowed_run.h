@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,9 +47,41 @@ struct WindowedRunOptions {
     std::function<void(std::vector<AdPicture>&)> adPictures;
 };
 
-// Exit status of the run: 0 done, 1 the scene or the screenshot failed,
-// 2 no display (after one message saying how to run without one). While it
-// runs, a script's "screenshot" command draws the current frame to a PNG.
+// One windowed run, a pass at a time: the frame driver of the build calls
+// Step once a frame (a loop on the desktop, the page's animation frame in the
+// browser). While it runs, a script's "screenshot" command draws the current
+// frame to a PNG.
+class WindowedRun {
+public:
+    // Opens the window and the renderer and loads the scene; nullptr with the
+    // exit status (1 the scene failed, 2 no display, after one message saying
+    // how to run without one) when it cannot.
+    static std::unique_ptr<WindowedRun> Start(World& world, const WindowedRunOptions& options,
+                                              int& status);
+    ~WindowedRun();
+    WindowedRun(const WindowedRun&) = delete;
+    WindowedRun& operator=(const WindowedRun&) = delete;
+
+    // One pass: events, then a frame of the world (or the held ad drawn
+    // again), presented. False once the run is over; then nothing more runs.
+    bool Step();
+    // After the last pass: writes the screenshot; 0, or 1 when it failed.
+    int Finish();
+
+private:
+    WindowedRun() = default;
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    bool running_ = false;
+};
+
+// Starts the run and hands its passes to the frame driver; `finished` gets the
+// exit status (0 done, 1 the scene or the screenshot failed, 2 no display).
+// On the desktop it has been called when this returns; in the browser this
+// does not return, and `finished` is called after the last frame.
+void RunWindowed(World& world, const WindowedRunOptions& options,
+                 std::function<void(int status)> finished);
+// The desktop's blocking form, for the program's tests: the exit status.
 int RunWindowed(World& world, const WindowedRunOptions& options);
 
 }  // namespace curbside

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/render_components.h"
+#include "render/gl_context.h"
 #include "render/scene_pass.h"
 
 namespace curbside {
@@ -17,7 +18,7 @@ Color Mix(Color a, Color b, float t) {
 }  // namespace
 
 EffectsPass::EffectsPass(std::string& error) {
-    if (!program_.Build(EffectsShader(), GlslDialect::Desktop330, error)) return;
+    if (!program_.Build(EffectsShader(), ContextDialect(), error)) return;
     viewProjectionAt_ = program_.Location("u_viewProjection");
     roundAt_ = program_.Location("u_round");
     for (Buffer* b : {&marks_, &smoke_, &flames_}) Init(*b);

@@ -1,6 +1,7 @@
 #include "render/input_devices.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/input_state.h"
 
@@ -124,18 +125,12 @@ InputDevices::InputDevices() {
     // Touches arrive as touches; SDL's copies of them as mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    for (int i = 0; i < SDL_NumSensors(); ++i)
-        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
-            accelerometer_ = SDL_SensorOpen(i);
-            if (accelerometer_) break;
-        }
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_IsGameController(i)) OpenController(i);
 }
 
 InputDevices::~InputDevices() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
-    if (accelerometer_) SDL_SensorClose(accelerometer_);
 }
 
 void InputDevices::OpenController(int deviceIndex) {
@@ -254,13 +249,8 @@ bool InputDevices::Handle(const SDL_Event& e, Vector2 windowSize, Vector2 drawab
 }
 
 void InputDevices::Poll() {
-    if (!accelerometer_) return;
-    float v[3] = {};
-    if (SDL_SensorGetData(accelerometer_, v, 3) != 0) return;
-    // SDL gives m/s^2 in the device's portrait frame, pointing away from the
-    // ground; the game wants g towards it, in the landscape screen's frame.
-    InputState::Instance().SetAcceleration(
-        {v[1] / SDL_STANDARD_GRAVITY, -v[0] / SDL_STANDARD_GRAVITY, -v[2] / SDL_STANDARD_GRAVITY});
+    if (std::optional<Vector3> g = accelerometer_.Read())
+        InputState::Instance().SetAcceleration(*g);
 }
 
 void InputDevices::ReleaseAll() {

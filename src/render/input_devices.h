@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/math.h"
+#include "render/accelerometer.h"
 
 namespace curbside {
 
@@ -34,7 +35,7 @@ private:
 
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
-    SDL_Sensor* accelerometer_ = nullptr;
+    Accelerometer accelerometer_;
     bool mouseDown_ = false;
     Vector2 lastMouse_;
 };

@@ -9,6 +9,7 @@
 #include "platform/app_services.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
+#include "render/gl_context.h"
 
 namespace curbside {
 namespace {
@@ -165,11 +166,11 @@ size_t ScenePass::SpecHash::operator()(const ShapeParams& s) const {
 
 ScenePass::ScenePass(TextureLibrary& textures, std::string& error)
     : textures_(textures), effects_(error) {
-    if (!effects_.Ready() || !litPlain_.Build(LitShader(), GlslDialect::Desktop330, error) ||
-        !litShadowMap_.Build(LitShadowMapShader(), GlslDialect::Desktop330, error) ||
-        !sky_.Build(SkyShader(), GlslDialect::Desktop330, error) ||
-        !stretch_.Build(StretchShader(), GlslDialect::Desktop330, error) ||
-        !shadow_.Build(ShadowShader(), GlslDialect::Desktop330, error))
+    if (!effects_.Ready() || !litPlain_.Build(LitShader(), ContextDialect(), error) ||
+        !litShadowMap_.Build(LitShadowMapShader(), ContextDialect(), error) ||
+        !sky_.Build(SkyShader(), ContextDialect(), error) ||
+        !stretch_.Build(StretchShader(), ContextDialect(), error) ||
+        !shadow_.Build(ShadowShader(), ContextDialect(), error))
         return;
     auto locate = [](const ShaderProgram& p) {
         return std::make_unique<LitUniforms>(LitUniforms{

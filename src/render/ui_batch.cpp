@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "render/gl_context.h"
 #include "render/scene_pass.h"
 
 namespace curbside {
@@ -14,7 +15,7 @@ uint8_t Byte(float v) {
 }  // namespace
 
 UiBatch::UiBatch(std::string& error) {
-    if (!program_.Build(UiShader(), GlslDialect::Desktop330, error)) return;
+    if (!program_.Build(UiShader(), ContextDialect(), error)) return;
     screenAt_ = program_.Location("u_screen");
     gl.GenVertexArrays(1, &vao_);
     gl.GenBuffers(1, &vbo_);

@@ -13,6 +13,7 @@
 #include "platform/debug_log.h"
 #include "platform/screen.h"
 #include "render/gl_api.h"
+#include "render/gl_context.h"
 #include "render/input_devices.h"
 
 namespace curbside {
@@ -131,9 +132,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& fail
     }
 
     std::unique_ptr<Window> w(new Window());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    RequestGlContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -239,12 +238,15 @@ bool Window::PumpEvents(World& world) {
                         windowSize = {static_cast<float>(ww), static_cast<float>(wh)};
                         drawable = DrawableSize();
                         break;
+                    // Hidden and shown: a browser tab left and returned to.
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                         SetPaused(world, true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
                         SetPaused(world, false);
                         break;
                     default:

@@ -3,10 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,55 +11,15 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/debug_log.h"
 
-extern char** environ;
-
 namespace curbside {
-
-// Openers still running. A thread per opener waits for it, so none is left a
-// zombie; if no thread can be started, the opener is reaped on a later call.
-struct DesktopApplication::Openers {
-    std::mutex mutex;
-    std::condition_variable allDone;
-    int running = 0;
-    std::vector<pid_t> unwatched;
-
-    void Finished() {
-        std::lock_guard lock(mutex);
-        --running;
-        allDone.notify_all();
-    }
-    void ReapUnwatched(bool block) {
-        std::vector<pid_t> left;
-        {
-            std::lock_guard lock(mutex);
-            left.swap(unwatched);
-        }
-        std::vector<pid_t> still;
-        for (pid_t pid : left) {
-            pid_t r;
-            do r = waitpid(pid, nullptr, block ? 0 : WNOHANG);
-            while (r < 0 && errno == EINTR);
-            if (r == 0)
-                still.push_back(pid);
-            else
-                Finished();
-        }
-        std::lock_guard lock(mutex);
-        unwatched.insert(unwatched.end(), still.begin(), still.end());
-    }
-};
 
 namespace {
 
@@ -116,19 +73,6 @@ bool IsUriCharacter(unsigned char c) {
     return c < 0x80 && kOthers.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// A refused link goes into the log; it must not be able to forge lines or
-// flood the log.
-std::string Printable(std::string_view text) {
-    constexpr size_t kMax = 200;
-    std::string out;
-    for (char c : text.substr(0, kMax)) {
-        const auto code = static_cast<unsigned char>(c);
-        out += (code < 0x20 || code >= 0x7f) ? '?' : c;
-    }
-    if (text.size() > kMax) out += "...";
-    return out;
-}
-
 // The value of an os-release line: quoted or bare, with the shell escapes
 // the format allows inside double quotes.
 std::string OsReleaseValue(std::string_view raw) {
@@ -179,85 +123,31 @@ bool WritesDecimalComma(const std::string& language, const std::string& territor
     static constexpr std::string_view kPointTerritories[] = {"de_CH", "de_LI", "it_CH", "es_DO",
                                                              "es_GT", "es_HN", "es_MX", "es_NI",
                                                              "es_PA", "es_PR", "es_SV", "es_US"};
-    if (std::ranges::find(kCommaLanguages, language) == std::end(kCommaLanguages)) return false;
+    if (std::find(std::begin(kCommaLanguages), std::end(kCommaLanguages), language) ==
+        std::end(kCommaLanguages))
+        return false;
     std::string both = language + "_" + territory;
-    return std::ranges::find(kPointTerritories, both) == std::end(kPointTerritories);
+    return std::find(std::begin(kPointTerritories), std::end(kPointTerritories), both) ==
+           std::end(kPointTerritories);
 }
 
 }  // namespace
 
-DesktopApplication::DesktopApplication() : openers_(std::make_shared<Openers>()) {}
-
-// Openers still running keep their shared state alive and finish on their own.
-DesktopApplication::~DesktopApplication() = default;
+// A refused link goes into the log; it must not be able to forge lines or
+// flood the log.
+std::string PrintableForLog(std::string_view text) {
+    constexpr size_t kMax = 200;
+    std::string out;
+    for (char c : text.substr(0, kMax)) {
+        const auto code = static_cast<unsigned char>(c);
+        out += (code < 0x20 || code >= 0x7f) ? '?' : c;
+    }
+    if (text.size() > kMax) out += "...";
+    return out;
+}
 
 void DesktopApplication::Quit() { quitRequested_ = true; }
 bool DesktopApplication::QuitRequested() const { return quitRequested_; }
-
-void DesktopApplication::SetOpenerProgram(std::string program) {
-    openerProgram_ = std::move(program);
-}
-
-void DesktopApplication::OpenURL(std::string_view url) {
-    openers_->ReapUnwatched(false);
-    if (auto reason = LinkRefusal(url)) {
-        DebugLog("Refused to open the link \"" + Printable(url) + "\": " + *reason);
-        return;
-    }
-    std::string program = openerProgram_;
-    std::string link(url);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The opener must not read the game's input or inherit its open files.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    // The link is exactly one argument: the opener never sees it split or parsed.
-    char* argv[] = {program.data(), link.data(), nullptr};
-    pid_t pid = 0;
-    int result = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        DebugLog("Could not start the link opener \"" + Printable(program) +
-                 "\": " + std::generic_category().message(result));
-        return;
-    }
-
-    {
-        std::lock_guard lock(openers_->mutex);
-        ++openers_->running;
-    }
-    try {
-        std::thread([openers = openers_, pid] {
-            pid_t r;
-            do r = waitpid(pid, nullptr, 0);
-            while (r < 0 && errno == EINTR);
-            openers->Finished();
-        }).detach();
-    } catch (const std::system_error&) {
-        std::lock_guard lock(openers_->mutex);
-        openers_->unwatched.push_back(pid);
-    }
-}
-
-void DesktopApplication::WaitForOpeners() {
-    openers_->ReapUnwatched(true);
-    std::unique_lock lock(openers_->mutex);
-    openers_->allDone.wait(lock, [&] { return openers_->running == 0; });
-}
 
 void DesktopApplication::SetQualityLevel(int level) { qualityLevel_ = level; }
 int DesktopApplication::QualityLevel() const { return qualityLevel_; }
@@ -349,7 +239,7 @@ std::string DescribeOperatingSystem(std::string_view osReleaseText, std::string_
     if (pretty.empty()) pretty = Join({name, version});
     std::string kernel = Join({sysname, release, machine});
     // The description is shown and compared as text; keep it one clean line.
-    pretty = Printable(pretty);
+    pretty = PrintableForLog(pretty);
     return pretty.empty() ? kernel : pretty + " (" + kernel + ")";
 }
 

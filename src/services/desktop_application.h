@@ -2,6 +2,8 @@
 // desktop's opener as one argument of a spawned process, never through a shell,
 // and only when they are http, https or mailto; the system description comes
 // from uname and os-release, the number culture from the locale variables.
+// The browser build uses the same class with its own link opener
+// (link_opener_web.cpp): a new tab, through the same allow-list, no thread.
 #pragma once
 
 #include <atomic>
@@ -62,6 +64,10 @@ private:
 // but subject and body), in any letter case, and every character one that a
 // URI allows, so no control character, space or quote gets through.
 std::optional<std::string> LinkRefusal(std::string_view url);
+
+// At most 200 characters, every control or non-ASCII byte as '?': text from
+// outside (a refused link) must not forge log lines or flood the log.
+std::string PrintableForLog(std::string_view text);
 
 // "<PRETTY_NAME> (<sysname> <release> <machine>)" from the text of an
 // os-release file and uname's fields; without a usable name in the file, only

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -128,54 +129,37 @@ SimulatedAdConfig SimulatedAdConfig::Off() {
 // ---------------------------------------------------------------- network
 
 SimulatedAdNetwork::SimulatedAdNetwork(SimulatedAdConfig config)
-    : config_(std::move(config)), random_(config_.seed), worker_([this] { WorkerLoop(); }) {}
+    : config_(std::move(config)), random_(config_.seed) {}
 
-SimulatedAdNetwork::~SimulatedAdNetwork() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-}
+SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
 double SimulatedAdNetwork::Uniform() {
     return std::uniform_real_distribution<double>(0, 1)(random_);
 }
 
 void SimulatedAdNetwork::Schedule(double delay, std::function<void()> call, int closesShow) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back({clock_ + delay, nextOrder_++, std::move(call), closesShow});
+    Entry entry{clock_ + delay, nextOrder_++, std::move(call), closesShow};
+    // Kept in the order they fall due (ties in the order scheduled), so a pass
+    // with nothing due looks at the first entry only.
+    auto at = std::upper_bound(entries_.begin(), entries_.end(), entry,
+                               [](const Entry& a, const Entry& b) { return a.at < b.at; });
+    entries_.insert(at, std::move(entry));
 }
 
 void SimulatedAdNetwork::Advance(double seconds) {
-    std::unique_lock lock(mutex_);
     clock_ += std::max(0.0, seconds);
-    workerClock_ = clock_;
-    tickPending_ = true;
-    wake_.notify_all();
-    // Waiting for the worker keeps runs repeatable: what fell due is queued
-    // before the next frame starts.
-    done_.wait(lock, [this] { return !tickPending_; });
-}
-
-void SimulatedAdNetwork::WorkerLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return tickPending_ || stopping_; });
-        if (stopping_) return;
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            return a.at < b.at || (a.at == b.at && a.order < b.order);
-        });
-        auto due = std::find_if(entries_.begin(), entries_.end(),
-                                [this](const Entry& e) { return e.at > workerClock_ + 1e-9; });
-        for (auto it = entries_.begin(); it != due; ++it) {
-            if (it->closesShow != 0 && it->closesShow == showSerial_) closePosted_ = true;
-            RunOnMainThread(std::move(it->call));
-        }
-        entries_.erase(entries_.begin(), due);
-        tickPending_ = false;
-        done_.notify_all();
+    if (entries_.empty() || entries_.front().at > clock_ + 1e-9) return;
+    // What fell due is queued for the start of the next frame, where a phone's
+    // client delivers its callbacks too; an answer never runs inside the pass
+    // that moved the clock.
+    auto due = std::find_if(entries_.begin(), entries_.end(),
+                            [this](const Entry& e) { return e.at > clock_ + 1e-9; });
+    std::vector<Entry> fired(std::make_move_iterator(entries_.begin()),
+                             std::make_move_iterator(due));
+    entries_.erase(entries_.begin(), due);
+    for (Entry& e : fired) {
+        if (e.closesShow != 0 && e.closesShow == showSerial_) closePosted_ = true;
+        RunOnMainThread(std::move(e.call));
     }
 }
 

@@ -6,10 +6,11 @@
 // unattended ad closes itself after the display time.
 //
 // The network keeps its own clock, which the program moves each loop pass
-// (real time in a window, 1/60 s a frame headless, so runs repeat). A worker
-// thread produces the due answers and hands them to the main thread's queue,
-// where the next frame delivers them at its start, as a phone's client has to
-// be wrapped. While a full-screen ad is up the game gets no frames.
+// (real time in a window, 1/60 s a frame headless, so runs repeat). The answers
+// that fall due go to the main thread's queue, where the next frame delivers
+// them at its start, as a phone's client has to be wrapped; no thread is
+// involved, so the browser build runs it as it is. While a full-screen ad is
+// up the game gets no frames.
 //
 // The file, every field optional:
 //   {"seed": 1, "initSeconds": 0.1, "displaySeconds": 5, "rewardSeconds": 3,
@@ -22,17 +23,13 @@
 // "default" is absent: then the unit is unknown and its loads fail.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "services/scripted_ad_network.h"
@@ -113,25 +110,18 @@ private:
     void Schedule(double delay, std::function<void()> call, int closesShow = 0);
     const AdInventory* InventoryOf(const std::string& adUnitId) const;
     double Uniform();
-    void WorkerLoop();
 
     SimulatedAdConfig config_;
     std::mt19937 random_;
     double clock_ = 0;
     double shownAt_ = 0;
-    std::atomic<int> showSerial_{0};  // read by the worker for the closes it posts
+    int showSerial_ = 0;
     int earnedEvents_ = 0;
     bool closeRequested_ = false;
 
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::vector<Entry> entries_;  // guarded by mutex_
+    std::vector<Entry> entries_;  // by due time, then by order scheduled
     std::uint64_t nextOrder_ = 0;
-    double workerClock_ = 0;
-    bool tickPending_ = false;
-    bool stopping_ = false;
-    std::atomic<bool> closePosted_{false};
-    std::thread worker_;
+    bool closePosted_ = false;
 };
 
 }  // namespace curbside

@@ -12,6 +12,7 @@
 
 #include "engine/user_data.h"
 #include "platform/debug_log.h"
+#include "services/store_files.h"
 
 namespace curbside {
 namespace fs = std::filesystem;
@@ -145,6 +146,7 @@ bool CreateFresh(const fs::path& file, std::string& error) {
         sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Handle h(raw);
     const std::string script =
+        std::string(StoreConnectionPragmas()) +
         "PRAGMA journal_mode=WAL; BEGIN;"
         " CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
         " kind INTEGER NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
@@ -342,6 +344,10 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
         return fail(rc);
     // Only now that the file is known to be ours may anything be written to it.
     std::string journal;
+    if (std::string_view pragmas = StoreConnectionPragmas();
+        !pragmas.empty() && (rc = sqlite3_exec(h, std::string(pragmas).c_str(), nullptr, nullptr,
+                                               nullptr)) != SQLITE_OK)
+        return fail(rc);
     if ((rc = QueryText(h, "PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return fail(rc);
     if (journal != "wal") {
         result.verdict = Verdict::Unusable;
@@ -554,6 +560,7 @@ bool SqlitePreferenceBackend::ReplaceAll(const std::vector<Entry>& entries, std:
         if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
         return false;
     }
+    StoreFilesCommitted();
     Mirror replaced;
     for (const Entry& e : entries) replaced.insert_or_assign(e.key, e.value);
     mirror_ = std::move(replaced);
@@ -575,6 +582,7 @@ void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
         rc = WriteRow(pending_[i], mirror_.find(pending_[i])->second);
     if (rc == SQLITE_DONE) rc = run(db_->commit.get());
     if (rc == SQLITE_DONE) {
+        StoreFilesCommitted();
         if (failedAttempts_ > 0)
             DebugLog("Preference store " + file_.string() + " saved the " +
                      std::to_string(pending_.size()) + " values that were waiting, after " +

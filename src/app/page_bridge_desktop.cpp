@@ -1,0 +1,7 @@
+#include "app/page_bridge.h"
+
+namespace curbside {
+
+void ConnectPage(World&) {}
+
+}  // namespace curbside
