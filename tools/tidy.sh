@@ -25,11 +25,13 @@ if [ -n "$filter" ]; then
 fi
 cmake --preset tidy >/dev/null
 batches=(build/tidy/src/*/CMakeFiles/*.dir/Unity/unity_*_cxx.cxx)
-# Every source must be in a batch, or it would go unchecked.
+# Every source must be in a batch, or it would go unchecked. The browser's backends (*_web.cpp)
+# compile only against emscripten's system headers, which clang-tidy cannot read: the web build
+# itself checks them, with the same warnings as errors.
 missing=0
 while read -r source; do
   grep -qF "\"$PWD/$source\"" "${batches[@]}" || { echo "tidy: $source is in no batch"; missing=1; }
-done < <(git ls-files 'src/*.cpp')
+done < <(git ls-files 'src/*.cpp' ':!:src/*_web.cpp')
 [ "$missing" = 0 ] || exit 1
 # A batch includes its sources by path, which the suspicious-include check exists to flag; so that
 # check is done here for our own files instead.
@@ -39,4 +41,4 @@ if grep -rnE '^\s*#\s*include\s*["<][^">]*\.(c|cc|cpp|cxx)[">]' src; then
 fi
 run-clang-tidy-14 -quiet -p build/tidy -j "$jobs" -checks=-bugprone-suspicious-include \
   "$PWD/build/tidy/src/.*/Unity/unity_.*\\.cxx\$"
-echo "tidy: ${#batches[@]} batches of $(git ls-files 'src/*.cpp' | wc -l) sources clean in $(($(date +%s) - start)) s on $jobs jobs"
+echo "tidy: ${#batches[@]} batches of $(git ls-files 'src/*.cpp' ':!:src/*_web.cpp' | wc -l) sources clean in $(($(date +%s) - start)) s on $jobs jobs"
