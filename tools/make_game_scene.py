@@ -40,7 +40,7 @@ def manager():
         drivingControls="/Controls:DrivingControls",
         cam=["/Cams/Cam%d" % i for i in range(3)],
         nos_Fillbar=h + "/NitroPanel/Nitro:Image",
-    ), comp("PauseKeys")])
+    ), comp("PauseKeys", covers=[h + "/ParkingCover"])])
 
 
 def environment():

@@ -1,13 +1,14 @@
 #include "game/pause_keys.h"
 
 #include "game/game_manager.h"
+#include "game/loading_caller.h"
 #include "game/touch_layout_editor.h"
 #include "game/ui_manager.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
 
-CURBSIDE_DESCRIBE(PauseKeys, t) {}
+CURBSIDE_DESCRIBE(PauseKeys, t) { CURBSIDE_FIELD(t, covers); }
 
 void PauseKeys::Update() {
     bool start = Input::GetGamepadButton(GamepadButton::Start);
@@ -22,6 +23,7 @@ void PauseKeys::Update() {
         editor->Close();
         return;
     }
+    if (CoverShowing()) return;
     UI_Manager& ui = *manager->uI_Manager;
     if (ui.missionCompleteScreen->ActiveInHierarchy() || ui.missionFailScreen->ActiveInHierarchy())
         return;
@@ -29,6 +31,15 @@ void PauseKeys::Update() {
         manager->Resume();
     else
         manager->Pause();
+}
+
+bool PauseKeys::CoverShowing() const {
+    if (loadingCaller* overlay = loadingCaller::Instance.TryGet();
+        overlay && overlay->Loading && overlay->Loading->ActiveInHierarchy())
+        return true;
+    for (const Ref<SceneObject>& cover : covers)
+        if (cover && cover->ActiveInHierarchy()) return true;
+    return false;
 }
 
 }  // namespace curbside
