@@ -45,6 +45,7 @@ CURBSIDE_DESCRIBE(UI_Manager, t) {
     CURBSIDE_FIELD(t, failbonusReward);
     CURBSIDE_FIELD(t, totalfailReward);
     CURBSIDE_OPERATION(t, MissionFailUI);
+    CURBSIDE_OPERATION(t, HideResultBanner);
 }
 
 namespace {
@@ -57,6 +58,10 @@ void ShowResultAds() {
 }
 
 }  // namespace
+
+void UI_Manager::HideResultBanner() {
+    if (AdmobManager* admob = AdmobManager::Instance.TryGet()) admob->HideBannerBig();
+}
 
 std::string UI_Manager::ProgressionName(std::string_view suffix) {
     std::string_view mode = EnumName(GameConstants::gameMode);

@@ -227,16 +227,25 @@ def reward_rows(prefix_caption):
     ]
 
 
+def leaving(button_obj):
+    """A result screen's button that leaves it also takes the screen's large banner
+    away, so it never stays over the controls of the screens that follow."""
+    for c in button_obj["components"]:
+        if c["type"] == "Button":
+            c["fields"]["onClick"].insert(0, {"target": HUD + ":UI_Manager", "operation": "HideResultBanner"})
+    return button_obj
+
+
 def results():
     complete = full_screen("Complete", "#00000099", active=False, children=[
         panel("Box", [900, 700], [0, 0], PANEL, radius=36, raycast=True, children=[
             obj("Title", comps=[rect([800, 110], [0, 250]), text("LEVEL COMPLETE", 76, GREEN, True)]),
         ] + reward_rows("REWARD") + [
             # No retry here: the level has already moved on, so it would play the next one.
-            ui_button("Next", [250, 100], [290, -230], GREEN, "NEXT", GM, "Next"),
-            ui_button("Home", [250, 100], [-290, -230], "#5a5f68", "HOME", GM, "Home"),
+            leaving(ui_button("Next", [250, 100], [290, -230], GREEN, "NEXT", GM, "Next")),
+            leaving(ui_button("Home", [250, 100], [-290, -230], "#5a5f68", "HOME", GM, "Home")),
             # Plays the level just completed back, then the menu comes.
-            ui_button("Watch", [250, 100], [0, -230], BLUE, "REPLAY", GM, "WatchReplay"),
+            leaving(ui_button("Watch", [250, 100], [0, -230], BLUE, "REPLAY", GM, "WatchReplay")),
             ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "2X REWARD", GM, "FreeReward_Cash",
                       caption_colour="#1b1b1b", caption_size=34),
             obj("EarnedCash", comps=[rect([400, 50], [0, 190]), text("", 32, ACCENT, True)]),
@@ -245,8 +254,8 @@ def results():
         panel("Box", [900, 700], [0, 0], PANEL, radius=36, raycast=True, children=[
             obj("Title", comps=[rect([800, 110], [0, 250]), text("MISSION FAILED", 76, RED, True)]),
         ] + reward_rows("POINTS") + [
-            ui_button("Restart", [300, 100], [170, -230], BLUE, "RETRY", GM, "Restart"),
-            ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home"),
+            leaving(ui_button("Restart", [300, 100], [170, -230], BLUE, "RETRY", GM, "Restart")),
+            leaving(ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home")),
         ])])
     dialog = panel("Dialog", [900, 420], [0, 100], PANEL, radius=30, raycast=True, active=False, children=[
         obj("Heading", comps=[rect([820, 90], [0, 130]), text("", 56, ACCENT, True)]),
