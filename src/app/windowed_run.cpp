@@ -10,6 +10,7 @@
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
 #include "platform/screen.h"
+#include "render/ad_pass.h"
 #include "render/renderer.h"
 
 namespace curbside {
@@ -102,6 +103,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
             }
         }
         last = now;
+        const bool back = window->TakeBackPressed();
         if (options.beginPass) options.beginPass(step);
         if (options.holdFrame && options.holdFrame(step)) {
             // The ad covers the game: its presses go to the ad, never to the game below.
@@ -111,6 +113,12 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
             if (down && !pressed && options.heldPress)
                 options.heldPress(x, Screen::Height() - 1 - y);
             pressed = down;
+            // The back key closes the ad as a press on its close control would,
+            // and like that press does nothing until the control shows.
+            if (back && options.heldPress) {
+                AdRect close = AdCloseControl(Screen::Width(), Screen::Height());
+                options.heldPress(close.x + close.width / 2, close.y + close.height / 2);
+            }
             renderer->Render();
             window->Present();
             if (!fixedSteps) SDL_Delay(8);
