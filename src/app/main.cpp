@@ -112,6 +112,7 @@ int RunInWindow(const AppOptions& options, World& world, const std::filesystem::
     }
     w.window.fullScreen = options.fullScreen;
     w.replayStep = [&recorded, &world] { return recorded.ReplayStep(world); };
+    w.replaySpeed = [&recorded] { return recorded.WatchSpeed(); };
     w.beginPass = [&recorded, &world](float step) { recorded.BeginPass(world, step); };
     w.beforeFrame = [&scripted, &recorded, &store](World& wd) {
         store.RetryPendingWrites();

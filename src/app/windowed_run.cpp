@@ -96,9 +96,11 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         if (std::optional<float> replayed =
                 options.replayStep ? options.replayStep() : std::nullopt) {
             step = *replayed;
-            // Real speed: the pass waits until its step has gone by.
-            if (!fixedSteps && real < step) {
-                SDL_Delay(static_cast<Uint32>((step - real) * 1000.0f));
+            // Real speed (or a multiple of it): the pass waits until its step has gone by.
+            const float paced =
+                step / static_cast<float>(options.replaySpeed ? options.replaySpeed() : 1);
+            if (!fixedSteps && real < paced) {
+                SDL_Delay(static_cast<Uint32>((paced - real) * 1000.0f));
                 now = SDL_GetPerformanceCounter();
             }
         }

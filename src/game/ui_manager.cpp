@@ -5,6 +5,7 @@
 #include "game/game_constants.h"
 #include "game/saturating_sum.h"
 #include "platform/analytics.h"
+#include "platform/level_replays.h"
 #include "platform/number_text.h"
 #include "platform/type_registry.h"
 
@@ -51,8 +52,10 @@ CURBSIDE_DESCRIBE(UI_Manager, t) {
 namespace {
 
 // The large banner and an interstitial. Either may be missing from the scene; the
-// result screen and its event must not depend on them.
+// result screen and its event must not depend on them. A level watched again
+// ends on its result screen without them.
 void ShowResultAds() {
+    if (LevelReplays::Watching()) return;
     if (AdmobManager* admob = AdmobManager::Instance.TryGet()) admob->ShowBannerBig();
     if (AdsManager* ads = AdsManager::Instance.TryGet()) ads->ShowStaticAd();
 }

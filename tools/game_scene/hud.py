@@ -266,6 +266,27 @@ def results():
     return [complete, fail, dialog]
 
 
+def replay_bar():
+    """The controls over a level watched again (ReplayControls). They take no
+    presses of their own: the level's recorded presses must reach what lay
+    under them when it was played."""
+    def control(name, x, width, caption, colour):
+        return obj(name, comps=[rect([width, 80], [x, 0]), image(colour, 18, raycast=False)],
+                   children=[label("Label", caption, 36)])
+    return panel("ReplayBar", [700, 104], [0, 170], DARK, anchor=(0.5, 0), radius=24, active=False, children=[
+        obj("Caption", comps=[rect([150, 80], [-265, 0]), text("REPLAY", 30, ACCENT, True)]),
+        control("Speed1", -110, 110, "1\u00d7", "#3b4049"),
+        control("Speed2", 10, 110, "2\u00d7", "#3b4049"),
+        control("Speed4", 130, 110, "4\u00d7", "#3b4049"),
+        control("Skip", 275, 150, "SKIP", RED),
+    ])
+
+
+def replay_controls():
+    bar = HUD + "/ReplayBar"
+    return comp("ReplayControls", bar=bar, speeds=[bar + "/Speed%d:Image" % n for n in (1, 2, 4)])
+
+
 def ui_manager():
     h = HUD
     return comp(
@@ -298,10 +319,10 @@ def canvas():
     flash["components"].append(comp("AutoHide", showTime=0.35))
     cover = full_screen("ParkingCover", "#0c1016", active=False, children=[
         obj("Label", comps=[rect([800, 120], [0, 0]), text("LOADING...", 64, "#ffffff", True)])])
-    hud = obj("Hud", comps=[ui_manager(), rect(None, stretch=True)],
+    hud = obj("Hud", comps=[ui_manager(), replay_controls(), rect(None, stretch=True)],
               children=[guide(), driving()] + top_left() + [minimap(), nitro()] + centre_top() + unused +
               [flash, pause(), layout_editor(HUD + "/LayoutEditor", "/Controls:TouchLayouts", HUD + "/Pause")] +
-              results() + [cover])
+              results() + [replay_bar(), cover])
     # Scaled by the screen's height: a phone wider than 16:9 spreads the play
     # screen sideways instead of growing it until the minimap covers the NOS button.
     return obj("Canvas", comps=[comp("Canvas", matchWidthOrHeight=1)], children=[hud])
