@@ -121,9 +121,16 @@ void MainMenuScript::Start() {
 // ---------------------------------------------------------------- panels and settings
 
 void MainMenuScript::UpdateStats() {
-    cash = IntegerText(GameConstants::cash()) + " $";
+    shownCash_ = GameConstants::cash();
+    shownXP_ = PreferenceStore::GetInt(keys::XPPoints);
+    cash = IntegerText(shownCash_) + " $";
     cashText->text = cash;
-    xpText->text = IntegerText(PreferenceStore::GetInt(keys::XPPoints));
+    xpText->text = IntegerText(shownXP_);
+}
+
+void MainMenuScript::Update() {
+    if (GameConstants::cash() != shownCash_ || PreferenceStore::GetInt(keys::XPPoints) != shownXP_)
+        UpdateStats();
 }
 
 void MainMenuScript::MainMenu() {
