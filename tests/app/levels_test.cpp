@@ -384,8 +384,9 @@ TEST_F(LevelsTest, ResultScreensLabelTheRewardAndTheScoreAndOfferTheRightButtons
     Play(GameMode::FreeRoam);
     auto caption = [&](const std::string& path) { return Find(path).GetComponent<Text>()->text; };
     EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/RewardCaption"), "REWARD");
-    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/TotalCaption"), "SCORE");
-    EXPECT_EQ(caption("/Canvas/Hud/Fail/Box/TotalCaption"), "SCORE");
+    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/BonusCaption"), "TIME BONUS");
+    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/TotalCaption"), "TOTAL");
+    EXPECT_EQ(caption("/Canvas/Hud/Fail/Box/TotalCaption"), "TOTAL");
     std::vector<std::string> buttons;
     for (auto& child : Find("/Canvas/Hud/Complete/Box").Children())
         if (child->GetComponent<Button>() && child->Name() != "Reward2x")

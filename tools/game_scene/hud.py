@@ -216,13 +216,14 @@ def layout_editor(path, layouts, return_to, preview=None):
 
 def reward_rows(prefix_caption):
     """The figures of a result screen: what was paid (or the base points of a
-    failure, which pays nothing), the time, and the score they add up to."""
+    failure, which pays nothing), the time bonus (the seconds taken), and the
+    total they add up to."""
     return [
         obj("RewardCaption", comps=[rect([360, 70], [-170, 130]), text(prefix_caption, 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Reward", comps=[rect([300, 70], [200, 130]), text("0", 48, ACCENT, True, "MiddleRight")]),
-        obj("BonusCaption", comps=[rect([360, 70], [-170, 40]), text("TIME", 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("BonusCaption", comps=[rect([360, 70], [-170, 40]), text("TIME BONUS", 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Bonus", comps=[rect([300, 70], [200, 40]), text("0", 48, "#ffffff", True, "MiddleRight")]),
-        obj("TotalCaption", comps=[rect([360, 70], [-170, -50]), text("SCORE", 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("TotalCaption", comps=[rect([360, 70], [-170, -50]), text("TOTAL", 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Total", comps=[rect([300, 70], [200, -50]), text("0", 56, ACCENT, True, "MiddleRight")]),
     ]
 
@@ -246,7 +247,8 @@ def results():
             leaving(ui_button("Home", [250, 100], [-290, -230], "#5a5f68", "HOME", GM, "Home")),
             # Plays the level just completed back, then the menu comes.
             leaving(ui_button("Watch", [250, 100], [0, -230], BLUE, "REPLAY", GM, "WatchReplay")),
-            ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "2X REWARD", GM, "FreeReward_Cash",
+            # Its caption becomes what the video pays when the screen shows.
+            ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "+ CASH", GM, "FreeReward_Cash",
                       caption_colour="#1b1b1b", caption_size=34),
             obj("EarnedCash", comps=[rect([400, 50], [0, 190]), text("", 32, ACCENT, True)]),
         ])])
