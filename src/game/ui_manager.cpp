@@ -75,7 +75,8 @@ std::string UI_Manager::ProgressionName(std::string_view suffix) {
 
 void UI_Manager::MissionComp_UIUpdate(int _levelRreward, float time) {
     // The video's button says what it pays, which is not twice the level's reward.
-    if (Text* label = reward_2x_button->GetComponentInChildren<Text>(true))
+    if (Text* label =
+            reward_2x_button ? reward_2x_button->GetComponentInChildren<Text>(true) : nullptr)
         label->text = "+" + IntegerText(AdmobManager::kRewardCash) + " $";
     levelRreward->text = IntegerText(_levelRreward);
     bonusReward->text = PlayTimeText(time);
