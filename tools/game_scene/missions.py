@@ -533,7 +533,7 @@ def drag():
         obj("Drag", active=False, comps=[comp("MissionObjective", objective="Beat the other car to the finish line"), comp(
             "DragRace", dragRaceParent="/Strip", finishPoint="/Strip/FinishPoint",
             raceCar_AI="/Opponent:VehicleController", racePlayer_spawnPoint="/Strip/PlayerGrid",
-            AIplayer_spawnPoint="/Strip/OpponentGrid")]),
+            AIplayer_spawnPoint="/Strip/OpponentGrid", loading="/Canvas/Hud/ParkingCover")]),
         obj("Strip", pos=STRIP_AT, children=kids),
         obj("Opponent", prefab="SaloonCar", active=False, pos=[STRIP_AT[0] + 3, 0.3, STRIP_AT[2]], comps=[
             comp("VehicleController", isPlayer=False),
