@@ -16,10 +16,10 @@ CURBSIDE_DESCRIBE(DragRace, t) {
     CURBSIDE_FIELD(t, raceCar_AI);
     CURBSIDE_FIELD(t, racePlayer_spawnPoint);
     CURBSIDE_FIELD(t, AIplayer_spawnPoint);
-    CURBSIDE_FIELD(t, loading);
     CURBSIDE_FIELD(t, player_Rank);
     CURBSIDE_FIELD(t, _time);
     CURBSIDE_FIELD(t, isOn);
+    CURBSIDE_FIELD(t, loading);
     CURBSIDE_OPERATION(t, ResetValues);
 }
 

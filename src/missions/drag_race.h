@@ -23,13 +23,13 @@ public:
     Ref<VehicleController> raceCar_AI;
     Ref<SceneObject> racePlayer_spawnPoint;
     Ref<SceneObject> AIplayer_spawnPoint;
-    // The level's loading cover, over the screen while the cars are put on the
-    // grid, so the player's car is never seen where the scene left it.
-    Ref<SceneObject> loading;
     // 1 plus the number of times the opponent has touched the finish line.
     int player_Rank = 1;
     float _time = 0;
     bool isOn = false;
+    // The level's loading cover, over the screen while the cars are put on the
+    // grid, so the player's car is never seen where the scene left it.
+    Ref<SceneObject> loading;
 
     // Back to the grid; gears, engines, rank and clock stay as they are.
     void ResetValues();

@@ -31,7 +31,7 @@ TEST(MissionTypeDescriptions, FieldsInDeclaredOrderAndOperationsByName) {
          {"OnComplete", "ResetPos"}},
         {"DragRace",
          {"dragRaceParent", "finishPoint", "raceCar_Player", "raceCar_AI", "racePlayer_spawnPoint",
-          "AIplayer_spawnPoint", "player_Rank", "_time", "isOn"},
+          "AIplayer_spawnPoint", "player_Rank", "_time", "isOn", "loading"},
          {"ResetValues"}},
         {"IntelligentDistanceCalculator",
          {"playerCamera", "targetDestination", "arrow2D_Object", "arrowImage", "destinatonImage",
