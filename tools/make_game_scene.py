@@ -40,7 +40,8 @@ def manager():
         drivingControls="/Controls:DrivingControls",
         cam=["/Cams/Cam%d" % i for i in range(3)],
         nos_Fillbar=h + "/NitroPanel/Nitro:Image",
-    ), comp("PauseKeys", covers=[h + "/ParkingCover"])])
+    ), comp("PauseKeys", covers=[h + "/ParkingCover"],
+            homeButtons=[h + "/Complete/Box/Home:Button", h + "/Fail/Box/Home:Button"])])
 
 
 def environment():

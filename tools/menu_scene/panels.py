@@ -179,7 +179,8 @@ def garage_panel():
              engineBar=g + "/Info/EngineRow/Engine:Image", steeringSensitivityBar=g + "/Info/SteeringRow/Steering:Image",
              suspensionBar=g + "/Info/SuspensionRow/Suspension:Image", nosBar=g + "/Info/NitroRow/Nitro:Image",
              purchase_Button=g + "/Buy", select_Button=g + "/Choose", drive_Button=g + "/Drive",
-             lock_image=g + "/Lock", notenoughcoin=g + "/NotEnoughCash"),
+             lock_image=g + "/Lock", notenoughcoin=g + "/NotEnoughCash",
+             prevButton=g + "/Prev:Button", nextButton=g + "/Next:Button"),
     ], children=kids)
 
 
@@ -219,9 +220,20 @@ def stats():
 
 
 def focus_frame():
+    """A ring round the focused button, white outside and dark inside, so it
+    shows on every button's colour and on the scene behind."""
+    def edges(prefix, inset, width, colour):
+        sides = [("Top", [0, 1], [1, 1], [0.5, 1], [-2 * inset, width], [0, -inset]),
+                 ("Bottom", [0, 0], [1, 0], [0.5, 0], [-2 * inset, width], [0, inset]),
+                 ("Left", [0, 0], [0, 1], [0, 0.5], [width, -2 * inset], [inset, 0]),
+                 ("Right", [1, 0], [1, 1], [1, 0.5], [width, -2 * inset], [-inset, 0])]
+        return [obj(prefix + name, comps=[comp("RectTransform", anchorMin=amin, anchorMax=amax, pivot=pivot,
+                                                sizeDelta=size, anchoredPosition=pos),
+                                           image(colour, 0, raycast=False)])
+                for name, amin, amax, pivot, size, pos in sides]
     return obj("Focus", active=False, comps=[
         comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0.5, 0.5], sizeDelta=[100, 100]),
-        image("#ffd84a90", 30, raycast=False)])
+        image("#ffffff26", 30, raycast=False)], children=edges("Outer", 0, 7, "#ffffff") + edges("Inner", 7, 5, "#10141a"))
 
 
 def navigation():
@@ -233,6 +245,9 @@ def navigation():
         {"panel": c + "/FreeCash", "cancel": c + "/FreeCash/Box/Close"},
         {"panel": c + "/Garage/NotEnoughCash", "cancel": c + "/Garage/NotEnoughCash/Box/Close"},
         {"panel": c + "/Settings", "cancel": c + "/Settings/Box/Close"},
+        # The full-screen lists: back one panel, as their BACK buttons go.
+        {"panel": c + "/LevelSelection", "cancel": c + "/LevelSelection/Back"},
+        {"panel": c + "/ModeSelection", "cancel": c + "/ModeSelection/Back"},
     ])
 
 
