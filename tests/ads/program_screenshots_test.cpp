@@ -75,6 +75,12 @@ TEST_F(ProgramScreenshotsTest, TheMenuShowsItsTopBanner) {
     EXPECT_TRUE(menu.Near(640, 719 - 32, kAmber)) << menu.At(640, 687)[0];
     EXPECT_TRUE(menu.Near(640, 719, kInk));
     EXPECT_FALSE(menu.Near(640, 719 - 80, kAmber));
+    // After the window shrinks, the ad's mark still shows in the strip's top-right
+    // corner and its car at the left, instead of both beyond the screen's edges.
+    Shot small = Load(out / "menu_banner_small.png");
+    ASSERT_EQ(small.width, 960);
+    EXPECT_TRUE(small.Near(960 - 24, 539 - 14, kInk)) << small.At(936, 525)[0];
+    EXPECT_TRUE(small.Near(1, 539 - 32, kInk)) << "the strip's frame at the left edge";
 }
 
 TEST_F(ProgramScreenshotsTest, FullScreenAdsAndTheBigBannerOverADragRace) {
