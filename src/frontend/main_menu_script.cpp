@@ -320,8 +320,11 @@ void MainMenuScript::ShowLevelButtons(int total, std::string_view unlockKey) {
         button.SetActive(true);
         int unlocked = PreferenceStore::GetInt(unlockKey);
         if (a > unlocked) {
+            // The lock alone: no faint number under its word.
+            button.Child(0).SetActive(false);
             button.Child(1).SetActive(true);
         } else {
+            button.Child(0).SetActive(true);
             Text* number = button.Child(0).GetComponent<Text>();
             if (!number)
                 throw std::runtime_error("level button " + button.Path() + " has no number text");

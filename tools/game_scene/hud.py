@@ -139,7 +139,7 @@ def driving():
 def switch_pair(name, y, on_op, off_op):
     """One row of the pause panel: ON shows while on, a press turns it off."""
     return [
-        obj(name + "Caption", comps=[rect([260, 80], [-330, y]), text(name.upper(), 40, "#ffffff", True, "MiddleLeft")]),
+        obj(name + "Caption", comps=[rect([260, 80], [-300, y]), text(name.upper(), 40, "#ffffff", True, "MiddleLeft")]),
         ui_button(name + "On", [260, 80], [120, y], GREEN, "ON", GM, off_op),
         ui_button(name + "Off", [260, 80], [120, y], "#5a5f68", "OFF", GM, on_op, active=False),
     ]
@@ -153,7 +153,7 @@ def pause():
         ui_button("Home", [250, 100], [270, 170], "#5a5f68", "HOME", GM, "Home"),
         obj("ControlsCaption", comps=[rect([700, 60], [0, 60]), text("CONTROLS", 36, "#c8d0dc", True)]),
         # Opens the touch-layout editor over the controls themselves.
-        ui_button("EditLayout", [190, 64], [330, 60], ACCENT, "EDIT", HUD + "/LayoutEditor:TouchLayoutEditor", "Open",
+        ui_button("EditLayout", [190, 64], [330, 70], ACCENT, "EDIT", HUD + "/LayoutEditor:TouchLayoutEditor", "Open",
                   caption_size=32, caption_colour="#1b1b1b"),
         ui_button("LayoutButtons", [220, 90], [-240, -20], BLUE, "BUTTONS", GM, "Buttons", caption_size=34, children=[
             obj("Outline", comps=[rect([236, 106], [0, 0]), image("#ffd23c66", 28, raycast=False)])]),
