@@ -233,6 +233,20 @@ TEST_F(LevelsTest, OnlyACarWhollyInsideTheBayCompletesTheLevel) {
     }
 }
 
+// Every bay is painted all round: both sides, the far end and the entrance,
+// so a player sees a rear still out.
+TEST_F(LevelsTest, EveryBayIsPaintedAtBothEnds) {
+    Play(GameMode::Parking, 0);
+    for (const Levels& level : Find("/Parking").GetComponent<ParkingManager>()->levels) {
+        SCOPED_TRACE(level.parking->Path());
+        SceneObject* far = level.parking->Find("LineEnd");
+        SceneObject* near = level.parking->Find("LineNear");
+        ASSERT_TRUE(far && near && level.parking->Find("LineL") && level.parking->Find("LineR"));
+        EXPECT_LT(near->LocalPosition().z, 0);
+        EXPECT_FLOAT_EQ(near->LocalPosition().z, -far->LocalPosition().z);
+    }
+}
+
 // A level that asks for a way of parking (backing in, facing back) is not
 // completed by a car standing in its bay the other way round, nose first; the
 // same car turned the asked way is parked.

@@ -121,7 +121,8 @@ protected:
             // A label beside its icon (a marker's distance) is not on it.
             const float cx = drawn.x + drawn.width / 2, cy = drawn.y + drawn.height / 2;
             if (cx < r.x || cx > r.x + r.width || cy < r.y || cy > r.y + r.height) return;
-            EXPECT_TRUE(drawn.x >= r.x && drawn.y >= r.y && drawn.x + drawn.width <= r.x + r.width &&
+            EXPECT_TRUE(drawn.x >= r.x && drawn.y >= r.y &&
+                        drawn.x + drawn.width <= r.x + r.width &&
                         drawn.y + drawn.height <= r.y + r.height)
                 << screen_ << ": the text " << o.Path() << " runs off " << p->Path();
             return;
@@ -136,7 +137,8 @@ protected:
                   std::to_string(Screen::Height());
         std::vector<Element> elements;
         for (SceneObject* root : t.world.Roots()) Collect(*root, elements);
-        const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+        const float w = static_cast<float>(Screen::Width()),
+                    h = static_cast<float>(Screen::Height());
         const float bannerHeight = std::clamp(w / 20, 32.0f, 90.0f);
         std::vector<Element> banners = {{"the top banner", {0, h - bannerHeight, w, bannerHeight}}};
         if (bigBanner) banners.push_back({"the big banner", {0, 0, 300, 250}});

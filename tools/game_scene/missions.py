@@ -44,6 +44,8 @@ def bay(path, x, z, yaw, size=BAY, facing=None):
         obj("LineL", pos=[-w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
         obj("LineR", pos=[w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
         obj("LineEnd", pos=[0, -0.97, l / 2], comps=[mesh("Plane", [w, 1, 0.15], "#ffffff", unlit=True)]),
+        # The entrance's line, in the bay's own yellow: a rear still over it is still out.
+        obj("LineNear", pos=[0, -0.97, -l / 2], comps=[mesh("Plane", [w, 1, 0.15], "#f5c542", unlit=True)]),
         obj("Beacon", pos=[0, 2.5, 0], comps=[mesh("Cylinder", [0.5, 0.5, 0.5], MARKER, unlit=True, segments=10)]),
         obj("Icon", pos=[0, 44, 0], active=False,
             comps=[mesh("Box", [10, 0.5, 10], MARKER, unlit=True, map_only=True)]),
