@@ -6,6 +6,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")  # the GL driver's own, at exit
 execute_process(
   COMMAND ${CURBSIDE} --scene Game --script ${SCRIPT} --ads ${ADS} --data-dir ${OUT}
           --window 320x180 --screenshot ${OUT}/end.png
