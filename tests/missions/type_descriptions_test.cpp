@@ -36,7 +36,7 @@ TEST(MissionTypeDescriptions, FieldsInDeclaredOrderAndOperationsByName) {
         {"IntelligentDistanceCalculator",
          {"playerCamera", "targetDestination", "arrow2D_Object", "arrowImage", "destinatonImage",
           "distanceWithArrow_Text", "distanceOnDestination_Text", "destinationPosition",
-          "totalDistance"},
+          "totalDistance", "keepClearOf"},
          {}},
         {"Pendulum",
          {"angle", "speed", "activateR", "activateL", "qStart", "qEnd", "startTime"},
