@@ -40,7 +40,8 @@ def manager():
         drivingControls="/Controls:DrivingControls",
         cam=["/Cams/Cam%d" % i for i in range(3)],
         nos_Fillbar=h + "/NitroPanel/Nitro:Image",
-    ), comp("PauseKeys")])
+    ), comp("PauseKeys", covers=[h + "/ParkingCover"],
+            homeButtons=[h + "/Complete/Box/Home:Button", h + "/Fail/Box/Home:Button"])])
 
 
 def environment():
@@ -90,7 +91,10 @@ def indicator():
     return obj("Indicator", active=False, comps=[comp(
         "IntelligentDistanceCalculator", playerCamera="/PlayerCamera", arrow2D_Object=g + "/Arrow",
         arrowImage=g + "/Arrow/ArrowImage:Image", destinatonImage=g + "/Marker:Image",
-        distanceWithArrow_Text=g + "/ArrowText:Text", distanceOnDestination_Text=g + "/Marker/MarkerText:Text")])
+        distanceWithArrow_Text=g + "/ArrowText:Text", distanceOnDestination_Text=g + "/Marker/MarkerText:Text",
+        # The HUD's figures, the objective line, the map and the pause button stay readable.
+        keepClearOf=[hud.HUD + "/" + n + ":RectTransform" for n in
+                     ("MissionInfo", "CashPanel", "XPPanel", "SpeedPanel", "MiniMapView", "PauseButton")])])
 
 
 def scene():

@@ -6,6 +6,7 @@
 #include "ads/admob_manager.h"
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
+#include "platform/level_replays.h"
 #include "platform/scene_object.h"
 #include "platform/type_registry.h"
 
@@ -48,13 +49,16 @@ bool AdsManager::IsValidSDK() {
     return !(refusedRelease && Application::SystemMemoryMB() < kMemoryThresholdMB);
 }
 
+// A level watched again plays back the level, not the ads around it.
 void AdsManager::ShowStaticAd() {
+    if (LevelReplays::Watching()) return;
     Guarded([] {
         if (IsValidSDK()) AdmobManager::Instance->ShowInterstitial();
     });
 }
 
 void AdsManager::WatchRewardedVideo() {
+    if (LevelReplays::Watching()) return;
     Guarded([] {
         if (IsValidSDK()) AdmobManager::Instance->ShowRewardedVideo();
     });

@@ -1,5 +1,6 @@
 #include "app/ad_network_setup.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -128,6 +129,9 @@ void AdNetworkSetup::Pictures(std::vector<AdPicture>& out) {
                                                   : AdPicture::Kind::BigBanner;
         p.width = b->Size().width;
         p.height = b->Size().height;
+        // A full-width strip requested on a wider screen than the window has now
+        // keeps to the screen, so its picture stays whole.
+        if (p.kind == AdPicture::Kind::TopBanner) p.width = std::min(p.width, Screen::Width());
         p.variant = variant++;
         out.push_back(p);
     }

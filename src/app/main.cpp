@@ -145,6 +145,7 @@ int RunInWindow(Session& s) {
     w.window.fullScreen = options.fullScreen;
     w.window.icon = s.assets / "icons" / "curbside_64.png";
     w.replayStep = [&recorded, &world] { return recorded.ReplayStep(world); };
+    w.replaySpeed = [&recorded] { return recorded.WatchSpeed(); };
     w.beginPass = [&recorded, &world](float step) { recorded.BeginPass(world, step); };
     w.beforeFrame = [&scripted, &recorded, &store](World& wd) {
         store.RetryPendingWrites();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/state_dump.h"
@@ -133,7 +134,9 @@ void RecordedRun::Begin(World& world, std::uint32_t seed) {
         PutRunState(player_->Data().start.runState);
         player_->Attach(world);
         // The levels it completes are not kept again; what it watches, its recording says.
-        LevelReplays::Install({.keepCompleted = [] { return false; }, .watchLast = [] {}});
+        LevelReplays::Backend backend{.keepCompleted = [] { return false; }, .watchLast = [] {}};
+        AddWatchControls(backend);
+        LevelReplays::Install(std::move(backend));
     }
     if (!options_.record.empty())
         ReplayTap::Of(world).StartRecording(StartNow(seed, options_.scene));
@@ -152,8 +155,18 @@ void RecordedRun::KeepLevelReplays(World& world, std::filesystem::path folder,
         tap.StartRecording(StartNow(seed_, kLevelScene), ReplayTap::Slot::Level);
     });
     World::Use use(world);
-    LevelReplays::Install({.keepCompleted = [this, &world] { return KeepLevel(world); },
-                           .watchLast = [this] { watchAsked_ = true; }});
+    LevelReplays::Backend backend{.keepCompleted = [this, &world] { return KeepLevel(world); },
+                                  .watchLast = [this] { watchAsked_ = true; }};
+    AddWatchControls(backend);
+    LevelReplays::Install(std::move(backend));
+}
+
+void RecordedRun::AddWatchControls(LevelReplays::Backend& backend) {
+    backend.watching = [this] { return watch_ != nullptr; };
+    backend.takeWatchPress = [this] { return std::exchange(offeredPress_, std::nullopt); };
+    backend.setWatchSpeed = [this](int times) { watchSpeed_ = std::clamp(times, 1, 4); };
+    backend.watchSpeed = [this] { return WatchSpeed(); };
+    backend.stopWatching = [this] { stopAsked_ = watch_ != nullptr; };
 }
 
 bool RecordedRun::KeepLevel(World& world) {
@@ -217,6 +230,9 @@ void RecordedRun::StartWatching(World& world, Replay replay) {
     watch_->recordFeeds = false;  // a recording of the run keeps the level whole instead
     watch_->Attach(world);
     lingerPasses_ = kLingerPasses;
+    watchSpeed_ = 1;
+    offeredPress_.reset();
+    stopAsked_ = false;
     ReplayTap::Of(world).StopRecording(ReplayTap::Slot::Level);
     if (!world.LoadSceneNow(scene)) StopWatching(world);
 }
@@ -243,7 +259,7 @@ std::optional<float> RecordedRun::ReplayStep(World& world) {
                 StartWatching(world, std::move(*level));
         }
     if (player_) return player_->NextStep();
-    if (watch_) return watch_->NextStep();
+    if (watch_) return watch_->NextFrameStep();
     return std::nullopt;
 }
 
@@ -261,10 +277,18 @@ bool RecordedRun::Feed(World& world, bool held) {
         }
     }
     if (!watch_) return more;
-    // A press, a click or Escape stops watching a level (in a replayed run,
-    // where the run's own recording says).
+    // Escape, the replay's SKIP, or a press that is not on its controls stops
+    // watching a level (in a replayed run, where the run's own recording says).
     ReplayTap& tap = ReplayTap::Of(world);
-    if ((tap.TakeSkip() && !player_) || watchEnded_) {
+    bool stop = std::exchange(stopAsked_, false) || offeredPress_.has_value();
+    offeredPress_.reset();
+    const bool skip = tap.TakeSkip();
+    if (std::optional<Vector2> press = tap.TakeLivePress())
+        offeredPress_ = press;  // the game's replay controls may take it this frame
+    else if (skip)
+        stop = true;
+    if ((stop && !player_) || watchEnded_) {
+        offeredPress_.reset();
         watchEnded_ = false;
         if (!player_) tap.Record({.kind = ReplayEvent::Kind::WatchEnd});
         StopWatching(world);

@@ -21,6 +21,7 @@
 #include "app/options.h"
 #include "engine/replay.h"
 #include "platform/analytics.h"
+#include "platform/level_replays.h"
 
 namespace curbside {
 
@@ -66,6 +67,10 @@ public:
     bool AdmitAdPress(World& world, int x, int y);
     void SetAdPress(std::function<void(int, int)> pressAd);
 
+    // How many times real speed a watched level plays (the window's pacing;
+    // the frames and their steps stay the recorded ones).
+    int WatchSpeed() const { return watch_ ? watchSpeed_ : 1; }
+
     // At exit: writes the recording; says on stderr when the replay went its
     // own way. The program's exit code for these (0 or 1).
     int Finish(World& world);
@@ -76,6 +81,9 @@ private:
     void WatchLastKept(World& world);
     void StartWatching(World& world, Replay replay);
     void StopWatching(World& world);
+    // What the game asks of a watched level: whether one plays, the person's
+    // presses, its speed and its end.
+    void AddWatchControls(LevelReplays::Backend& backend);
 
     AppOptions options_;
     std::filesystem::path levelFolder_;
@@ -93,6 +101,11 @@ private:
     std::unique_ptr<MemoryPreferenceBackend> replayStore_;
     std::unique_ptr<ReplayPlayer> watch_;  // the level being watched
     std::unique_ptr<MemoryPreferenceBackend> watchStore_;
+    int watchSpeed_ = 1;
+    // A press handed to the game's replay controls for one frame; still here
+    // after it, nobody took it and it stops the watching.
+    std::optional<Vector2> offeredPress_;
+    bool stopAsked_ = false;
 };
 
 }  // namespace curbside

@@ -14,6 +14,7 @@
 #include "platform/app_services.h"
 #include "platform/debug_log.h"
 #include "platform/screen.h"
+#include "render/ad_pass.h"
 #include "render/renderer.h"
 
 namespace curbside {
@@ -127,13 +128,16 @@ bool WindowedRun::Step() {
     float step = p.fixedSteps ? 1.0f / 60.0f : real;
     if (std::optional<float> replayed = options.replayStep ? options.replayStep() : std::nullopt) {
         step = *replayed;
-        // Real speed: the pass waits until its step has gone by.
-        if (!p.fixedSteps && real < step) {
-            SDL_Delay(static_cast<Uint32>((step - real) * 1000.0f));
+        // Real speed (or a multiple of it): the pass waits until its step has gone by.
+        const float paced =
+            step / static_cast<float>(options.replaySpeed ? options.replaySpeed() : 1);
+        if (!p.fixedSteps && real < paced) {
+            SDL_Delay(static_cast<Uint32>((paced - real) * 1000.0f));
             now = SDL_GetPerformanceCounter();
         }
     }
     p.last = now;
+    const bool back = p.window->TakeBackPressed();
     if (options.beginPass) options.beginPass(step);
     if (options.holdFrame && options.holdFrame(step)) {
         // The ad covers the game: its presses go to the ad, never to the game below.
@@ -142,6 +146,12 @@ bool WindowedRun::Step() {
         bool down = (SDL_GetMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
         if (down && !p.pressed && options.heldPress) options.heldPress(x, Screen::Height() - 1 - y);
         p.pressed = down;
+        // The back key closes the ad as a press on its close control would,
+        // and like that press does nothing until the control shows.
+        if (back && options.heldPress) {
+            AdRect close = AdCloseControl(Screen::Width(), Screen::Height());
+            options.heldPress(close.x + close.width / 2, close.y + close.height / 2);
+        }
         p.renderer->Render();
         p.window->Present();
         if (!p.fixedSteps) SDL_Delay(8);

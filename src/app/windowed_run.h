@@ -35,6 +35,8 @@ struct WindowedRunOptions {
     // A replay's step for a pass, instead of the real time (nullopt: none
     // plays); the loop keeps to real speed, waiting out what is left of each step.
     std::function<std::optional<float>()> replayStep;
+    // How many times real speed that replay plays (a watched level fast-forwarded).
+    std::function<int()> replaySpeed;
     // Called before each frame (a scripted run's commands); false ends the run.
     std::function<bool(World&)> beforeFrame;
     // Called first in each pass with its real (or fixed) seconds; true while a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/replay.h"
 #include "engine/world.h"
@@ -33,7 +34,11 @@ bool AdmitPointer(Kind kind, int id, Vector2 p) {
 InputState& InputState::Instance() { return World::Current().Local<InputState>(); }
 
 void InputState::Reset() {
-    if (Admit({.kind = Kind::InputReset})) *this = InputState();
+    if (!Admit({.kind = Kind::InputReset})) return;
+    auto named = std::move(devices_.named);
+    *this = InputState();
+    devices_.named = std::move(named);
+    namedChanged_ = true;
 }
 
 // Without a world every event is due at once.

@@ -21,7 +21,9 @@ public:
     // The current world's input.
     static InputState& Instance();
 
-    // Forgets every pointer, touch, key, controller value and named input.
+    // Forgets every pointer, touch, key and controller value (a full-screen ad
+    // took them). The named inputs a script or a replay holds stay held: no
+    // device set them, and the run's own inputs go on after the ad.
     void Reset();
 
     // Pointer events: the mouse is id -1, touches have ids from 0.

@@ -577,6 +577,7 @@ bool ReplayTap::Admit(const ReplayEvent& event) {
             (event.kind == ReplayEvent::Kind::KeyDown &&
              event.id == static_cast<int>(KeyCode::Escape)))
             skipAsked_ = true;
+        if (event.kind == ReplayEvent::Kind::PointerDown) livePress_ = Vector2{event.x, event.y};
         return false;
     }
     if (!feeding_ || recordFeeds_) Record(event);
@@ -601,6 +602,20 @@ float ReplayPlayer::NextStep() const {
     for (size_t i = next_; i < replay_.events.size() && replay_.events[i].pass == pass_; ++i)
         if (replay_.events[i].kind == ReplayEvent::Kind::Step) return replay_.events[i].x;
     return step_;
+}
+
+float ReplayPlayer::NextFrameStep() const {
+    float step = step_;
+    size_t i = next_;
+    for (int64_t pass = pass_; pass < replay_.passes; ++pass) {
+        bool held = false;
+        for (; i < replay_.events.size() && replay_.events[i].pass <= pass; ++i) {
+            if (replay_.events[i].kind == K::Step) step = replay_.events[i].x;
+            held = held || replay_.events[i].kind == K::Held;
+        }
+        if (!held) return step;
+    }
+    return step;
 }
 
 void ReplayPlayer::PlayPass(World& world) {

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/preference_store.h"
 
 namespace curbside {
@@ -135,6 +136,9 @@ public:
     // Whether a person pressed, clicked or hit Escape during the replay (to
     // stop watching it); reading it forgets it.
     bool TakeSkip() { return std::exchange(skipAsked_, false); }
+    // Where a person pressed or clicked during the replay, if they did; reading it
+    // forgets it.
+    std::optional<Vector2> TakeLivePress() { return std::exchange(livePress_, std::nullopt); }
     // Every input passes here as it is fed: false when it is dropped (a
     // replay plays), else it is kept by the recordings that run.
     bool Admit(const ReplayEvent& event);
@@ -158,6 +162,7 @@ private:
     bool feeding_ = false;
     bool recordFeeds_ = true;  // what the player feeds is recorded too
     bool skipAsked_ = false;
+    std::optional<Vector2> livePress_;
 };
 
 // Plays a replay into a world, one pass at a time.
@@ -172,6 +177,9 @@ public:
     void Attach(World& world);
     // The frame step of the next pass.
     float NextStep() const;
+    // The frame step of the next pass that ran a frame, for PlayFrame: the
+    // held passes before it fold into it and their steps with them.
+    float NextFrameStep() const;
     // Feeds the events of the current pass and moves on to the next.
     void PlayPass(World& world);
     // Feeds the inputs of every pass up to the next one that ran a frame (the

@@ -8,6 +8,7 @@
 
 #include "engine/ui_layout.h"
 #include "engine/world.h"
+#include "platform/game_time.h"
 #include "platform/screen.h"
 #include "platform/type_registry.h"
 
@@ -307,6 +308,10 @@ Color Button::CurrentTint() const {
     if (!interactable) return disabledColor;
     return pressed_ ? pressedColor : normalColor;
 }
+
+void Button::OnEnable() { enabledInFrame_ = Time::FrameCount(); }
+
+bool Button::OpenedThisFrame() const { return enabledInFrame_ == Time::FrameCount(); }
 
 void Button::OnPointerDown(const PointerEventData&) { pressed_ = interactable; }
 void Button::OnPointerUp(const PointerEventData&) { pressed_ = false; }

@@ -171,6 +171,16 @@ void UiSystem::AfterSceneLoad() {
     LayoutIfChanged(World::Current());
 }
 
+namespace {
+
+bool OpenedThisFrame(const SceneObject& receiver) {
+    for (const Button* b : receiver.GetComponents<Button>())
+        if (b->OpenedThisFrame()) return true;
+    return false;
+}
+
+}  // namespace
+
 void UiSystem::ProcessInput() {
     World& world = World::Current();
     LayoutIfChanged(world);
@@ -189,6 +199,9 @@ void UiSystem::ProcessInput() {
             }
             Graphic* hit = HitTest(world, e.position);
             SceneObject* receiver = hit ? PressReceiver(hit->Owner()) : nullptr;
+            // A quick double press whose first click opened a panel under the
+            // second: the new panel takes nothing until the pointer is released.
+            if (receiver && OpenedThisFrame(*receiver)) receiver = nullptr;
             presses_[e.pointerId] = Ref<SceneObject>(receiver);
             if (receiver) Send(world, *receiver, "OnPointerDown", &Behaviour::OnPointerDown, data);
             continue;

@@ -142,7 +142,7 @@ void World::RunFrame(float realDeltaSeconds) {
     }
     Flush();
 
-    while (static_cast<double>(t.fixedTicks + 1) * Time::kFixedDeltaTime <=
+    while (t.fixedOrigin + static_cast<double>(t.fixedTicks + 1) * Time::kFixedDeltaTime <=
            t.playTime + kWaitEpsilon) {
         ++t.fixedTicks;
         t.inFixedStep = true;
@@ -699,6 +699,8 @@ bool World::ApplyLoad(const std::string& name, const std::filesystem::path& file
     }
     Flush();
     activeScene_.name = name;
+    time_.fixedOrigin =
+        time_.playTime - static_cast<double>(time_.fixedTicks) * Time::kFixedDeltaTime;
     Commit(std::move(built->owned), built->roots);
     for (auto* s : systems_) s->AfterSceneLoad();
     auto handlers = sceneLoaded_;

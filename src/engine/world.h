@@ -27,6 +27,10 @@ struct TimeState {
     double playTime = 0;
     float timeScale = 1;
     int64_t fixedTicks = 0;
+    // The play time from which the fixed steps count; each scene load moves it
+    // to the load, so a scene sees the same fixed steps against its frames
+    // whenever it loads (a watched level plays as it was played).
+    double fixedOrigin = 0;
     int64_t frameCount = 0;
     bool inFixedStep = false;
 };

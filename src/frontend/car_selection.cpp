@@ -34,6 +34,8 @@ CURBSIDE_DESCRIBE(CarSelection, t) {
     CURBSIDE_FIELD(t, drive_Button);
     CURBSIDE_FIELD(t, lock_image);
     CURBSIDE_FIELD(t, notenoughcoin);
+    CURBSIDE_FIELD(t, prevButton);
+    CURBSIDE_FIELD(t, nextButton);
     CURBSIDE_OPERATION(t, NextCar);
     CURBSIDE_OPERATION(t, PrevCar);
     CURBSIDE_OPERATION(t, SelectCar);
@@ -70,6 +72,8 @@ void CarSelection::OnDisable() {
 void CarSelection::ShowCar(int carIndx) {
     for (auto& car : vehicle) car->Owner().SetActive(false);
     vehicle.at(static_cast<size_t>(carIndx))->Owner().SetActive(true);
+    if (prevButton) prevButton->interactable = carIndx > 0;
+    if (nextButton) nextButton->interactable = carIndx < static_cast<int>(vehicle.size()) - 1;
     UpdateCarPrice();
     SetCars();
 }

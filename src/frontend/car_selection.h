@@ -42,6 +42,9 @@ public:
     Ref<SceneObject> drive_Button;
     Ref<SceneObject> lock_image;
     Ref<SceneObject> notenoughcoin;
+    // The browsing arrows, shown switched off at either end of the row (optional).
+    Ref<Button> prevButton;
+    Ref<Button> nextButton;
 
     void NextCar();
     void PrevCar();

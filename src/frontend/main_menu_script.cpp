@@ -121,9 +121,16 @@ void MainMenuScript::Start() {
 // ---------------------------------------------------------------- panels and settings
 
 void MainMenuScript::UpdateStats() {
-    cash = IntegerText(GameConstants::cash()) + " $";
+    shownCash_ = GameConstants::cash();
+    shownXP_ = PreferenceStore::GetInt(keys::XPPoints);
+    cash = IntegerText(shownCash_) + " $";
     cashText->text = cash;
-    xpText->text = IntegerText(PreferenceStore::GetInt(keys::XPPoints));
+    xpText->text = IntegerText(shownXP_);
+}
+
+void MainMenuScript::Update() {
+    if (GameConstants::cash() != shownCash_ || PreferenceStore::GetInt(keys::XPPoints) != shownXP_)
+        UpdateStats();
 }
 
 void MainMenuScript::MainMenu() {
@@ -313,8 +320,11 @@ void MainMenuScript::ShowLevelButtons(int total, std::string_view unlockKey) {
         button.SetActive(true);
         int unlocked = PreferenceStore::GetInt(unlockKey);
         if (a > unlocked) {
+            // The lock alone: no faint number under its word.
+            button.Child(0).SetActive(false);
             button.Child(1).SetActive(true);
         } else {
+            button.Child(0).SetActive(true);
             Text* number = button.Child(0).GetComponent<Text>();
             if (!number)
                 throw std::runtime_error("level button " + button.Path() + " has no number text");

@@ -80,12 +80,17 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The cash and experience on screen follow the saved figures whenever
+    // they change (a rewarded video pays while the menu shows, for one).
+    void Update() override;
 
 private:
     void ShowAD();
     void OpenLink(const std::string& link);
     // Shows the buttons of one level list against its unlock mark.
     void ShowLevelButtons(int total, std::string_view unlockKey);
+    int shownCash_ = 0;
+    int shownXP_ = 0;
 };
 
 // What starts play from the menu: the click, the loading overlay, the gameplay scene.

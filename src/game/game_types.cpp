@@ -15,6 +15,7 @@ void RegisterGameTypes() {
     CURBSIDE_REGISTER(loadingCaller);
     CURBSIDE_REGISTER(OutlineScript);
     CURBSIDE_REGISTER(PauseKeys);
+    CURBSIDE_REGISTER(ReplayControls);
     CURBSIDE_REGISTER(SoundManager);
     CURBSIDE_REGISTER(Splash);
     CURBSIDE_REGISTER(TouchLayout);

@@ -1,19 +1,24 @@
 #include "game/pause_keys.h"
 
 #include "game/game_manager.h"
+#include "game/loading_caller.h"
 #include "game/touch_layout_editor.h"
 #include "game/ui_manager.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
 
-CURBSIDE_DESCRIBE(PauseKeys, t) {}
+CURBSIDE_DESCRIBE(PauseKeys, t) {
+    CURBSIDE_FIELD(t, covers);
+    CURBSIDE_FIELD(t, homeButtons);
+}
 
 void PauseKeys::Update() {
     bool start = Input::GetGamepadButton(GamepadButton::Start);
     bool startPressed = start && !startHeld_;
     startHeld_ = start;
-    bool pressed = back_.Pressed() || Input::GetKeyDown(KeyCode::P) || startPressed;
+    const bool back = back_.Pressed();
+    bool pressed = back || Input::GetKeyDown(KeyCode::P) || startPressed;
     GameManager* manager = GameManager::instance.TryGet();
     if (!pressed || !manager) return;
     // Over the layout editor the same keys take the player back to the pause panel.
@@ -22,13 +27,34 @@ void PauseKeys::Update() {
         editor->Close();
         return;
     }
+    if (CoverShowing()) return;
     UI_Manager& ui = *manager->uI_Manager;
-    if (ui.missionCompleteScreen->ActiveInHierarchy() || ui.missionFailScreen->ActiveInHierarchy())
+    if (ui.missionCompleteScreen->ActiveInHierarchy() ||
+        ui.missionFailScreen->ActiveInHierarchy()) {
+        if (back) PressHome();
         return;
+    }
     if (ui.pause_UI->ActiveInHierarchy())
         manager->Resume();
     else
         manager->Pause();
+}
+
+void PauseKeys::PressHome() {
+    for (const Ref<Button>& home : homeButtons)
+        if (home && home->Owner().ActiveInHierarchy()) {
+            home->Click();
+            return;
+        }
+}
+
+bool PauseKeys::CoverShowing() const {
+    if (loadingCaller* overlay = loadingCaller::Instance.TryGet();
+        overlay && overlay->Loading && overlay->Loading->ActiveInHierarchy())
+        return true;
+    for (const Ref<SceneObject>& cover : covers)
+        if (cover && cover->ActiveInHierarchy()) return true;
+    return false;
 }
 
 }  // namespace curbside

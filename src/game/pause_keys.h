@@ -1,19 +1,36 @@
 // The back action in play: Escape (a phone's system back too) or a controller's
 // B or Back pauses the game and, paused, resumes it; P and the controller's
-// Start do the same. Nothing happens once a result screen is up. Over the
-// touch-layout editor they close the editor, back to the pause panel.
+// Start do the same. On a result screen the back action presses its HOME (P
+// and Start do nothing there), and nothing happens while a
+// loading cover hides the level (the overlay between scenes or one of `covers`):
+// a pause then would freeze the timed hide of the cover and leave it up for
+// good. Over the touch-layout editor they close the editor, back to the pause
+// panel.
 #pragma once
 
 #include "game/back_action.h"
 #include "platform/behaviour.h"
+#include "platform/ref.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+#include <vector>
 
 namespace curbside {
 
 class PauseKeys : public Behaviour {
 public:
+    // The level's own loading covers, e.g. the parking mission's.
+    std::vector<Ref<SceneObject>> covers;
+    // The result screens' HOME buttons.
+    std::vector<Ref<Button>> homeButtons;
+
     void Update() override;
 
 private:
+    bool CoverShowing() const;
+    void PressHome();
+
     BackAction back_;
     bool startHeld_ = false;
 };

@@ -5,6 +5,7 @@
 #include "game/game_constants.h"
 #include "game/saturating_sum.h"
 #include "platform/analytics.h"
+#include "platform/level_replays.h"
 #include "platform/number_text.h"
 #include "platform/type_registry.h"
 
@@ -45,18 +46,25 @@ CURBSIDE_DESCRIBE(UI_Manager, t) {
     CURBSIDE_FIELD(t, failbonusReward);
     CURBSIDE_FIELD(t, totalfailReward);
     CURBSIDE_OPERATION(t, MissionFailUI);
+    CURBSIDE_OPERATION(t, HideResultBanner);
 }
 
 namespace {
 
 // The large banner and an interstitial. Either may be missing from the scene; the
-// result screen and its event must not depend on them.
+// result screen and its event must not depend on them. A level watched again
+// ends on its result screen without them.
 void ShowResultAds() {
+    if (LevelReplays::Watching()) return;
     if (AdmobManager* admob = AdmobManager::Instance.TryGet()) admob->ShowBannerBig();
     if (AdsManager* ads = AdsManager::Instance.TryGet()) ads->ShowStaticAd();
 }
 
 }  // namespace
+
+void UI_Manager::HideResultBanner() {
+    if (AdmobManager* admob = AdmobManager::Instance.TryGet()) admob->HideBannerBig();
+}
 
 std::string UI_Manager::ProgressionName(std::string_view suffix) {
     std::string_view mode = EnumName(GameConstants::gameMode);
@@ -66,6 +74,10 @@ std::string UI_Manager::ProgressionName(std::string_view suffix) {
 }
 
 void UI_Manager::MissionComp_UIUpdate(int _levelRreward, float time) {
+    // The video's button says what it pays, which is not twice the level's reward.
+    if (Text* label =
+            reward_2x_button ? reward_2x_button->GetComponentInChildren<Text>(true) : nullptr)
+        label->text = "+" + IntegerText(AdmobManager::kRewardCash) + " $";
     levelRreward->text = IntegerText(_levelRreward);
     bonusReward->text = PlayTimeText(time);
     totalRewardValue = SaturatingSum(_levelRreward, WholeSeconds(time));

@@ -64,6 +64,10 @@ private:
 public:
     void MissionComp_UIUpdate(int _levelRreward, float time);
     void MissionFailUI(float time);
+    // The result screens' buttons that leave them call this too: the large banner
+    // belongs to the result screen and must not stay over the controls of the
+    // screens that follow.
+    void HideResultBanner();
 
     // The last total shown and the last progression name sent.
     int TotalRewardValue() const { return totalRewardValue; }

@@ -19,6 +19,7 @@ CURBSIDE_DESCRIBE(DragRace, t) {
     CURBSIDE_FIELD(t, player_Rank);
     CURBSIDE_FIELD(t, _time);
     CURBSIDE_FIELD(t, isOn);
+    CURBSIDE_FIELD(t, loading);
     CURBSIDE_OPERATION(t, ResetValues);
 }
 
@@ -36,6 +37,7 @@ Rigidbody& BodyOf(const VehicleController& car) {
 void DragRace::OnEnable() { StartRoutine(LetsGo()); }
 
 TimedRoutine DragRace::LetsGo() {
+    if (loading) loading->SetActive(true);
     player_Rank = 1;
     raceCar_AI->SetNeutralGear(true);
     PlaceAt(raceCar_AI.Get(), AIplayer_spawnPoint.Get());
@@ -57,6 +59,7 @@ TimedRoutine DragRace::LetsGo() {
 
 void DragRace::Init() {
     HideLoadingOverlayNow();
+    if (loading) loading->SetActive(false);
     // Owned by this object, so deactivating the driver also ends the count-down.
     StartRoutine(GameManager::instance->CountDown());
 }

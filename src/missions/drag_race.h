@@ -27,6 +27,9 @@ public:
     int player_Rank = 1;
     float _time = 0;
     bool isOn = false;
+    // The level's loading cover, over the screen while the cars are put on the
+    // grid, so the player's car is never seen where the scene left it.
+    Ref<SceneObject> loading;
 
     // Back to the grid; gears, engines, rank and clock stay as they are.
     void ResetValues();

@@ -1,11 +1,13 @@
 #include "missions/intelligent_distance_calculator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/camera.h"
 #include "platform/debug_log.h"
 #include "platform/number_text.h"
+#include "platform/screen.h"
 #include "platform/type_registry.h"
 
 namespace curbside {
@@ -20,6 +22,7 @@ CURBSIDE_DESCRIBE(IntelligentDistanceCalculator, t) {
     CURBSIDE_FIELD(t, distanceOnDestination_Text);
     CURBSIDE_FIELD(t, destinationPosition);
     CURBSIDE_FIELD(t, totalDistance);
+    CURBSIDE_FIELD(t, keepClearOf);
 }
 
 void IntelligentDistanceCalculator::OnEnable() {
@@ -93,7 +96,43 @@ void IntelligentDistanceCalculator::ShowMarker(const Camera& camera, Vector3 vie
          totalDistance < kBlankTextBelow ? kBlank : mathf::RoundToInt(totalDistance));
     destinationPosition = camera.ViewportToScreenPoint(viewport);
     // A UI object's world position is in screen pixels.
-    marker.SetPosition({destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0});
+    marker.SetPosition(
+        KeptClear({destinationPosition.x, destinationPosition.y + kMarkerLiftPixels, 0}));
+}
+
+Vector3 IntelligentDistanceCalculator::KeptClear(Vector3 wanted) const {
+    constexpr float kGap = 6;  // pixels between the figure and a box
+    const SceneObject& marker = destinatonImage->Owner();
+    // The marker and its figure as they stand, then moved to `wanted`.
+    Rect box = destinatonImage->ScreenRect();
+    if (const Text* figure = distanceOnDestination_Text.TryGet()) {
+        const Rect f = figure->ScreenRect();
+        const float left = std::min(box.x, f.x), bottom = std::min(box.y, f.y);
+        box = {left, bottom, std::max(box.x + box.width, f.x + f.width) - left,
+               std::max(box.y + box.height, f.y + f.height) - bottom};
+    }
+    const Vector3 now = marker.Position();
+    box.x += wanted.x - now.x;
+    box.y += wanted.y - now.y;
+    // Below each box it would cover; two passes, as moving down may meet another.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Ref<RectTransform>& keep : keepClearOf) {
+            if (!keep || !keep->Owner().ActiveInHierarchy()) continue;
+            const Rect r = keep->ScreenRect();
+            const bool apart = box.x + box.width + kGap <= r.x || r.x + r.width + kGap <= box.x ||
+                               box.y + box.height + kGap <= r.y || r.y + r.height + kGap <= box.y;
+            if (apart) continue;
+            const float down = box.y + box.height - r.y + kGap;
+            box.y -= down;
+            wanted.y -= down;
+        }
+    // And on the screen, the figure whole.
+    const auto sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
+    const float right = std::max(0.0f, box.x + box.width - sw), left = std::max(0.0f, -box.x);
+    wanted.x += left - right;
+    const float over = std::max(0.0f, box.y + box.height - sh), under = std::max(0.0f, -box.y);
+    wanted.y += under - over;
+    return wanted;
 }
 
 }  // namespace curbside

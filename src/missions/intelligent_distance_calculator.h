@@ -1,7 +1,9 @@
 // The HUD guide to the parking bay. Every frame it measures the distance from
 // the gameplay camera to the target: a target in front of the camera and within
 // the view's width gets a marker above its screen point, anything else gets an
-// arrow turned towards it; either shows the distance in metres.
+// arrow turned towards it; either shows the distance in metres. The marker and
+// its figure stay on the screen and off the HUD's own boxes (`keepClearOf`):
+// a bay above them shows just below them instead.
 #pragma once
 
 #include "platform/behaviour.h"
@@ -9,6 +11,8 @@
 #include "platform/ref.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
+
+#include <vector>
 
 namespace curbside {
 
@@ -33,6 +37,8 @@ public:
     // The target's last screen point (pixels, z the depth), from marker mode.
     Vector3 destinationPosition;
     float totalDistance = 0;
+    // The HUD's boxes and lines the marker must not cover (optional).
+    std::vector<Ref<RectTransform>> keepClearOf;
 
     void OnEnable() override;
     void Update() override;
@@ -49,6 +55,9 @@ private:
     void ShowArrow(const SceneObject& cameraObject, Vector3 target);
     // `viewport`: the target's viewport point in `camera`.
     void ShowMarker(const Camera& camera, Vector3 viewport);
+    // Where the marker goes instead of `wanted` so that it and its figure lie on
+    // the screen and clear of `keepClearOf`.
+    Vector3 KeptClear(Vector3 wanted) const;
     Ref<Camera> camera_;  // the one on playerCamera, found once
     ShownFigure arrowFigure_, markerFigure_;
     // The mode whose objects were switched on and off last: they are switched

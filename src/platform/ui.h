@@ -201,11 +201,16 @@ public:
     bool HandlesPointerEvents() const override { return true; }
     void OnPointerDown(const PointerEventData&) override;
     void OnPointerUp(const PointerEventData&) override;
+    void OnEnable() override;
     void OnDisable() override { pressed_ = false; }
+    // Switched on during the current frame: a panel that a press earlier in the
+    // frame's events opened, which that same quick gesture must not reach.
+    bool OpenedThisFrame() const;
 
 private:
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
+    int64_t enabledInFrame_ = -1;
 };
 
 }  // namespace curbside

@@ -64,7 +64,29 @@ void CloseControl(UiBatch& b, int sw, int sh) {
     }
 }
 
-void Banner(UiBatch& b, const AdPicture& p, int x, int y) {
+constexpr Rgb kGo{0.18f, 0.68f, 0.35f};
+constexpr const char* kHeadline = "Curbside: park like a pro";
+constexpr const char* kLine = "Free city driving, stunts and drag races";
+
+void Words(const AdTextWriter& write, std::string_view words, int x, int y, int w, int h, int size,
+           bool bold, Rgb c) {
+    if (write && w > 0 && h > 0 && size >= 6) write(words, {x, y, w, h}, size, bold, c.r, c.g, c.b);
+}
+
+// The small "Test Ad" mark every test creative carries, its top-left corner at
+// x, top: dark on the amber banners, amber on the dark full-screen ads.
+void TestMark(UiBatch& b, const AdTextWriter& write, int x, int top, int size, bool onDark) {
+    int w = size * 5, h = size * 3 / 2;
+    Fill(b, x, top - h, w, h, onDark ? kAmber : kInk);
+    Words(write, "Test Ad", x, top - h, w, h, size, true, onDark ? kInk : kWhite);
+}
+
+void InstallButton(UiBatch& b, const AdTextWriter& write, int x, int y, int w, int h) {
+    Fill(b, x, y, w, h, kGo);
+    Words(write, "INSTALL", x, y, w, h, h / 2, true, kWhite);
+}
+
+void Banner(UiBatch& b, const AdPicture& p, int x, int y, const AdTextWriter& write) {
     Rgb paint = kPaints[p.variant % 3];
     Fill(b, x, y, p.width, p.height, kInk);
     Fill(b, x + 2, y + 2, p.width - 4, p.height - 4, kAmber);
@@ -86,9 +108,24 @@ void Banner(UiBatch& b, const AdPicture& p, int x, int y) {
     // The small mark in the corner that every ad carries.
     int mark = std::max(6, std::min(p.height / 3, 20));
     Fill(b, x + p.width - mark * 2 - 4, y + p.height - mark - 4, mark * 2, mark, kInk);
+    if (strip) {
+        // Mark, headline and line after the car, INSTALL before the corner mark.
+        int textX = carX + carW + p.height / 4, button = p.height * 2;
+        int textW = x + p.width - mark * 2 - button - 16 - textX;
+        TestMark(b, write, textX, y + p.height - 3, std::max(6, p.height / 6), false);
+        Words(write, kHeadline, textX, y + p.height / 3, textW, p.height / 3, p.height / 4, true,
+              kInk);
+        Words(write, kLine, textX, y + 3, textW, p.height / 3, p.height / 6, false, kInk);
+        InstallButton(b, write, x + p.width - mark * 2 - button - 12, y + p.height / 5, button,
+                      p.height * 3 / 5);
+    } else {
+        TestMark(b, write, x + 6, y + p.height - 6, 12, false);
+        Words(write, kHeadline, x, y + p.height * 5 / 8 - 34, p.width, 28, 20, true, kInk);
+        InstallButton(b, write, x + p.width - 110, y + 8, 100, 34);
+    }
 }
 
-void FullScreen(UiBatch& b, const AdPicture& p, int sw, int sh) {
+void FullScreen(UiBatch& b, const AdPicture& p, int sw, int sh, const AdTextWriter& write) {
     Rgb paint = kPaints[p.variant % 3];
     Fill(b, 0, 0, sw, sh, p.kind == AdPicture::Kind::AppOpen ? Rgb{0.10f, 0.16f, 0.30f} : kInk);
     // The road and a big car of the game.
@@ -111,6 +148,20 @@ void FullScreen(UiBatch& b, const AdPicture& p, int sw, int sh) {
         Fill(b, barX, barY, filled, barH, kAmber);
         if (left > 0)
             Digit(b, std::min(left, 9), sw / 2 - sh / 20, barY + barH * 2, sh / 10, kAmber);
+    }
+    // A test creative's words above the road; the app-open ad is the game's own welcome.
+    const bool house = p.kind == AdPicture::Kind::AppOpen;
+    TestMark(b, write, sw / 20, sh - sh / 20, std::max(8, sh / 40), true);
+    if (p.kind != AdPicture::Kind::Rewarded) {
+        int top = house ? sh * 3 / 4 - sh / 8 : sh * 3 / 4;
+        Words(write, house ? "Welcome back to Curbside" : kHeadline, 0, top, sw, sh / 8, sh / 14,
+              true, kWhite);
+        Words(write, house ? "Tap the cross to drive on" : kLine, 0, top - sh / 10, sw, sh / 12,
+              sh / 28, false, kWhite);
+        if (!house) InstallButton(b, write, sw / 2 - sw / 10, sh / 40, sw / 5, sh / 11);
+    } else {
+        Words(write, "Watch to the end for your reward", 0, sh * 3 / 4 + sh / 6, sw, sh / 10,
+              sh / 18, true, kWhite);
     }
     if (p.closeable) CloseControl(b, sw, sh);
 }
@@ -136,17 +187,18 @@ int AdCoveredFrom(const std::vector<AdPicture>& pictures, int sw, int sh) {
     return std::max(from, 0);
 }
 
-void AddAdPictures(const std::vector<AdPicture>& pictures, int sw, int sh, UiBatch& b) {
+void AddAdPictures(const std::vector<AdPicture>& pictures, int sw, int sh, UiBatch& b,
+                   const AdTextWriter& write) {
     for (const AdPicture& p : pictures) {
         switch (p.kind) {
             case AdPicture::Kind::TopBanner:
-                Banner(b, p, (sw - p.width) / 2, sh - p.height);
+                Banner(b, p, (sw - p.width) / 2, sh - p.height, write);
                 break;
             case AdPicture::Kind::BigBanner:
-                Banner(b, p, 0, 0);
+                Banner(b, p, 0, 0, write);
                 break;
             default:
-                FullScreen(b, p, sw, sh);
+                FullScreen(b, p, sw, sh, write);
                 break;
         }
     }

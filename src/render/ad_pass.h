@@ -2,12 +2,14 @@
 // banner strip, the 300 x 250 banner in the bottom-left corner, and a
 // full-screen interstitial, rewarded video (a count-down bar and digit, then a
 // close control) or app-open house ad of the game itself (one of its cars and
-// its three modes). Flat rectangles only, added to the interface's batch so
-// they cost no draws of their own. Positions are pixels from the bottom-left.
+// its three modes). Flat rectangles and the words of a test ad, added to the
+// interface's batch so they cost no draws of their own. Positions are pixels
+// from the bottom-left.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace curbside {
@@ -38,8 +40,15 @@ int AdCoveredFrom(const std::vector<AdPicture>& pictures, int screenWidth, int s
 
 class UiBatch;
 
-// Adds `pictures`, in order, to the batch.
+// Writes one line of words centred in a box of screen pixels, in the interface's
+// fonts (the renderer's; without it the ads carry pictures only).
+using AdTextWriter = std::function<void(std::string_view words, AdRect box, int pixelSize,
+                                        bool bold, float r, float g, float b)>;
+
+// Adds `pictures`, in order, to the batch: each ad as a network's test ad
+// looks, its "Test Ad" mark, a headline, a line of text and an INSTALL button
+// beside one of the game's cars.
 void AddAdPictures(const std::vector<AdPicture>& pictures, int screenWidth, int screenHeight,
-                   UiBatch& batch);
+                   UiBatch& batch, const AdTextWriter& write = {});
 
 }  // namespace curbside

@@ -31,7 +31,15 @@ void UiPass::Draw(const World& world, int screenWidth, int screenHeight,
         const int generation = batch_.Atlas().Generation();
         batch_.Clear();
         for (Graphic* graphic : graphics) AddGraphic(*graphic);
-        AddAdPictures(ads, screenWidth, screenHeight, batch_);
+        AddAdPictures(ads, screenWidth, screenHeight, batch_,
+                      [this](std::string_view words, AdRect box, int size, bool bold, float r,
+                             float g, float b) {
+                          AddAdWords(
+                              words,
+                              {static_cast<float>(box.x), static_cast<float>(box.y),
+                               static_cast<float>(box.width), static_cast<float>(box.height)},
+                              size, bold, {r, g, b, 1});
+                      });
         if (generation == batch_.Atlas().Generation()) break;
     }
     batch_.Draw(screenWidth, screenHeight, stats);
@@ -112,6 +120,25 @@ void UiPass::NoteShown(GLuint texture, float width, float height) {
         return;
     }
     shown_.push_back({texture, width, height});
+}
+
+void UiPass::AddAdWords(std::string_view words, const Rect& box, int pixelSize, bool bold,
+                        Color color) {
+    if (!text_.Layout(words, pixelSize, bold, TextAlignment::MiddleCenter, 0, batch_.Atlas(),
+                      layout_))
+        return;
+    UiShape s;  // screen pixels: one unit a pixel
+    s.rect = box;
+    const float w = static_cast<float>(layout_.width), h = static_cast<float>(layout_.height);
+    const float x = std::round(box.x + (box.width - w) / 2),
+                top = std::round(box.y + (box.height + h) / 2);
+    for (const PlacedGlyph& glyph : layout_.glyphs) {
+        const auto gw = static_cast<float>(glyph.region.width),
+                   gh = static_cast<float>(glyph.region.height);
+        batch_.AddAtlas(
+            s, {x + static_cast<float>(glyph.x), top - static_cast<float>(glyph.y) - gh, gw, gh},
+            color, glyph.region);
+    }
 }
 
 void UiPass::AddText(const Text& text, const UiShape& s, Color color) {

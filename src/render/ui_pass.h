@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui_system.h"
@@ -46,6 +47,8 @@ private:
     void AddGraphic(Graphic& graphic);
     void NoteShown(GLuint texture, float width, float height);
     void AddText(const Text& text, const UiShape& shape, Color color);
+    // One line of an ad's words, centred in a box of screen pixels.
+    void AddAdWords(std::string_view words, const Rect& box, int pixelSize, bool bold, Color color);
     // The sprite's place in the atlas; nullopt when it is too big for it.
     std::optional<AtlasRegion> SpriteRegion(const std::string& sprite);
 

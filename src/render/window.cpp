@@ -257,6 +257,8 @@ bool Window::PumpEvents(World& world) {
                 SDL_Keycode key = e.key.keysym.sym;
                 bool altEnter =
                     (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                if (!e.key.repeat && (key == SDLK_ESCAPE || key == SDLK_AC_BACK))
+                    backPressed_ = true;
                 if (!e.key.repeat && (key == SDLK_F11 || altEnter)) {
                     SetFullScreen(!FullScreen());
                     if (altEnter) break;  // the Enter of Alt+Enter is not the game's

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/math.h"
 
@@ -62,6 +63,9 @@ public:
     bool FullScreen() const;
     bool Minimised() const;
     Vector2 DrawableSize() const;
+    // True once after the back key (Escape, a phone's system back) went down in
+    // the events pumped: the loop's own use while the game gets no frames.
+    bool TakeBackPressed() { return std::exchange(backPressed_, false); }
 
 private:
     Window() = default;
@@ -72,6 +76,7 @@ private:
     void* context_ = nullptr;
     std::unique_ptr<InputDevices> devices_;
     bool paused_ = false;
+    bool backPressed_ = false;
 };
 
 // Delivers OnApplicationPause(paused) to every running behaviour at the start

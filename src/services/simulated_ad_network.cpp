@@ -15,6 +15,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::uintmax_t kMaxConfigBytes = 1 << 20;
+constexpr const char* kCappedError = "No fill: the frequency cap holds full-screen ads back.";
 
 // Reads an optional number within [lo, hi]; throws a message naming the field.
 double Number(const Json& j, const char* field, double fallback, double lo, double hi,
@@ -70,6 +71,8 @@ std::optional<SimulatedAdConfig> SimulatedAdConfig::Parse(const std::string& tex
         c.initSeconds = Number(j, "initSeconds", c.initSeconds, 0, kMaxSeconds, "");
         c.displaySeconds = Number(j, "displaySeconds", c.displaySeconds, 0, kMaxSeconds, "");
         c.rewardSeconds = Number(j, "rewardSeconds", c.rewardSeconds, 0, kMaxSeconds, "");
+        c.frequencyCapSeconds =
+            Number(j, "frequencyCapSeconds", c.frequencyCapSeconds, 0, kMaxSeconds, "");
         if (j.contains("currency")) {
             if (!j["currency"].is_string()) throw std::runtime_error("currency must be a text");
             c.currency = j["currency"].get<std::string>();
@@ -193,6 +196,10 @@ void SimulatedAdNetwork::LoadStarted(const PendingLoad& load) {
         Schedule(0, answer(false, "ads are switched off (--ads off)"));
         return;
     }
+    if (FrequencyCapped(load.format)) {
+        Schedule(0.05, answer(false, kCappedError));
+        return;
+    }
     const AdInventory* inv = InventoryOf(unit);
     if (!inv) {
         Schedule(0.05, answer(false, "no inventory for the ad unit '" + unit + "'"));
@@ -216,6 +223,14 @@ void SimulatedAdNetwork::ShowStarted(AdObject& ad) {
             if (serial == showSerial_ && Showing()) step();
         };
     };
+    if (FrequencyCapped(ad.Format())) {
+        Schedule(0, onThisShow([this] {
+                     std::string ignored;
+                     FailToPresent(kCappedError, ignored);
+                 }),
+                 serial);
+        return;
+    }
     if (inv && Uniform() < inv->failToShow) {
         Schedule(0, onThisShow([this] {
                      std::string ignored;
@@ -224,6 +239,7 @@ void SimulatedAdNetwork::ShowStarted(AdObject& ad) {
                  serial);
         return;
     }
+    lastFullScreenAt_ = clock_;
     AdValue value{config_.currency, inv ? inv->value : 0, 0};
     Schedule(0, onThisShow([this, value] {
                  std::string ignored;
@@ -245,6 +261,11 @@ void SimulatedAdNetwork::ShowStarted(AdObject& ad) {
                  Close(ignored);
              }),
              serial);
+}
+
+bool SimulatedAdNetwork::FrequencyCapped(AdFormat format) const {
+    if (format != AdFormat::Interstitial && format != AdFormat::AppOpen) return false;
+    return lastFullScreenAt_ && clock_ - *lastFullScreenAt_ < config_.frequencyCapSeconds - 1e-9;
 }
 
 bool SimulatedAdNetwork::HoldsFrames() const { return ShowingPresented() && !closePosted_; }

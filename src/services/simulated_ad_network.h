@@ -14,11 +14,15 @@
 //
 // The file, every field optional:
 //   {"seed": 1, "initSeconds": 0.1, "displaySeconds": 5, "rewardSeconds": 3,
-//    "currency": "USD", "answers": "auto" | "script" | "off",
+//    "frequencyCapSeconds": 90, "currency": "USD", "answers": "auto" | "script" | "off",
 //    "default": INVENTORY, "units": {"AD UNIT ID": INVENTORY, ...}}
 //   INVENTORY: {"fill": 0.9, "latency": [0.2, 1.0], "neverAnswers": 0,
 //               "failToShow": 0, "error": "No fill.", "value": 1500}
 // "script" leaves every load for a script to answer; "off" refuses every load.
+// "frequencyCapSeconds" is how often one person may see an ad they did not ask
+// for: within that long of the start of the last full-screen ad, interstitial
+// and app-open loads and shows get no fill (rewarded videos, which the player
+// asks for, are never capped; 0 switches the cap off).
 // A unit missing from "units" uses "default", unless "units" lists units and
 // "default" is absent: then the unit is unknown and its loads fail.
 #pragma once
@@ -52,6 +56,7 @@ struct SimulatedAdConfig {
     double initSeconds = 0.1;
     double displaySeconds = 5;
     double rewardSeconds = 3;
+    double frequencyCapSeconds = 90;
     std::string currency = "USD";
     Answers answers = Answers::Auto;
     std::optional<AdInventory> fallback = AdInventory{};
@@ -109,12 +114,14 @@ private:
     // earlier show (closed by the player first) does not release the next one.
     void Schedule(double delay, std::function<void()> call, int closesShow = 0);
     const AdInventory* InventoryOf(const std::string& adUnitId) const;
+    bool FrequencyCapped(AdFormat format) const;
     double Uniform();
 
     SimulatedAdConfig config_;
     std::mt19937 random_;
     double clock_ = 0;
     double shownAt_ = 0;
+    std::optional<double> lastFullScreenAt_;  // the frequency cap runs from here
     int showSerial_ = 0;
     int earnedEvents_ = 0;
     bool closeRequested_ = false;

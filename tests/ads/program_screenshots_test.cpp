@@ -71,10 +71,18 @@ TEST_F(ProgramScreenshotsTest, TheMenuShowsItsTopBanner) {
     if (!Play("menu_banner", "")) GTEST_SKIP() << "no OpenGL context with the offscreen driver";
     Shot menu = Load(out / "menu_banner.png");
     ASSERT_EQ(menu.width, 1280);
-    // The strip spans the top edge; the game shows below it.
-    EXPECT_TRUE(menu.Near(640, 719 - 32, kAmber)) << menu.At(640, 687)[0];
+    // The strip spans the top edge; the game shows below it. Its words stand
+    // between the car and INSTALL, a green button at the right.
+    EXPECT_TRUE(menu.Near(900, 719 - 32, kAmber)) << menu.At(900, 687)[0];
+    EXPECT_TRUE(menu.Near(1160, 719 - 40, {46, 174, 89}, 20)) << menu.At(1160, 679)[1];
     EXPECT_TRUE(menu.Near(640, 719, kInk));
     EXPECT_FALSE(menu.Near(640, 719 - 80, kAmber));
+    // After the window shrinks, the ad's mark still shows in the strip's top-right
+    // corner and its car at the left, instead of both beyond the screen's edges.
+    Shot small = Load(out / "menu_banner_small.png");
+    ASSERT_EQ(small.width, 960);
+    EXPECT_TRUE(small.Near(960 - 24, 539 - 14, kInk)) << small.At(936, 525)[0];
+    EXPECT_TRUE(small.Near(1, 539 - 32, kInk)) << "the strip's frame at the left edge";
 }
 
 // A whole drag race in the window, which plays at real speed: about 20 s, the

@@ -13,6 +13,7 @@
 #include "engine/input_state.h"
 #include "platform/driving_controls.h"
 #include "platform/minimap.h"
+#include "platform/physics.h"
 #include "platform/screen.h"
 #include "platform/traffic.h"
 #include "platform/ui.h"
@@ -225,4 +226,21 @@ TEST_F(GameSceneTest, OnlyTheChosenCarIsOutInEveryMode) {
 }
 
 }  // namespace
+// A car stopped with a street tree right where its camera would stand: the
+// camera keeps out of the tree's crown, as it keeps out of walls, and the car
+// stays in view instead of behind a green block.
+TEST_F(GameSceneTest, TheChaseCameraKeepsOutOfTreeCrowns) {
+    Play(GameMode::FreeRoam);
+    const SceneObject& tree = Find("/City/Block_1_3/Tree1");
+    const Vector3 foot = tree.Position();
+    auto& body = *Car().GetComponent<Rigidbody>();
+    Car().SetPositionAndRotation({foot.x, 0.5f, foot.z + 6.8f}, Quaternion::Identity());
+    body.SetVelocity({});
+    t.Frames(120);
+    const Vector3 cam = Find("/PlayerCamera").Position();
+    const bool inCrown = std::fabs(cam.x - foot.x) < 1.8f && std::fabs(cam.z - foot.z) < 1.8f &&
+                         cam.y > foot.y + 2.8f && cam.y < foot.y + 6.0f;
+    EXPECT_FALSE(inCrown) << cam.x << "," << cam.y << "," << cam.z;
+}
+
 }  // namespace curbside

@@ -233,6 +233,20 @@ TEST_F(LevelsTest, OnlyACarWhollyInsideTheBayCompletesTheLevel) {
     }
 }
 
+// Every bay is painted all round: both sides, the far end and the entrance,
+// so a player sees a rear still out.
+TEST_F(LevelsTest, EveryBayIsPaintedAtBothEnds) {
+    Play(GameMode::Parking, 0);
+    for (const Levels& level : Find("/Parking").GetComponent<ParkingManager>()->levels) {
+        SCOPED_TRACE(level.parking->Path());
+        SceneObject* far = level.parking->Find("LineEnd");
+        SceneObject* near = level.parking->Find("LineNear");
+        ASSERT_TRUE(far && near && level.parking->Find("LineL") && level.parking->Find("LineR"));
+        EXPECT_LT(near->LocalPosition().z, 0);
+        EXPECT_FLOAT_EQ(near->LocalPosition().z, -far->LocalPosition().z);
+    }
+}
+
 // A level that asks for a way of parking (backing in, facing back) is not
 // completed by a car standing in its bay the other way round, nose first; the
 // same car turned the asked way is parked.
@@ -384,8 +398,9 @@ TEST_F(LevelsTest, ResultScreensLabelTheRewardAndTheScoreAndOfferTheRightButtons
     Play(GameMode::FreeRoam);
     auto caption = [&](const std::string& path) { return Find(path).GetComponent<Text>()->text; };
     EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/RewardCaption"), "REWARD");
-    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/TotalCaption"), "SCORE");
-    EXPECT_EQ(caption("/Canvas/Hud/Fail/Box/TotalCaption"), "SCORE");
+    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/BonusCaption"), "TIME BONUS");
+    EXPECT_EQ(caption("/Canvas/Hud/Complete/Box/TotalCaption"), "TOTAL");
+    EXPECT_EQ(caption("/Canvas/Hud/Fail/Box/TotalCaption"), "TOTAL");
     std::vector<std::string> buttons;
     for (auto& child : Find("/Canvas/Hud/Complete/Box").Children())
         if (child->GetComponent<Button>() && child->Name() != "Reward2x")

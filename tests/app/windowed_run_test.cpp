@@ -1,5 +1,6 @@
 // The program's windowed run: the missing-display path, screenshots of the last
 // frame, a screen size asked for by a script, and the quality level the game sets.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -7,10 +8,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/windowed_run.h"
 #include "platform/app_services.h"
 #include "platform/screen.h"
+#include "render/ad_pass.h"
 #include "render/render_fixture.h"
 
 namespace curbside::testing {
@@ -88,6 +92,43 @@ TEST(WindowedRun, ScreenshotOfTheLastFrameUnderTheOffscreenDriver) {
     EXPECT_TRUE(at(160, 90).Near({255, 0, 0})) << at(160, 90);
     EXPECT_TRUE(at(5, 5).Near({0, 0, 255})) << at(5, 5);
     stbi_image_free(png);
+}
+
+// While a full-screen ad holds the game, Escape (a phone's back) presses the ad's
+// close control; before it, and once the ad is gone, the key presses nothing.
+TEST(WindowedRun, TheBackKeyPressesAHeldAdsCloseControl) {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    TestWorld t(RenderFixtures());
+    WindowedRunOptions o;
+    o.scene = "Box";
+    o.limits.frames = 2;
+    o.window.width = 320;
+    o.window.height = 180;
+    auto escape = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        SDL_PushEvent(&e);
+    };
+    int passes = 0;
+    std::vector<std::pair<int, int>> presses;
+    // Three held passes: the key comes in the second.
+    o.holdFrame = [&](float) {
+        ++passes;
+        if (passes == 1) escape();
+        if (passes == 4) escape();  // after the ad: the game's own key
+        return passes <= 3;
+    };
+    o.heldPress = [&](int x, int y) { presses.emplace_back(x, y); };
+    int status = RunWindowed(t.world, o);
+    if (status == 2) GTEST_SKIP() << "no OpenGL context with SDL's offscreen driver";
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(presses.size(), 1u);
+    AdRect close = AdCloseControl(320, 180);
+    EXPECT_TRUE(close.Contains(presses[0].first, presses[0].second))
+        << presses[0].first << "," << presses[0].second;
 }
 
 // A script's "screen W H" asks for a screen size: the window takes it, and the

@@ -127,5 +127,24 @@ TEST_F(InputStateTest, HeldStatesStayUntilChanged) {
     EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::South));
 }
 
+// A full-screen ad takes the devices' presses away; the throttle a script holds
+// stays held through it.
+TEST_F(InputStateTest, AResetForgetsTheDevicesButNotWhatAScriptHolds) {
+    in.SetNamed("throttle", 1);
+    in.KeyDown(KeyCode::W);
+    in.PointerDown(-1, {5, 5});
+    in.SetGamepadConnected(true);
+    t.Frames(1);
+    in.Reset();
+    t.Frames(1);
+    EXPECT_EQ(Input::GetNamed("throttle"), 1);
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+    EXPECT_FALSE(Input::GetMouseButton());
+    EXPECT_FALSE(Input::GamepadConnected());
+    in.SetNamed("throttle", 0);
+    t.Frames(1);
+    EXPECT_EQ(Input::GetNamed("throttle"), 0);
+}
+
 }  // namespace
 }  // namespace curbside

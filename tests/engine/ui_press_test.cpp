@@ -202,6 +202,26 @@ TEST_F(UiPressTest, AClickNeedsPressAndReleaseOnTheSameElement) {
     EXPECT_TRUE(clicks.empty());
 }
 
+// A quick double press in one frame's events: the first click opens a panel
+// whose button lies under the second, which must not reach it; a press of its
+// own on a later frame does.
+TEST_F(UiPressTest, APanelOpenedByAClickTakesNoPressOfTheSameGesture) {
+    SceneObject& hidden = *t.world.FindByPath("/Canvas/Hidden");
+    hidden.GetComponent<RectTransform>()->SetAnchoredPosition({-400, 0});  // over Play
+    ButtonAt("/Canvas/Play").AddListener([&] {
+        t.world.FindByPath("/Canvas/Play")->SetActive(false);
+        hidden.SetActive(true);
+    });
+    for (int i = 0; i < 2; ++i) {
+        in.PointerDown(-1, {560, 540});
+        in.PointerUp(-1, {560, 540});
+    }
+    t.Frames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"/Canvas/Play"}));
+    Press({560, 540});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"/Canvas/Play", "/Canvas/Hidden"}));
+}
+
 TEST_F(UiPressTest, TouchAreaHearsEachPointersIdAndPosition) {
     in.PointerDown(0, {100, 100});
     in.PointerDown(3, {200, 150});

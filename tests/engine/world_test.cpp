@@ -257,6 +257,28 @@ TEST_F(WorldEdgeTest, OldRootsDestroyingEachOtherDuringALoad) {
     EXPECT_EQ(t.world.Roots()[0]->Name(), "NextRoot");
 }
 
+// A scene sees its fixed steps at the same frames whenever it loads: here after
+// each of three different play times before it, in frames of 1/60 s.
+TEST_F(WorldEdgeTest, FixedStepsCountFromTheSceneLoad) {
+    SceneFolder folder;
+    t.world.sceneFolders.insert(t.world.sceneFolders.begin(), folder.dir);
+    std::vector<std::vector<int64_t>> ticksPerFrame;
+    for (int before : {1, 2, 4}) {
+        t.Frames(before);
+        ASSERT_TRUE(t.world.LoadSceneNow("Next"));
+        std::vector<int64_t> seen;
+        const int64_t atLoad = Time::FixedTicks();
+        for (int i = 0; i < 9; ++i) {
+            t.Frames(1);
+            seen.push_back(Time::FixedTicks() - atLoad);
+        }
+        ticksPerFrame.push_back(seen);
+    }
+    // 0.02 s steps against 1/60 s frames: the first falls in the second frame.
+    const std::vector<int64_t> expected = {0, 1, 2, 3, 4, 5, 5, 6, 7};
+    for (const auto& seen : ticksPerFrame) EXPECT_EQ(seen, expected);
+}
+
 TEST_F(WorldEdgeTest, ASceneLoadedHandlerMayRequestTheNextLoad) {
     SceneFolder folder;
     std::ofstream(folder.dir / "Other.json") << R"({"objects": [{"name": "OtherRoot"}]})";

@@ -52,6 +52,12 @@ TEST_F(GarageTest, FirstStartShowsCarZeroOwnedAndChosen) {
 
 TEST_F(GarageTest, BrowsingStopsAtBothEndsWithoutAClickAndShowsOneModelAtATime) {
     OpenGarage();
+    // Each arrow shows switched off where it leads nowhere.
+    auto arrows = [&] {
+        return std::vector<bool>{Garage().prevButton->interactable,
+                                 Garage().nextButton->interactable};
+    };
+    EXPECT_EQ(arrows(), (std::vector<bool>{false, true}));
     Garage().PrevCar();
     EXPECT_EQ(Clicks(), 0);
     for (int car = 1; car < CarCount(); ++car) {
@@ -61,9 +67,12 @@ TEST_F(GarageTest, BrowsingStopsAtBothEndsWithoutAClickAndShowsOneModelAtATime) 
         EXPECT_EQ(Buttons(), kNotOwned);
     }
     EXPECT_EQ(Clicks(), CarCount() - 1);
+    EXPECT_EQ(arrows(), (std::vector<bool>{true, false}));
     Garage().NextCar();
     EXPECT_EQ(Clicks(), CarCount() - 1);
     EXPECT_EQ(Garage().ShownCar(), CarCount() - 1);
+    Garage().PrevCar();
+    EXPECT_EQ(arrows(), (std::vector<bool>{true, true}));
 }
 
 TEST_F(GarageTest, BuyingNeedsTheWholePriceAndDoesNotChooseTheCar) {

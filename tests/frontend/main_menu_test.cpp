@@ -56,15 +56,20 @@ TEST_F(MenuTest, FirstStartWritesTheSixFirstRunValuesAndALaterStartWritesNothing
     EXPECT_EQ(store.All().size(), 6u);
 }
 
+// The mark of graphics level q, in its slot under the slot's label.
+std::string QualityMark(int q) {
+    return kSettings + "Slot" + std::to_string(q - 1) + "/Quality" + std::to_string(q);
+}
+
 TEST_F(MenuTest, TheMenusStartAppliesNoQualityAndTheSettingsPanelShowsTheSavedOne) {
     PreferenceStore::SetInt("QualityLevel", 2);
     OpenMenu();
-    EXPECT_EQ(app.quality, 0);                // the program applies it at launch, not the menu
-    EXPECT_TRUE(On(kSettings + "Quality1"));  // the layout's own state
-    EXPECT_FALSE(On(kSettings + "Quality2"));
+    EXPECT_EQ(app.quality, 0);        // the program applies it at launch, not the menu
+    EXPECT_TRUE(On(QualityMark(1)));  // the layout's own state
+    EXPECT_FALSE(On(QualityMark(2)));
     menu->OpenSetting(true);
-    EXPECT_FALSE(On(kSettings + "Quality1"));
-    EXPECT_TRUE(On(kSettings + "Quality2"));
+    EXPECT_FALSE(On(QualityMark(1)));
+    EXPECT_TRUE(On(QualityMark(2)));
     menu->PrevSetting();  // the first step starts from the saved level
     EXPECT_EQ(PreferenceStore::GetInt("QualityLevel"), 1);
 }
@@ -86,8 +91,7 @@ TEST_F(MenuTest, QualityStepsStopAtOneAndThreeWithoutAClick) {
             menu->PrevSetting();
         EXPECT_EQ(Clicks() - before, s.clicks);
         EXPECT_EQ(PreferenceStore::GetInt("QualityLevel", 1), s.quality);
-        for (int q = 1; q <= 3; ++q)
-            EXPECT_EQ(On(kSettings + "Quality" + std::to_string(q)), q == s.quality) << s.quality;
+        for (int q = 1; q <= 3; ++q) EXPECT_EQ(On(QualityMark(q)), q == s.quality) << s.quality;
     }
     EXPECT_EQ(app.quality, 1);
 }

@@ -94,10 +94,37 @@ TEST_F(IndicatorTest, MarkerModeAboveTheTargetsScreenPoint) {
         EXPECT_NEAR(indicator->destinationPosition.z, s.z, 1e-3) << c.what;
         Vector3 marker = indicator->destinatonImage->Owner().Position();
         EXPECT_NEAR(marker.x, s.x, 1e-2) << c.what;
-        EXPECT_NEAR(marker.y, s.y + 50, 1e-2) << c.what;
+        if (s.y + 50 < camera->TargetSize().y - 60) {
+            EXPECT_NEAR(marker.y, s.y + 50, 1e-2) << c.what;
+        }
     }
-    // A target above the view puts the marker past the screen's top edge.
-    EXPECT_GT(indicator->destinatonImage->Owner().Position().y, camera->TargetSize().y);
+    // A target above the view keeps its marker and figure on the screen's top edge.
+    const Rect figure = indicator->distanceOnDestination_Text->ScreenRect();
+    EXPECT_LE(figure.y + figure.height, camera->TargetSize().y + 1e-2f);
+    EXPECT_GT(figure.y + figure.height, camera->TargetSize().y - 1);
+}
+
+// The marker keeps clear of the HUD's boxes: a bay right under one shows below it.
+TEST_F(IndicatorTest, TheMarkerKeepsClearOfTheHudsBoxes) {
+    Aim({2, 1, 20});
+    const Vector3 free = indicator->destinatonImage->Owner().Position();
+    // A box over the marker's figure, as the objective line would be.
+    SceneObject& hud = *t.world.FindByPath("/HUD");
+    const float scale = hud.GetComponent<Canvas>()->ScaleFactor();
+    SceneObject& line = SceneObject::Create("Line", &hud);
+    auto& rect = line.AddComponent<RectTransform>();
+    const Rect figure = indicator->distanceOnDestination_Text->ScreenRect();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({10000, 40 / scale});
+    rect.SetAnchoredPosition({0, (figure.y + 10) / scale});
+    indicator->keepClearOf = {Ref<RectTransform>(&rect)};
+    t.Frames(1);
+    const Rect moved = indicator->distanceOnDestination_Text->ScreenRect();
+    EXPECT_LE(moved.y + moved.height, rect.ScreenRect().y);
+    EXPECT_LT(indicator->destinatonImage->Owner().Position().y, free.y);
+    EXPECT_NEAR(indicator->destinatonImage->Owner().Position().x, free.x, 1e-2);
 }
 
 TEST_F(IndicatorTest, FollowsAMovingCameraAndStopsWhenInactive) {

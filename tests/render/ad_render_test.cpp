@@ -26,8 +26,9 @@ TEST_F(AdRenderTest, BannersSitAtTheTopAndInTheBottomLeftCorner) {
     Load("Ui");
     Picture p =
         Draw({{AdPicture::Kind::TopBanner, 640, 40}, {AdPicture::Kind::BigBanner, 300, 250}});
-    // Inside each banner's frame: its amber ground, away from the car.
-    EXPECT_TRUE(p.At(600, 340).Near(kAmber, 8)) << p.At(600, 340);
+    // Inside each banner's frame: its amber ground, away from the car, its words
+    // and its INSTALL button.
+    EXPECT_TRUE(p.At(480, 340).Near(kAmber, 8)) << p.At(480, 340);
     EXPECT_TRUE(p.At(5, 345).Near(kAmber, 8) || p.At(5, 345).Near(kInk, 8));
     EXPECT_TRUE(p.At(290, 5).Near(kAmber, 8)) << p.At(290, 5);
     EXPECT_TRUE(p.At(0, 0).Near(kInk, 8)) << p.At(0, 0);  // its frame
@@ -53,7 +54,7 @@ TEST_F(AdRenderTest, TheGameUnderAnOpaqueAdIsLeftOutAndTheRestShowsAsBefore) {
         renderer().SetQualityLevel(quality);
         Picture bare = Draw({});
         Picture covered = Draw({{AdPicture::Kind::TopBanner, 640, 40}});
-        EXPECT_TRUE(covered.At(600, 340).Near(kAmber, 8)) << covered.At(600, 340);
+        EXPECT_TRUE(covered.At(480, 340).Near(kAmber, 8)) << covered.At(480, 340);
         for (int y : {0, 200, 318, 319})
             for (int x : {100, 320})
                 EXPECT_TRUE(covered.At(x, y).Near(bare.At(x, y), 2))
@@ -77,7 +78,9 @@ TEST_F(AdRenderTest, AnInterstitialCoversTheScreenWithACloseControl) {
     EXPECT_GT(
         p.CountDifferent(close.x, close.y, close.x + close.width, close.y + close.height, kWhite),
         20);
-    EXPECT_EQ(p.CountDifferent(0, 300, 200, 360, kInk), 0);
+    // Above the headline, beside the "Test Ad" mark, the ground is plain.
+    EXPECT_EQ(p.CountDifferent(100, 330, 300, 360, kInk), 0);
+    EXPECT_GT(p.CountDifferent(0, 320, 100, 360, kInk), 20) << "the mark";
 }
 
 TEST_F(AdRenderTest, ARewardedVideoCountsDownWithoutACloseControl) {

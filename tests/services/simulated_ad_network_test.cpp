@@ -171,7 +171,7 @@ TEST(SimulatedAdNetworkTest, APersonClosesAnInterstitialAtOnce) {
 // when that falls due during the next ad, the next ad still holds the game and
 // can still be closed.
 TEST(SimulatedAdNetworkTest, AnEarlierAdsSelfCloseDoesNotReleaseTheNextAd) {
-    Rig r(R"({"displaySeconds": 5, "default": {"latency": 0}})");
+    Rig r(R"({"displaySeconds": 5, "frequencyCapSeconds": 0, "default": {"latency": 0}})");
     InterstitialHandle first("first"), second("second");
     first.LoadAd({});
     second.LoadAd({});
@@ -193,6 +193,60 @@ TEST(SimulatedAdNetworkTest, AnEarlierAdsSelfCloseDoesNotReleaseTheNextAd) {
     r.Passes(2);
     EXPECT_FALSE(r.network.Showing());
     EXPECT_FALSE(r.network.HoldsFrames());
+}
+
+// One full-screen ad per cap at most: within it an interstitial's load and show
+// get no fill through their usual failure events, a rewarded video the player
+// asked for still plays, and once the cap has run out interstitials fill again.
+TEST(SimulatedAdNetworkTest, TheFrequencyCapHoldsInterstitialsBack) {
+    EXPECT_EQ(SimulatedAdConfig{}.frequencyCapSeconds, 90);
+    Rig r(R"({"frequencyCapSeconds": 10, "displaySeconds": 1, "rewardSeconds": 1,
+              "default": {"latency": 0}})");
+    InterstitialHandle first("first"), second("second"), third("third"), fourth("fourth");
+    RewardedHandle video("video");
+    std::vector<std::string> failures;
+    second->onFailedToShow.push_back(
+        [&](AdObject&, const AdError& e) { failures.push_back("show: " + e.message); });
+    third->onFailedToLoad.push_back(
+        [&](AdObject&, const AdError& e) { failures.push_back("load: " + e.message); });
+    fourth->onFailedToLoad.push_back(
+        [&](AdObject&, const AdError& e) { failures.push_back("load: " + e.message); });
+    first.LoadAd({});
+    second.LoadAd({});
+    video.LoadAd({});
+    r.Pass();
+    ASSERT_TRUE(first.IsLoaded() && second.IsLoaded() && video.IsLoaded());
+    first.Show();
+    r.Passes(2 * 60);  // shown and closed by itself
+    ASSERT_FALSE(r.network.Showing());
+    third.LoadAd({});
+    r.Passes(6);
+    EXPECT_FALSE(third.IsLoaded());
+    // An ad loaded before the cap began does not present within it either.
+    second.Show();
+    r.Passes(2);
+    EXPECT_FALSE(r.network.HoldsFrames());
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("frequency cap"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[1].find("frequency cap"), std::string::npos) << failures[1];
+    video.Show();
+    r.Pass();
+    EXPECT_TRUE(r.network.HoldsFrames());
+    r.Passes(2 * 60);
+    ASSERT_FALSE(r.network.Showing());
+    // The cap runs from the start of the last full-screen ad, the video's.
+    r.Passes(7 * 60);
+    fourth.LoadAd({});
+    r.Passes(6);
+    EXPECT_FALSE(fourth.IsLoaded());
+    EXPECT_EQ(failures.size(), 3u);
+    r.Passes(2 * 60);
+    fourth.LoadAd({});
+    r.Pass();
+    ASSERT_TRUE(fourth.IsLoaded());
+    fourth.Show();
+    r.Pass();
+    EXPECT_TRUE(r.network.HoldsFrames());
 }
 
 TEST(SimulatedAdNetworkTest, TheSameSeedGivesTheSameAnswers) {

@@ -90,7 +90,9 @@ def building(rng, name, cx, cz, w, d):
 def tree(name, x, z):
     return obj(name, pos=[x, 0, z], comps=[box_collider([0.5, 3, 0.5], center=[0, 1.5, 0])], children=[
         obj("Trunk", comps=[mesh("Cylinder", [0.45, 3, 0.45], "#6b4a2f", center=[0, 1.5, 0], static=True, segments=8)]),
-        obj("Crown", comps=[mesh("Cylinder", [3.6, 3.2, 3.6], "#3f7a35", center=[0, 4.4, 0], static=True, segments=9)]),
+        # Solid, high above the cars, so the chase camera keeps out of it as out of a wall.
+        obj("Crown", comps=[mesh("Cylinder", [3.6, 3.2, 3.6], "#3f7a35", center=[0, 4.4, 0], static=True, segments=9),
+                            box_collider([3.2, 3.2, 3.2], center=[0, 4.4, 0])]),
     ])
 
 

@@ -139,7 +139,7 @@ def driving():
 def switch_pair(name, y, on_op, off_op):
     """One row of the pause panel: ON shows while on, a press turns it off."""
     return [
-        obj(name + "Caption", comps=[rect([260, 80], [-330, y]), text(name.upper(), 40, "#ffffff", True, "MiddleLeft")]),
+        obj(name + "Caption", comps=[rect([260, 80], [-300, y]), text(name.upper(), 40, "#ffffff", True, "MiddleLeft")]),
         ui_button(name + "On", [260, 80], [120, y], GREEN, "ON", GM, off_op),
         ui_button(name + "Off", [260, 80], [120, y], "#5a5f68", "OFF", GM, on_op, active=False),
     ]
@@ -153,7 +153,7 @@ def pause():
         ui_button("Home", [250, 100], [270, 170], "#5a5f68", "HOME", GM, "Home"),
         obj("ControlsCaption", comps=[rect([700, 60], [0, 60]), text("CONTROLS", 36, "#c8d0dc", True)]),
         # Opens the touch-layout editor over the controls themselves.
-        ui_button("EditLayout", [190, 64], [330, 60], ACCENT, "EDIT", HUD + "/LayoutEditor:TouchLayoutEditor", "Open",
+        ui_button("EditLayout", [190, 64], [330, 70], ACCENT, "EDIT", HUD + "/LayoutEditor:TouchLayoutEditor", "Open",
                   caption_size=32, caption_colour="#1b1b1b"),
         ui_button("LayoutButtons", [220, 90], [-240, -20], BLUE, "BUTTONS", GM, "Buttons", caption_size=34, children=[
             obj("Outline", comps=[rect([236, 106], [0, 0]), image("#ffd23c66", 28, raycast=False)])]),
@@ -216,15 +216,25 @@ def layout_editor(path, layouts, return_to, preview=None):
 
 def reward_rows(prefix_caption):
     """The figures of a result screen: what was paid (or the base points of a
-    failure, which pays nothing), the time, and the score they add up to."""
+    failure, which pays nothing), the time bonus (the seconds taken), and the
+    total they add up to."""
     return [
         obj("RewardCaption", comps=[rect([360, 70], [-170, 130]), text(prefix_caption, 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Reward", comps=[rect([300, 70], [200, 130]), text("0", 48, ACCENT, True, "MiddleRight")]),
-        obj("BonusCaption", comps=[rect([360, 70], [-170, 40]), text("TIME", 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("BonusCaption", comps=[rect([360, 70], [-170, 40]), text("TIME BONUS", 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Bonus", comps=[rect([300, 70], [200, 40]), text("0", 48, "#ffffff", True, "MiddleRight")]),
-        obj("TotalCaption", comps=[rect([360, 70], [-170, -50]), text("SCORE", 40, "#c8d0dc", True, "MiddleLeft")]),
+        obj("TotalCaption", comps=[rect([360, 70], [-170, -50]), text("TOTAL", 40, "#c8d0dc", True, "MiddleLeft")]),
         obj("Total", comps=[rect([300, 70], [200, -50]), text("0", 56, ACCENT, True, "MiddleRight")]),
     ]
+
+
+def leaving(button_obj):
+    """A result screen's button that leaves it also takes the screen's large banner
+    away, so it never stays over the controls of the screens that follow."""
+    for c in button_obj["components"]:
+        if c["type"] == "Button":
+            c["fields"]["onClick"].insert(0, {"target": HUD + ":UI_Manager", "operation": "HideResultBanner"})
+    return button_obj
 
 
 def results():
@@ -233,11 +243,12 @@ def results():
             obj("Title", comps=[rect([800, 110], [0, 250]), text("LEVEL COMPLETE", 76, GREEN, True)]),
         ] + reward_rows("REWARD") + [
             # No retry here: the level has already moved on, so it would play the next one.
-            ui_button("Next", [250, 100], [290, -230], GREEN, "NEXT", GM, "Next"),
-            ui_button("Home", [250, 100], [-290, -230], "#5a5f68", "HOME", GM, "Home"),
+            leaving(ui_button("Next", [250, 100], [290, -230], GREEN, "NEXT", GM, "Next")),
+            leaving(ui_button("Home", [250, 100], [-290, -230], "#5a5f68", "HOME", GM, "Home")),
             # Plays the level just completed back, then the menu comes.
-            ui_button("Watch", [250, 100], [0, -230], BLUE, "REPLAY", GM, "WatchReplay"),
-            ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "2X REWARD", GM, "FreeReward_Cash",
+            leaving(ui_button("Watch", [250, 100], [0, -230], BLUE, "REPLAY", GM, "WatchReplay")),
+            # Its caption becomes what the video pays when the screen shows.
+            ui_button("Reward2x", [360, 70], [0, -130], ACCENT, "+ CASH", GM, "FreeReward_Cash",
                       caption_colour="#1b1b1b", caption_size=34),
             obj("EarnedCash", comps=[rect([400, 50], [0, 190]), text("", 32, ACCENT, True)]),
         ])])
@@ -245,8 +256,8 @@ def results():
         panel("Box", [900, 700], [0, 0], PANEL, radius=36, raycast=True, children=[
             obj("Title", comps=[rect([800, 110], [0, 250]), text("MISSION FAILED", 76, RED, True)]),
         ] + reward_rows("POINTS") + [
-            ui_button("Restart", [300, 100], [170, -230], BLUE, "RETRY", GM, "Restart"),
-            ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home"),
+            leaving(ui_button("Restart", [300, 100], [170, -230], BLUE, "RETRY", GM, "Restart")),
+            leaving(ui_button("Home", [300, 100], [-170, -230], "#5a5f68", "HOME", GM, "Home")),
         ])])
     dialog = panel("Dialog", [900, 420], [0, 100], PANEL, radius=30, raycast=True, active=False, children=[
         obj("Heading", comps=[rect([820, 90], [0, 130]), text("", 56, ACCENT, True)]),
@@ -255,6 +266,27 @@ def results():
     ])
     dialog["components"].append(comp("DisableObject"))
     return [complete, fail, dialog]
+
+
+def replay_bar():
+    """The controls over a level watched again (ReplayControls). They take no
+    presses of their own: the level's recorded presses must reach what lay
+    under them when it was played."""
+    def control(name, x, width, caption, colour):
+        return obj(name, comps=[rect([width, 80], [x, 0]), image(colour, 18, raycast=False)],
+                   children=[label("Label", caption, 36)])
+    return panel("ReplayBar", [700, 104], [0, 170], DARK, anchor=(0.5, 0), radius=24, active=False, children=[
+        obj("Caption", comps=[rect([150, 80], [-265, 0]), text("REPLAY", 30, ACCENT, True)]),
+        control("Speed1", -110, 110, "1\u00d7", "#3b4049"),
+        control("Speed2", 10, 110, "2\u00d7", "#3b4049"),
+        control("Speed4", 130, 110, "4\u00d7", "#3b4049"),
+        control("Skip", 275, 150, "SKIP", RED),
+    ])
+
+
+def replay_controls():
+    bar = HUD + "/ReplayBar"
+    return comp("ReplayControls", bar=bar, speeds=[bar + "/Speed%d:Image" % n for n in (1, 2, 4)])
 
 
 def ui_manager():
@@ -289,10 +321,10 @@ def canvas():
     flash["components"].append(comp("AutoHide", showTime=0.35))
     cover = full_screen("ParkingCover", "#0c1016", active=False, children=[
         obj("Label", comps=[rect([800, 120], [0, 0]), text("LOADING...", 64, "#ffffff", True)])])
-    hud = obj("Hud", comps=[ui_manager(), rect(None, stretch=True)],
+    hud = obj("Hud", comps=[ui_manager(), replay_controls(), rect(None, stretch=True)],
               children=[guide(), driving()] + top_left() + [minimap(), nitro()] + centre_top() + unused +
               [flash, pause(), layout_editor(HUD + "/LayoutEditor", "/Controls:TouchLayouts", HUD + "/Pause")] +
-              results() + [cover])
+              results() + [replay_bar(), cover])
     # Scaled by the screen's height: a phone wider than 16:9 spreads the play
     # screen sideways instead of growing it until the minimap covers the NOS button.
     return obj("Canvas", comps=[comp("Canvas", matchWidthOrHeight=1)], children=[hud])

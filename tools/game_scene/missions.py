@@ -44,6 +44,8 @@ def bay(path, x, z, yaw, size=BAY, facing=None):
         obj("LineL", pos=[-w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
         obj("LineR", pos=[w / 2, -0.97, 0], comps=[mesh("Plane", [0.15, 1, l], "#ffffff", unlit=True)]),
         obj("LineEnd", pos=[0, -0.97, l / 2], comps=[mesh("Plane", [w, 1, 0.15], "#ffffff", unlit=True)]),
+        # The entrance's line, in the bay's own yellow: a rear still over it is still out.
+        obj("LineNear", pos=[0, -0.97, -l / 2], comps=[mesh("Plane", [w, 1, 0.15], "#f5c542", unlit=True)]),
         obj("Beacon", pos=[0, 2.5, 0], comps=[mesh("Cylinder", [0.5, 0.5, 0.5], MARKER, unlit=True, segments=10)]),
         obj("Icon", pos=[0, 44, 0], active=False,
             comps=[mesh("Box", [10, 0.5, 10], MARKER, unlit=True, map_only=True)]),
@@ -394,7 +396,8 @@ def gate_line(name, t, width, tag, colour, cue):
     return obj(name, pos=[px, DECK_Y + 1.5, pz], rot=[0, t.heading, 0], comps=comps, children=kids)
 
 
-def track(index, pieces):
+def track(index, pieces, lines=None):
+    """`lines`, when given, gathers the track's driving line (for the scenery)."""
     kids = []
     t = Turtle(0, -10.0)
     route = []
@@ -467,6 +470,8 @@ def track(index, pieces):
     kids.append(obj("Fall", pos=[cx, 1, cz], comps=[
         box_collider([hi[0] - lo[0] + 200, 2, hi[1] - lo[1] + 200], trigger=True, tag="Dead")]))
     kids.append(route_object(route))
+    if lines is not None:
+        lines.extend(route)
     return obj("Track%d" % index, active=False, comps=[comp("MissionObjective", objective=TRACK_OBJECTIVE)],
                children=kids)
 
@@ -486,12 +491,95 @@ def route_object(points, backing=()):
     return obj("Route", active=False, children=out)
 
 
+# The land round the stunt decks: low hills on the horizon, clumps of trees and
+# fences on the grass, and a crowd on a stand either side of the start. All of
+# it is picture only: a car that falls off lands on the hazard floor below as
+# before, whatever it passes. Nothing stands within CLEAR metres of any track's
+# driving line, so no deck runs through the scenery.
+CLEAR = 12.0
+HILL_GREENS = ["#5f9e4f", "#6bb35a", "#74a85a", "#588f48"]
+CROWD = ["#e8543a", "#3a7bd5", "#f5c542", "#ffffff", "#2fae5a", "#d24a3a", "#8e5bd5", "#f08a3a"]
+
+
+def clear_of(lines, x, z, half_w, half_l):
+    return all(abs(px - x) > half_w + CLEAR or abs(pz - z) > half_l + CLEAR for px, pz in lines)
+
+
+def stand(name, x, z, side):
+    """Three tiers rising away from the decks (`side` -1 on the left, 1 on the
+    right), a crowd on each."""
+    kids = []
+    rng = Lcg(7 + int(abs(x)))
+    for tier in range(3):
+        tx, top = side * tier * 1.6, 1.2 * (tier + 1)
+        kids.append(obj("Tier%d" % tier, pos=[tx, 0, 0],
+                        comps=[mesh("Box", [1.6, top, 24], "#9a9a98", center=[0, top / 2, 0], static=True)]))
+        for k in range(16):
+            kids.append(obj("Fan%d_%d" % (tier, k), pos=[tx, top + 0.55, -11.2 + k * 1.5],
+                            comps=[mesh("Box", [0.5, 1.1, 0.45], rng.pick(CROWD), static=True)]))
+    kids.append(obj("Roof", pos=[side * 1.6, 6.4, 0], comps=[mesh("Box", [6, 0.2, 25], "#e25c2a", static=True)]))
+    return obj(name, pos=[x, 0, z], children=kids)
+
+
+def fence(name, x, z, length, yaw):
+    kids = [obj("Rail%d" % i, pos=[0, h, 0], comps=[mesh("Box", [0.12, 0.12, length], "#f0f0ee", static=True)])
+            for i, h in enumerate((0.5, 1.0))]
+    n = int(length / 5)
+    kids += [obj("Post%d" % i, pos=[0, 0.6, -length / 2 + i * length / n],
+                 comps=[mesh("Box", [0.18, 1.2, 0.18], "#d8d4cc", static=True)]) for i in range(n + 1)]
+    return obj(name, pos=[x, 0, z], rot=[0, yaw, 0], children=kids)
+
+
+def scenery_tree(name, x, z, size):
+    return obj(name, pos=[x, 0, z], children=[
+        obj("Trunk", comps=[mesh("Cylinder", [0.5 * size, 3 * size, 0.5 * size], "#6b4a2f", center=[0, 1.5 * size, 0],
+                                 static=True, segments=6)]),
+        obj("Crown", comps=[mesh("Cylinder", [3.8 * size, 3.4 * size, 3.8 * size], "#3f7a35", center=[0, 4.5 * size, 0],
+                                 static=True, segments=7)]),
+    ])
+
+
+def stunt_scenery(lines):
+    xs, zs = [p[0] for p in lines], [p[1] for p in lines]
+    lo_x, hi_x, lo_z, hi_z = min(xs), max(xs), min(zs), max(zs)
+    cx, cz = (lo_x + hi_x) / 2, (lo_z + hi_z) / 2
+    radius = max(hi_x - lo_x, hi_z - lo_z) / 2 + 160
+    rng = Lcg(4242)
+    kids = []
+    # Hills in a ring well beyond the decks, where the fog softens them.
+    for i in range(16):
+        a = 2 * math.pi * i / 16 + rng.next() * 0.2
+        size = 90 + rng.next() * 70
+        kids.append(obj("Hill%d" % i, pos=[cx + math.sin(a) * radius, 0, cz + math.cos(a) * radius],
+                        comps=[mesh("Cylinder", [size, 14 + rng.next() * 22, size * (0.7 + rng.next() * 0.5)],
+                                    rng.pick(HILL_GREENS), center=[0, 0, 0], static=True, segments=9, smooth=True)]))
+    # Clumps of trees on the grass between the decks and the hills.
+    placed = 0
+    for i in range(90):
+        a = rng.next() * 2 * math.pi
+        d = radius * (0.25 + rng.next() * 0.6)
+        x, z = cx + math.sin(a) * d, cz + math.cos(a) * d
+        if not clear_of(lines, x, z, 2.5, 2.5):
+            continue
+        kids.append(scenery_tree("Tree%d" % placed, x, z, 0.8 + rng.next() * 0.7))
+        placed += 1
+    # A stand either side of the start, and fences along the first straight.
+    for name, x in (("StandLeft", -24.0), ("StandRight", 24.0)):
+        if clear_of(lines, x, 4.0, 3.0, 12.5):
+            kids.append(stand(name, x, 4.0, -1 if x < 0 else 1))
+    for name, x in (("FenceLeft", -17.0), ("FenceRight", 17.0)):
+        if clear_of(lines, x, 4.0, 0.2, 20):
+            kids.append(fence(name, x, 4.0, 40, 0))
+    return obj("Scenery", children=kids)
+
+
 def stunt():
-    tracks = [track(i, p) for i, p in enumerate(TRACKS)]
+    lines = []
+    tracks = [track(i, p, lines) for i, p in enumerate(TRACKS)]
     return [
         obj("Stunt", active=False, comps=[comp("ImpossibleTrack", level=["/Tracks/Track%d" % i for i in range(len(TRACKS))],
                                                startPoint="/Tracks/Start")]),
-        obj("Tracks", pos=TRACKS_AT, children=[obj("Start", pos=[0, DECK_Y + 0.3, 0])] + tracks),
+        obj("Tracks", pos=TRACKS_AT, children=[obj("Start", pos=[0, DECK_Y + 0.3, 0])] + tracks + [stunt_scenery(lines)]),
     ]
 
 
@@ -533,7 +621,7 @@ def drag():
         obj("Drag", active=False, comps=[comp("MissionObjective", objective="Beat the other car to the finish line"), comp(
             "DragRace", dragRaceParent="/Strip", finishPoint="/Strip/FinishPoint",
             raceCar_AI="/Opponent:VehicleController", racePlayer_spawnPoint="/Strip/PlayerGrid",
-            AIplayer_spawnPoint="/Strip/OpponentGrid")]),
+            AIplayer_spawnPoint="/Strip/OpponentGrid", loading="/Canvas/Hud/ParkingCover")]),
         obj("Strip", pos=STRIP_AT, children=kids),
         obj("Opponent", prefab="SaloonCar", active=False, pos=[STRIP_AT[0] + 3, 0.3, STRIP_AT[2]], comps=[
             comp("VehicleController", isPlayer=False),

@@ -70,17 +70,17 @@ def switch_faces(name, y, on_op, off_op):
 
 def settings_panel():
     names = ["LOW", "MEDIUM", "HIGH"]
+    # Each slot holds its mark (the level chosen) under its one label.
     slots = [obj("Slot%d" % i, comps=[rect([200, 90], [-220 + 220 * i, 90]), image("#ffffff22", 20, raycast=False)],
-                 children=[label("Label", names[i], 34, "#ffffffaa")]) for i in range(3)]
-    marks = [obj("Quality%d" % (i + 1), active=(i == 0),
-                 comps=[rect([200, 90], [-220 + 220 * i, 90]), image(ACCENT, 20, raycast=False)],
-                 children=[label("Label", names[i], 34, "#1b1b1b")]) for i in range(3)]
+                 children=[obj("Quality%d" % (i + 1), active=(i == 0),
+                               comps=[rect(None, stretch=True), image(ACCENT, 20, raycast=False)]),
+                           label("Label", names[i], 34, "#ffffff")]) for i in range(3)]
     box = panel("Box", [1100, 760], [0, -40], PANEL, radius=40, raycast=True, children=[
         title("SETTINGS", -30, 80, 1000),
         obj("QualityLabel", comps=[rect([400, 60], [0, 185]), text("GRAPHICS", 44, "#ffffff", True)]),
         ui_button("Prev", [110, 90], [-450, 90], DARK, "<", MS, "PrevSetting", caption_size=56),
         ui_button("Next", [110, 90], [450, 90], DARK, ">", MS, "NextSetting", caption_size=56),
-    ] + slots + marks + switch_faces("Sound", -50, "SoundOn", "SoundOff") + switch_faces("Music", -175, "MusicOn", "MusicOff") + [
+    ] + slots + switch_faces("Sound", -35, "SoundOn", "SoundOff") + switch_faces("Music", -160, "MusicOn", "MusicOff") + [
         ui_button("Close", [300, 100], [-200, 50], RED, "CLOSE", MS, "OpenSetting", anchor=(0.5, 0), caption_size=44,
                   argument=False),
         ui_button("EditControls", [420, 100], [200, 50], BLUE, "EDIT CONTROLS", EDITOR, "Open", anchor=(0.5, 0),
@@ -88,7 +88,7 @@ def settings_panel():
     ])
     shown = full_screen("Settings", DIM, active=False, children=[box])
     shown["components"].append(comp("QualityIndicators", indicators=[
-        "/Canvas/Settings/Box/Quality%d" % q for q in (1, 2, 3)]))
+        "/Canvas/Settings/Box/Slot%d/Quality%d" % (q - 1, q) for q in (1, 2, 3)]))
     return shown
 
 
@@ -113,7 +113,7 @@ def mode_panel():
 
 def level_button(i):
     col, row = i % 6, i // 6
-    pos = [-650 + 260 * col, 150 - 260 * row]
+    pos = [-650 + 260 * col, 100 - 260 * row]  # below the cash and XP boxes
     return obj("Level%d" % i, comps=[rect([220, 220], pos), image(BLUE, 30), button(MS, "SelectLevel", i)], children=[
         obj("Number", comps=[rect(None, stretch=True), text(str(i + 1), 84, "#ffffff", True)]),
         # Covers the button and takes its press (a button of its own that does
@@ -179,7 +179,8 @@ def garage_panel():
              engineBar=g + "/Info/EngineRow/Engine:Image", steeringSensitivityBar=g + "/Info/SteeringRow/Steering:Image",
              suspensionBar=g + "/Info/SuspensionRow/Suspension:Image", nosBar=g + "/Info/NitroRow/Nitro:Image",
              purchase_Button=g + "/Buy", select_Button=g + "/Choose", drive_Button=g + "/Drive",
-             lock_image=g + "/Lock", notenoughcoin=g + "/NotEnoughCash"),
+             lock_image=g + "/Lock", notenoughcoin=g + "/NotEnoughCash",
+             prevButton=g + "/Prev:Button", nextButton=g + "/Next:Button"),
     ], children=kids)
 
 
@@ -219,9 +220,20 @@ def stats():
 
 
 def focus_frame():
+    """A ring round the focused button, white outside and dark inside, so it
+    shows on every button's colour and on the scene behind."""
+    def edges(prefix, inset, width, colour):
+        sides = [("Top", [0, 1], [1, 1], [0.5, 1], [-2 * inset, width], [0, -inset]),
+                 ("Bottom", [0, 0], [1, 0], [0.5, 0], [-2 * inset, width], [0, inset]),
+                 ("Left", [0, 0], [0, 1], [0, 0.5], [width, -2 * inset], [inset, 0]),
+                 ("Right", [1, 0], [1, 1], [1, 0.5], [width, -2 * inset], [-inset, 0])]
+        return [obj(prefix + name, comps=[comp("RectTransform", anchorMin=amin, anchorMax=amax, pivot=pivot,
+                                                sizeDelta=size, anchoredPosition=pos),
+                                           image(colour, 0, raycast=False)])
+                for name, amin, amax, pivot, size, pos in sides]
     return obj("Focus", active=False, comps=[
         comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0.5, 0.5], sizeDelta=[100, 100]),
-        image("#ffd84a90", 30, raycast=False)])
+        image("#ffffff26", 30, raycast=False)], children=edges("Outer", 0, 7, "#ffffff") + edges("Inner", 7, 5, "#10141a"))
 
 
 def navigation():
@@ -233,11 +245,16 @@ def navigation():
         {"panel": c + "/FreeCash", "cancel": c + "/FreeCash/Box/Close"},
         {"panel": c + "/Garage/NotEnoughCash", "cancel": c + "/Garage/NotEnoughCash/Box/Close"},
         {"panel": c + "/Settings", "cancel": c + "/Settings/Box/Close"},
+        # The full-screen lists: back one panel, as their BACK buttons go.
+        {"panel": c + "/LevelSelection", "cancel": c + "/LevelSelection/Back"},
+        {"panel": c + "/ModeSelection", "cancel": c + "/ModeSelection/Back"},
     ])
 
 
 def canvas():
-    return obj("Canvas", comps=[comp("Canvas"), navigation()], children=[
+    # Scaled by the screen's height, as the play screen: a phone wider than 16:9
+    # spreads the menu sideways instead of squeezing it under the banner.
+    return obj("Canvas", comps=[comp("Canvas", matchWidthOrHeight=1), navigation()], children=[
         main_panel(), mode_panel(), level_panel(), garage_panel(), settings_panel(), stats(),
     ] + layout_preview() + dialogs() + [focus_frame()])
 
@@ -250,7 +267,7 @@ def menu_controller(parking_levels, stunt_tracks):
                 mainMenu=c + "/MainPanel", garage=c + "/Garage", settings=c + "/Settings", exit=c + "/Exit",
                 freeCash=c + "/FreeCash", noVideo=c + "/NoVideo",
                 soundOn=s + "/SoundOn", soundOff=s + "/SoundOff", musicOn=s + "/MusicOn", musicOff=s + "/MusicOff",
-                qualityImages=[s + "/Quality%d" % q for q in (1, 2, 3)],
+                qualityImages=[s + "/Slot%d/Quality%d" % (q - 1, q) for q in (1, 2, 3)],
                 totalParkingLevels=parking_levels - 1, totalstuntLevels=stunt_tracks - 1,
                 levels=[c + "/LevelSelection/Level%d" % i for i in range(LEVEL_BUTTONS)],
                 modeselection=c + "/ModeSelection", levelselection=c + "/LevelSelection")

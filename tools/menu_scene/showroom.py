@@ -51,6 +51,33 @@ def stage():
     ])
 
 
+def garage_room():
+    """The showroom round the turntable: a tiled floor, walls on three sides, a
+    backdrop with the game's stripes, a light strip along the top and lamps on
+    poles in the back corners. Open at the front, where the camera stands."""
+    x, z = TURNTABLE[0], TURNTABLE[2]
+    kids = [
+        obj("Floor", pos=[x, 0.02, z + 1], comps=[mesh("Plane", [26, 1, 22], "#2b2e33", static=True)]),
+        obj("BackWall", pos=[x, 4, z + 11.5], comps=[mesh("Box", [26, 8, 0.4], "#d9d6cf", static=True)]),
+        obj("LeftWall", pos=[x - 13, 4, z + 2.5], comps=[mesh("Box", [0.4, 8, 18], "#cfccc4", static=True)]),
+        obj("RightWall", pos=[x + 13, 4, z + 2.5], comps=[mesh("Box", [0.4, 8, 18], "#cfccc4", static=True)]),
+        obj("Backdrop", pos=[x, 3.6, z + 11.25], comps=[mesh("Box", [16, 5.6, 0.1], "#1b2330", static=True)]),
+        obj("LightStrip", pos=[x, 7.6, z + 11.2], comps=[mesh("Box", [24, 0.3, 0.2], "#fffbe8", static=True, unlit=True)]),
+    ]
+    # The floor's tile lines and the backdrop's stripes.
+    kids += [obj("TileLine%d" % i, pos=[x - 12 + i * 3, 0.025, z + 1], comps=[mesh("Plane", [0.06, 1, 22], "#3a3d42", static=True)])
+             for i in range(9)]
+    kids += [obj("Stripe%d" % i, pos=[x, 1.6 + i * 0.5, z + 11.18],
+                 comps=[mesh("Box", [16, 0.18, 0.05], ("#f5c542", "#e25c2a", "#3dd6c4")[i], static=True, unlit=True)])
+             for i in range(3)]
+    for name, lx in (("LampLeft", -11.5), ("LampRight", 11.5)):
+        kids.append(obj(name, pos=[x + lx, 0, z + 9.5], children=[
+            obj("Pole", comps=[mesh("Cylinder", [0.16, 5.5, 0.16], "#2b2b2b", center=[0, 2.75, 0], static=True, segments=8)]),
+            obj("Head", pos=[0, 5.6, 0], comps=[mesh("Box", [1.2, 0.5, 0.8], "#fff6d5", static=True, unlit=True)]),
+        ]))
+    return obj("GarageRoom", children=kids)
+
+
 def display_car():
     car = cars.PLAYER_CARS[-1]
     return obj("Display", pos=[DISPLAY[0], 0.12, DISPLAY[2]], children=[car_model(car, "Car")])
@@ -74,7 +101,7 @@ def cameras():
 
 def showroom():
     return obj("Showroom", children=[
-        stage(), display_car(), garage_cars(),
+        stage(), garage_room(), display_car(), garage_cars(),
         obj("DisplayFocus", pos=[DISPLAY[0], 0.9, DISPLAY[2]]),
         obj("TurntableFocus", pos=[TURNTABLE[0], 0.9, TURNTABLE[2]]),
     ])
