@@ -127,10 +127,10 @@ bool ScenePass::View::Sees(const ShadowCaster& caster) const {
 
 QualitySettings QualityFor(int level) {
     static constexpr QualitySettings kLevels[] = {
-        {0.5f, 140, ShadowKind::None},
-        {0.7f, 220, ShadowKind::Blob},
-        {0.85f, 350, ShadowKind::Planar},
-        {1.0f, 600, ShadowKind::Map},
+        {0.5f, 140, ShadowKind::None, false},
+        {0.7f, 220, ShadowKind::Blob, false},
+        {0.85f, 350, ShadowKind::Planar, true},
+        {1.0f, 600, ShadowKind::Map, true},
     };
     return kLevels[std::clamp(level, kLowestQualityLevel, kHighestQualityLevel)];
 }
