@@ -32,7 +32,7 @@ bool MapLayer::IsTopDownMap(const Camera& camera) {
 }
 
 MapLayer::Slot& MapLayer::SlotOf(int x, int z) {
-    return slots_[static_cast<size_t>(Wrap(z) * kTiles + Wrap(x))];
+    return slots_[static_cast<size_t>(Wrap(z)) * kTiles + static_cast<size_t>(Wrap(x))];
 }
 
 bool MapLayer::Aim(const Key& key, Vector3 min, Vector3 max, Vector3 centre, float reach) {

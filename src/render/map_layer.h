@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/camera.h"
@@ -71,7 +72,7 @@ private:
 
     RenderTarget target_;
     StreamedMesh quad_;
-    std::array<Slot, kTiles * kTiles> slots_{};
+    std::array<Slot, static_cast<size_t>(kTiles) * kTiles> slots_{};
     Key key_;
     float tileMetres_ = 0;
     int tilePixels_ = 0;

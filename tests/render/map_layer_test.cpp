@@ -14,6 +14,7 @@ namespace {
 constexpr float kBlockSpacing = 25;  // metres between the blocks' middles
 constexpr float kBlockSide = 10;
 constexpr int kBlocksAcross = 17;  // 400 m of city, the map shows 100 m
+constexpr float kCityHalf = kBlockSpacing * (kBlocksAcross - 1) / 2.0f;
 const Rgb kMapGround{128, 128, 128};
 
 // The colour of the block at grid (i, j), so a block drawn in the wrong place shows.
@@ -30,7 +31,7 @@ Rgb ToRgb(Color c) {
 // What the city shows at world (x, z): a block's colour, the ground, or
 // nothing sure (within 2 m of a block's edge, where the pixels blend).
 bool ExpectedAt(float x, float z, Rgb& expected) {
-    const float half = kBlockSpacing * (kBlocksAcross / 2);
+    const float half = kCityHalf;
     const int i = static_cast<int>(std::lround((x + half) / kBlockSpacing));
     const int j = static_cast<int>(std::lround((z + half) / kBlockSpacing));
     const float dx = std::abs(x + half - static_cast<float>(i) * kBlockSpacing);
@@ -56,7 +57,7 @@ TEST_F(RenderTest, MapTravellingOverALargeCityShowsEachPartOfItWhereItStands) {
         m.isStatic = true;
     };
     mesh({0, 0, 0}, {1000, 1, 1000}, {0.5f, 0.5f, 0.5f, 1}, MeshShape::Plane);
-    const float half = kBlockSpacing * (kBlocksAcross / 2);
+    const float half = kCityHalf;
     for (int i = 0; i < kBlocksAcross; ++i)
         for (int j = 0; j < kBlocksAcross; ++j)
             mesh({static_cast<float>(i) * kBlockSpacing - half, 2,
