@@ -41,8 +41,12 @@ bool MapLayer::Aim(const Key& key, Vector3 min, Vector3 max, Vector3 centre, flo
     if (!drawn_ || !(key == key_) || tileMetres != tileMetres_) {
         const float metres = std::max(key.metresPerPixel, 1e-3f);
         const int side = std::min(kMaxSide, MaxTextureSide());
-        tilePixels_ =
-            std::clamp(static_cast<int>(std::ceil(tileMetres / metres)), 1, side / kTiles);
+        // A side of a power of two: a software renderer wraps such a picture
+        // round with a mask on its fast path; any other takes a slower one.
+        const int needed = static_cast<int>(std::ceil(tileMetres / metres)) * kTiles;
+        int pictureSide = kTiles;
+        while (pictureSide < needed && pictureSide * 2 <= side) pictureSide *= 2;
+        tilePixels_ = pictureSide / kTiles;
         // Making the target binds the screen: the caller's target comes back after it.
         GLint bound = 0;
         gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
