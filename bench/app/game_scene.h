@@ -50,6 +50,10 @@ public:
     World& TheWorld() { return world_; }
     PhysicsSystem& Physics() { return *physics_; }
     Renderer* TheRenderer() { return renderer_.get(); }
+    // The window's drawable size from now on (windowed only).
+    void ResizeWindow(int width, int height) {
+        if (window_) window_->Resize(width, height);
+    }
     // One frame of 1/60 s (and the window's present).
     void Frame();
     int Laps() const { return laps_; }

@@ -61,6 +61,16 @@ BENCHMARK(BM_GameplayFrameWindowed)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
+// A phone's screen: 2400x1080 at quality 1, where the render scale and the
+// fragments' cost tell most.
+void BM_GameplayFrameWindowedPhone(benchmark::State& state) {
+    GameScene game(static_cast<int>(state.range(0)));
+    game.ResizeWindow(2400, 1080);
+    for (int i = 0; i < 30; ++i) game.Frame();  // the minimap and the view at the new size
+    RunWindowed(state, game);
+}
+BENCHMARK(BM_GameplayFrameWindowedPhone)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+
 // Levels beside parking level 0: the one with the most draw calls (parking 2,
 // at a city crossing), the busiest car park (parking 9, with crossing
 // traffic) and the longest stunt track with its hazards (stunt 9). Parking 2

@@ -104,6 +104,7 @@ void Texture::Upload(int width, int height, const uint8_t* rgba, bool repeat, bo
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    mipmaps_ = mipmaps;
     if (mipmaps) {
         gl.GenerateMipmap(GL_TEXTURE_2D);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -113,6 +114,13 @@ void Texture::Upload(int width, int height, const uint8_t* rgba, bool repeat, bo
 }
 
 void Texture::Bind() const { gl.BindTexture(GL_TEXTURE_2D, id_); }
+
+void Texture::BlendMipmaps(bool on) {
+    if (!id_ || !mipmaps_) return;
+    gl.BindTexture(GL_TEXTURE_2D, id_);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                     on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+}
 
 RenderTarget::~RenderTarget() { Release(); }
 
@@ -164,6 +172,7 @@ const Texture& TextureLibrary::White() {
         white_ = std::make_unique<Texture>();
         const uint8_t white[4] = {255, 255, 255, 255};
         white_->Upload(1, 1, white, true, false);
+        white_->BlendMipmaps(blendMipmaps_);
     }
     return *white_;
 }
@@ -210,10 +219,18 @@ const Texture& TextureLibrary::Get(const std::string& name) {
     if (LoadPixels(name, w, h, pixels)) {
         texture = std::make_unique<Texture>();
         texture->Upload(w, h, pixels.data(), true, true);
+        texture->BlendMipmaps(blendMipmaps_);
     }
     auto& slot = loaded_[name];
     slot = std::move(texture);
     return slot ? *slot : White();
+}
+
+void TextureLibrary::BlendMipmaps(bool on) {
+    blendMipmaps_ = on;
+    if (white_) white_->BlendMipmaps(on);
+    for (auto& [name, texture] : loaded_)
+        if (texture) texture->BlendMipmaps(on);
 }
 
 }  // namespace curbside

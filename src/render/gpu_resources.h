@@ -49,6 +49,8 @@ public:
     // RGBA bytes, the first row at the top of the picture.
     void Upload(int width, int height, const uint8_t* rgba, bool repeat, bool mipmaps);
     void Bind() const;
+    // How a mipmapped texture is minified: its two nearest levels blended, or the nearer one.
+    void BlendMipmaps(bool on);
     GLuint Id() const { return id_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -56,6 +58,7 @@ public:
 private:
     GLuint id_ = 0;
     int width_ = 0, height_ = 0;
+    bool mipmaps_ = false;
 };
 
 // A colour texture with a depth and stencil buffer to draw into.
@@ -87,6 +90,8 @@ public:
     explicit TextureLibrary(std::filesystem::path folder);
     const Texture& White();
     const Texture& Get(const std::string& name);
+    // For every texture, loaded now or later (see Texture::BlendMipmaps).
+    void BlendMipmaps(bool on);
     // The picture of NAME.png as RGBA rows, the top one first; false (and one
     // log line) when it is missing, broken or too big.
     bool LoadPixels(const std::string& name, int& width, int& height,
@@ -96,6 +101,7 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<Texture> white_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> loaded_;
+    bool blendMipmaps_ = true;
 };
 
 }  // namespace curbside

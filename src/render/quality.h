@@ -15,6 +15,9 @@ struct QualitySettings {
     float renderScale = 1;     // of the screen's pixels the 3D view is drawn at
     float drawDistance = 500;  // metres; farther meshes are skipped
     ShadowKind shadows = ShadowKind::None;
+    // A texture further off blends its two nearest mipmap levels; without, it
+    // takes the nearer one, at half the cost of each textured pixel.
+    bool blendMipmaps = true;
     bool operator==(const QualitySettings&) const = default;
 };
 // Levels kLowestQualityLevel..kHighestQualityLevel; others are clamped.

@@ -50,6 +50,7 @@ Renderer::~Renderer() = default;
 void Renderer::SetQualityLevel(int level) {
     qualityLevel_ = std::clamp(level, kLowestQualityLevel, kHighestQualityLevel);
     quality_ = QualityFor(qualityLevel_);
+    textures_.BlendMipmaps(quality_.blendMipmaps);
 }
 
 void Renderer::BeforeSceneUnload() { scene_->Clear(); }

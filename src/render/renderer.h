@@ -50,6 +50,7 @@ public:
     const FrameStats& LastFrame() const { return stats_; }
     size_t StaticBatchCount() const { return scene_->StaticBatchCount(); }
     int MapLayerDraws() const { return scene_->MapLayerDraws(); }
+    int MapLayerTileDraws() const { return scene_->MapLayerTileDraws(); }
     int ShadowSceneryDraws() const { return scene_->ShadowSceneryDraws(); }
 
     // The size a camera's texture is drawn at; 0 x 0 before it is.

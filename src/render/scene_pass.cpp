@@ -128,10 +128,10 @@ bool ScenePass::View::Sees(const ShadowCaster& caster) const {
 
 QualitySettings QualityFor(int level) {
     static constexpr QualitySettings kLevels[] = {
-        {0.5f, 140, ShadowKind::None},
-        {0.7f, 220, ShadowKind::Blob},
-        {0.85f, 350, ShadowKind::Planar},
-        {1.0f, 600, ShadowKind::Map},
+        {0.5f, 140, ShadowKind::None, false},
+        {0.7f, 220, ShadowKind::Blob, false},
+        {0.85f, 350, ShadowKind::Planar, true},
+        {1.0f, 600, ShadowKind::Map, true},
     };
     return kLevels[std::clamp(level, kLowestQualityLevel, kHighestQualityLevel)];
 }
@@ -692,15 +692,28 @@ bool ScenePass::DrawMapLayer(const Camera& camera, Rect r, const QualitySettings
     const float metres = 2 * camera.orthographicSize / std::max(camera.PixelRect().height, 1.0f);
     MapLayer::Key key{batches_.Generation(), quality, metres, camera.backgroundColor,
                       lightDirection,        light,   ambient};
+    // However the map turns, its view reaches no further than its corners.
+    const float reach = camera.orthographicSize * std::sqrt(1 + camera.Aspect() * camera.Aspect());
+    if (!mapLayer_.Aim(key, batches_.BoundsMin(), batches_.BoundsMax(), camera.Owner().Position(),
+                       reach))
+        return false;
     const Matrix4x4 identity;
-    if (!mapLayer_.Current(key)) {
-        Matrix4x4 above;
-        if (!mapLayer_.Begin(key, batches_.BoundsMin(), batches_.BoundsMax(), above)) return false;
+    Matrix4x4 above;
+    Vector3 tileMin, tileMax;
+    bool drewTiles = false;
+    while (mapLayer_.NextTile(above, tileMin, tileMax)) {
         gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, above.m);
         gl.Disable(GL_CULL_FACE);  // seen from straight above, only the top faces show
-        for (const auto* batch : batches_.All())
-            DrawMesh(batch->mesh, identity, Color{}, batch->texture, batch->unlit, stats);
-        mapLayer_.End();
+        for (const auto* batch : batches_.All()) {
+            const GpuMesh& m = batch->mesh;
+            if (m.boundsMax.x < tileMin.x || m.boundsMin.x > tileMax.x ||
+                m.boundsMax.z < tileMin.z || m.boundsMin.z > tileMax.z)
+                continue;
+            DrawMesh(m, identity, Color{}, batch->texture, batch->unlit, stats);
+        }
+        drewTiles = true;
+    }
+    if (drewTiles) {
         gl.Enable(GL_CULL_FACE);
         gl.UniformMatrix4fv(litU_->viewProjection, 1, GL_FALSE, viewProjection.m);
         DrawInto(r);

@@ -53,8 +53,10 @@ public:
     // Drops the batches and cached meshes (the scene is going away).
     void Clear();
     size_t StaticBatchCount() const { return batches_.BatchCount(); }
-    // How many times a top-down map's still picture has been drawn.
+    // How many times a top-down map's still picture has been started over, and
+    // how many of its tiles have been drawn in all.
     int MapLayerDraws() const { return mapLayer_.Draws(); }
+    int MapLayerTileDraws() const { return mapLayer_.TileDraws(); }
     // How many times the scenery's depth in the sun's shadow map has been drawn.
     int ShadowSceneryDraws() const { return shadowMap_.SceneryDraws(); }
 
