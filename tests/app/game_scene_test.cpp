@@ -225,6 +225,25 @@ TEST_F(GameSceneTest, OnlyTheChosenCarIsOutInEveryMode) {
     }
 }
 
+// The hills, trees and stands round the stunt decks are picture for the stunt tracks alone:
+// in the other modes they would stand over the city's streets and blocks.
+TEST_F(GameSceneTest, TheStuntSceneryStandsOnlyForTheStuntTracks) {
+    for (GameMode mode :
+         {GameMode::FreeRoam, GameMode::Parking, GameMode::MegaRamp, GameMode::DragRace}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Play(mode, 1);
+        t.Frames(2);
+        int hills = 0;
+        t.world.ForEachObject([&](SceneObject& o) {
+            if (o.Name().rfind("Hill", 0) == 0 && o.ActiveInHierarchy()) ++hills;
+        });
+        if (mode == GameMode::MegaRamp)
+            EXPECT_GT(hills, 0);
+        else
+            EXPECT_EQ(hills, 0);
+    }
+}
+
 }  // namespace
 // A car stopped with a street tree right where its camera would stand: the
 // camera keeps out of the tree's crown, as it keeps out of walls, and the car

@@ -7,7 +7,7 @@ import math
 
 from . import hud
 from .parts import obj, comp, mesh, box_collider, wedge_collider
-from .city import KERB_SIDE, LANE, PALETTE, PAVEMENT, STOREY, Lcg
+from .city import EDGE, KERB_SIDE, LANE, PALETTE, PAVEMENT, STOREY, Lcg
 
 BAY = [3.0, 6.0]  # width, length of a painted bay
 BAY_HEIGHT = 4.0  # its volume, from the ground up: tall enough for any car
@@ -539,6 +539,13 @@ def scenery_tree(name, x, z, size):
     ])
 
 
+def clear_of_city(x, z, reach):
+    """Whether something reaching `reach` metres round (x, z) of the tracks stays off the
+    city and its kerb, with room for the fog."""
+    wx, wz = TRACKS_AT[0] + x, TRACKS_AT[2] + z
+    return abs(wx) > EDGE + reach + CLEAR or abs(wz) > EDGE + reach + CLEAR
+
+
 def stunt_scenery(lines):
     xs, zs = [p[0] for p in lines], [p[1] for p in lines]
     lo_x, hi_x, lo_z, hi_z = min(xs), max(xs), min(zs), max(zs)
@@ -546,13 +553,18 @@ def stunt_scenery(lines):
     radius = max(hi_x - lo_x, hi_z - lo_z) / 2 + 160
     rng = Lcg(4242)
     kids = []
-    # Hills in a ring well beyond the decks, where the fog softens them.
+    # Hills in a ring well beyond the decks, where the fog softens them; none on the city's
+    # side, where the decks look out over the streets (the ring would run through them).
     for i in range(16):
         a = 2 * math.pi * i / 16 + rng.next() * 0.2
         size = 90 + rng.next() * 70
-        kids.append(obj("Hill%d" % i, pos=[cx + math.sin(a) * radius, 0, cz + math.cos(a) * radius],
-                        comps=[mesh("Cylinder", [size, 14 + rng.next() * 22, size * (0.7 + rng.next() * 0.5)],
-                                    rng.pick(HILL_GREENS), center=[0, 0, 0], static=True, segments=9, smooth=True)]))
+        height = 14 + rng.next() * 22
+        depth = size * (0.7 + rng.next() * 0.5)
+        colour = rng.pick(HILL_GREENS)
+        x, z = cx + math.sin(a) * radius, cz + math.cos(a) * radius
+        if clear_of_city(x, z, max(size, depth) / 2):
+            kids.append(obj("Hill%d" % i, pos=[x, 0, z], comps=[mesh(
+                "Cylinder", [size, height, depth], colour, center=[0, 0, 0], static=True, segments=9, smooth=True)]))
     # Clumps of trees on the grass between the decks and the hills.
     placed = 0
     for i in range(90):
@@ -570,7 +582,9 @@ def stunt_scenery(lines):
     for name, x in (("FenceLeft", -17.0), ("FenceRight", 17.0)):
         if clear_of(lines, x, 4.0, 0.2, 20):
             kids.append(fence(name, x, 4.0, 40, 0))
-    return obj("Scenery", children=kids)
+    # Under the stunt mode's own object (at the tracks' place), so it stands only while a
+    # stunt track is played and never over the streets of the other modes.
+    return obj("Scenery", pos=TRACKS_AT, children=kids)
 
 
 def stunt():
@@ -578,8 +592,8 @@ def stunt():
     tracks = [track(i, p, lines) for i, p in enumerate(TRACKS)]
     return [
         obj("Stunt", active=False, comps=[comp("ImpossibleTrack", level=["/Tracks/Track%d" % i for i in range(len(TRACKS))],
-                                               startPoint="/Tracks/Start")]),
-        obj("Tracks", pos=TRACKS_AT, children=[obj("Start", pos=[0, DECK_Y + 0.3, 0])] + tracks + [stunt_scenery(lines)]),
+                                               startPoint="/Tracks/Start")], children=[stunt_scenery(lines)]),
+        obj("Tracks", pos=TRACKS_AT, children=[obj("Start", pos=[0, DECK_Y + 0.3, 0])] + tracks),
     ]
 
 
