@@ -202,13 +202,19 @@ void RecordedRun::WatchLastKept(World& world) {
 }
 
 void RecordedRun::StartWatching(World& world, Replay replay) {
-    runStateBefore_ = RunStateNow();
-    analyticsBefore_ = AnalyticsClient::Installed();
-    storeBefore_ = &PreferenceStore::Backend();
+    // A watch that starts while another plays takes its place: what the game
+    // goes back to afterwards is still what it had before the first, never the
+    // store of the watch being replaced.
+    if (!watch_) {
+        runStateBefore_ = RunStateNow();
+        analyticsBefore_ = AnalyticsClient::Installed();
+        storeBefore_ = &PreferenceStore::Backend();
+    }
     AnalyticsClient::Install(nullptr);
-    watchStore_ = std::make_unique<MemoryPreferenceBackend>();
-    for (const auto& entry : replay.start.savedKeys) watchStore_->Set(entry.key, entry.value);
-    PreferenceStore::Install(watchStore_.get());
+    auto store = std::make_unique<MemoryPreferenceBackend>();
+    for (const auto& entry : replay.start.savedKeys) store->Set(entry.key, entry.value);
+    PreferenceStore::Install(store.get());
+    watchStore_ = std::move(store);
     PutRunState(replay.start.runState);
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);
@@ -260,7 +266,10 @@ bool RecordedRun::Feed(World& world, bool held) {
             more = false;
         }
     }
-    if (!watch_) return more;
+    if (!watch_) {
+        watchEnded_ = false;  // a stop with nothing watched stops nothing later
+        return more;
+    }
     // A press, a click or Escape stops watching a level (in a replayed run,
     // where the run's own recording says).
     ReplayTap& tap = ReplayTap::Of(world);
