@@ -59,6 +59,9 @@ struct Checked {
     int malformedRows = 0;
     // Every row was read into the mirror, even if a later step failed.
     bool valuesRead = false;
+    // The file says it is a store of ours, of this version: whatever of it
+    // still reads is the player's.
+    bool ours = false;
 };
 
 Verdict VerdictFor(int rc) {
@@ -132,6 +135,57 @@ std::optional<PreferenceBackend::Value> Decode(sqlite3_int64 kind, sqlite3_int64
     if (kind == kKindFloat && value >= 0 && value <= std::numeric_limits<std::uint32_t>::max())
         return PreferenceBackend::Value(std::bit_cast<float>(static_cast<std::uint32_t>(value)));
     return std::nullopt;
+}
+
+// Steps a "SELECT key, kind, value" through every row, keeping each whose key
+// and value read back with the right types; the last step's result code.
+using Values = std::map<std::string, PreferenceBackend::Value, std::less<>>;
+int ReadRows(sqlite3_stmt* s, Values& mirror, int& malformedRows) {
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::optional<PreferenceBackend::Value> value;
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT &&
+            sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
+            sqlite3_column_type(s, 2) == SQLITE_INTEGER)
+            value = Decode(sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2));
+        if (!value) {
+            ++malformedRows;
+            continue;
+        }
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        mirror.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(s, 0))),
+                                *value);
+    }
+    return rc;
+}
+
+// A look at the file that writes nothing to it or beside it. Without a log
+// beside it the file holds every committed value, and an immutable open needs
+// no index file either; with one, SQLite must read the log through the index
+// that is there.
+int OpenReadOnly(const fs::path& file, sqlite3*& handle) {
+    std::error_code ec;
+    auto logSize = fs::file_size(WithSuffix(file, "-wal"), ec);
+    bool log = !ec && logSize > 0;
+    return sqlite3_open_v2(ReadOnlyUri(file, !log).c_str(), &handle,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+// What still reads of a damaged store of ours: every sound row up to the
+// first page that cannot be read.
+Values Salvage(const fs::path& file) {
+    Values values;
+    sqlite3* raw = nullptr;
+    int rc = OpenReadOnly(file, raw);
+    Handle h(raw);
+    sqlite3_stmt* select = nullptr;
+    if (rc != SQLITE_OK || sqlite3_prepare_v2(h.get(), "SELECT key, kind, value FROM prefs", -1,
+                                              &select, nullptr) != SQLITE_OK)
+        return values;
+    Statement s(select);
+    int malformedRows = 0;
+    ReadRows(s.get(), values, malformedRows);
+    return values;
 }
 
 // Builds a complete store under a temporary name and renames it into place,
@@ -262,23 +316,17 @@ int SqlitePreferenceBackend::Database::Prepare(const char* sql, Statement& out) 
 
 Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& mirror,
                                                   bool readOnly) {
-    bool valuesRead = false;
+    bool valuesRead = false, ours = false;
     auto fail = [&](int rc) {
         Checked c{VerdictFor(rc), ErrorText(handle.get(), rc)};
         c.valuesRead = valuesRead;
+        c.ours = ours;
         return c;
     };
     sqlite3* raw = nullptr;
     int rc;
     if (readOnly) {
-        // Without a log beside it the file holds every committed value, and an
-        // immutable open needs no index file either; with one, SQLite must
-        // read the log through the index that is there.
-        std::error_code ec;
-        auto logSize = fs::file_size(WithSuffix(file, "-wal"), ec);
-        bool log = !ec && logSize > 0;
-        rc = sqlite3_open_v2(ReadOnlyUri(file, !log).c_str(), &raw,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        rc = OpenReadOnly(file, raw);
     } else {
         rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     }
@@ -303,9 +351,10 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     if (version > kSchemaVersion) return {Verdict::Newer, "", version};
     if (version != kSchemaVersion)
         return {Verdict::Damaged, "unknown schema version " + std::to_string(version)};
+    ours = true;
     std::string check;
     if ((rc = QueryText(h, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
-    if (check != "ok") return {Verdict::Damaged, check};
+    if (check != "ok") return {Verdict::Damaged, check, 0, 0, false, true};
     // A table of another layout would take every write and hand back values
     // this game cannot read at the next start.
     if (std::string mismatch = LayoutMismatch(); !mismatch.empty())
@@ -313,22 +362,8 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     Statement select;
     if ((rc = Prepare("SELECT key, kind, value FROM prefs", select)) != SQLITE_OK) return fail(rc);
     Checked result;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* s = select.get();
-        std::optional<Value> value;
-        if (sqlite3_column_type(s, 0) == SQLITE_TEXT &&
-            sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
-            sqlite3_column_type(s, 2) == SQLITE_INTEGER)
-            value = Decode(sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2));
-        if (!value) {
-            ++result.malformedRows;
-            continue;
-        }
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        mirror.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(s, 0))),
-                                *value);
-    }
-    if (rc != SQLITE_DONE) return fail(rc);
+    result.ours = true;
+    if ((rc = ReadRows(select.get(), mirror, result.malformedRows)) != SQLITE_DONE) return fail(rc);
     select.reset();
     valuesRead = result.valuesRead = true;
     if (readOnly) return result;
@@ -458,21 +493,38 @@ void SqlitePreferenceBackend::Open() {
         case Verdict::Damaged:
             break;
     }
+    // A flipped byte can fail the check while nearly every row still reads:
+    // those values go on into the fresh store.
+    Mirror kept = found.ours ? Salvage(file_) : Mirror{};
+    const std::string keptText =
+        found.ours ? ", keeping the " + std::to_string(kept.size()) + " values that still read"
+                   : "";
     std::string error;
     fs::path aside = MoveAside(file_, error);
     if (aside.empty()) {
+        mirror_ = std::move(kept);
         DebugLog("Preference store " + name + " is damaged (" + found.error +
-                 ") and could not be moved aside (" + error + ")" + sessionOnly);
+                 ") and could not be moved aside (" + error + ")" + keptText + sessionOnly);
         return;
     }
     if (!startFresh(error)) {
+        mirror_ = std::move(kept);
         DebugLog("Preference store " + name + " was damaged (" + found.error + "); moved it to " +
                  aside.string() + ", but a fresh one could not be created (" + error + ")" +
-                 sessionOnly);
+                 keptText + sessionOnly);
         return;
     }
+    if (!kept.empty()) {
+        std::vector<Entry> entries;
+        for (auto& [key, value] : kept) entries.push_back({key, value});
+        // Should the fresh file refuse them now, they wait as any failed write does.
+        if (!ReplaceAll(entries, error)) {
+            mirror_ = std::move(kept);
+            for (const auto& entry : mirror_) pending_.push_back(entry.first);
+        }
+    }
     DebugLog("Preference store " + name + " was damaged (" + found.error + "); moved it to " +
-             aside.string() + " and started a fresh one");
+             aside.string() + " and started a fresh one" + keptText);
 }
 
 void SqlitePreferenceBackend::Set(std::string_view key, Value value) {

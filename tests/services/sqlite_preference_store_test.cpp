@@ -278,6 +278,39 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithOneLogLineAndReplacedByAWorkingStore) {
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& damage) { return std::string(damage.param.name); });
 
+TEST_F(SqlitePreferenceStoreTest, AStoreThatFailsItsCheckKeepsEveryValueThatStillReads) {
+    MakeFilledStore(file);
+    { SqlitePreferenceBackend(file).Set("Cash", 55555); }
+    ASSERT_FALSE(fs::exists(folder.Path() / "prefs.db-wal"));
+    // One flipped byte in a page header: the check fails, every row still reads.
+    std::string bytes = ReadBytes(file);
+    const size_t pageSize = static_cast<size_t>(static_cast<unsigned char>(bytes[16]) << 8 |
+                                                static_cast<unsigned char>(bytes[17]));
+    bytes[pageSize + 7] ^= 0x05;
+    WriteBytes(file, bytes);
+    ASSERT_NE(QuickCheck(file), "ok");
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("was damaged ("), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("keeping the 401 values that still read"), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_EQ(store.All().size(), 401u);
+        ASSERT_EQ(AsideFiles(folder.Path()).size(), 1u);
+        EXPECT_TRUE(ReadBytes(AsideFiles(folder.Path())[0]) == bytes);
+    }
+    LogCapture log;
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+    EXPECT_EQ(reopened.All().size(), 401u);
+    ASSERT_TRUE(reopened.Get("Cash"));
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 55555));
+    ASSERT_TRUE(reopened.Get("a fairly long key so that the table spans pages 399"));
+    EXPECT_TRUE(
+        SameValue(*reopened.Get("a fairly long key so that the table spans pages 399"), 399));
+}
+
 TEST_F(SqlitePreferenceStoreTest, DamageTwiceInOneSecondKeepsBothCopies) {
     WriteBytes(file, "first");
     { SqlitePreferenceBackend store(file); }
