@@ -51,4 +51,28 @@ std::optional<std::vector<std::string>> SplitQuotedWords(std::string_view line,
     return words;
 }
 
+std::string QuotedForMessage(std::string_view word, size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (char c : word.substr(0, maxBytes)) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\'' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (code < 0x20 || code >= 0x7f) {
+            out += "\\x";
+            out += kHex[code >> 4];
+            out += kHex[code & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (word.size() > maxBytes) out += "...";
+    return out + "'";
+}
+
 }  // namespace curbside
