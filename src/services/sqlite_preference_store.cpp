@@ -397,9 +397,10 @@ SqlitePreferenceBackend::SqlitePreferenceBackend(fs::path file, Clock clock)
 }
 
 SqlitePreferenceBackend::~SqlitePreferenceBackend() {
-    if (!db_ || pending_.empty()) return;
+    if (pending_.empty()) return;
     // The last chance for values that failed to save: no back-off now.
-    WritePending(pending_.back());
+    if (!db_ && retryOpen_) TryReopen();
+    if (db_) WritePending(pending_.back());
     if (pending_.empty()) return;
     std::string keys;
     for (size_t i = 0; i < pending_.size() && i < 5; ++i)
@@ -431,6 +432,7 @@ std::vector<PreferenceBackend::Entry> SqlitePreferenceBackend::All() const {
 void SqlitePreferenceBackend::Open() {
     const std::string name = file_.string();
     const std::string sessionOnly = "; values are kept for this session only";
+    const std::string triedAgain = "; values are kept in memory and the file is tried again";
     auto adopt = [&] {
         auto db = std::make_unique<Database>();
         Mirror mirror;
@@ -454,9 +456,11 @@ void SqlitePreferenceBackend::Open() {
     bool strayLog = !exists && fs::exists(fs::symlink_status(WithSuffix(file_, "-wal"), ec));
     if (!exists && !strayLog) {
         std::string error;
-        if (!startFresh(error))
+        if (!startFresh(error)) {
+            retryOpen_ = true;
             DebugLog("Preference store " + name + " could not be created (" + error + ")" +
-                     sessionOnly);
+                     triedAgain);
+        }
         return;
     }
     Checked found =
@@ -474,6 +478,8 @@ void SqlitePreferenceBackend::Open() {
                      std::to_string(found.version) + "); left it untouched" + sessionOnly);
             return;
         case Verdict::Unusable: {
+            // A lock or a full disk passes: the file is tried again while the game runs.
+            retryOpen_ = true;
             if (!found.valuesRead) {
                 Database look;
                 Mirror mirror;
@@ -484,10 +490,10 @@ void SqlitePreferenceBackend::Open() {
             if (found.valuesRead)
                 DebugLog("Preference store " + name + " cannot be written (" + found.error +
                          "); playing on the " + std::to_string(mirror_.size()) +
-                         " values read from it, left it untouched" + sessionOnly);
+                         " values read from it, left it untouched" + triedAgain);
             else
                 DebugLog("Preference store " + name + " could not be read (" + found.error +
-                         "); left it untouched" + sessionOnly);
+                         "); left it untouched" + triedAgain);
             return;
         }
         case Verdict::Damaged:
@@ -533,9 +539,13 @@ void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
         mirror_.emplace(std::string(key), value);
     else
         it->second = value;
-    if (!db_) return;
+    if (!db_ && !retryOpen_) return;
     if (std::find(pending_.begin(), pending_.end(), key) == pending_.end())
         pending_.emplace_back(key);
+    if (!db_) {
+        RetryPendingWrites();
+        return;
+    }
     // While writes fail, each set waits for the next retry instead of
     // stalling its frame on a store that just failed.
     if (failedAttempts_ > 0 && clock_() < nextRetry_) return;
@@ -548,8 +558,44 @@ void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
 }
 
 void SqlitePreferenceBackend::RetryPendingWrites() {
-    if (!db_ || pending_.empty() || clock_() < nextRetry_) return;
-    WritePending(pending_.back());
+    if (pending_.empty() || clock_() < nextRetry_) return;
+    if (!db_ && retryOpen_) TryReopen();
+    if (db_) WritePending(pending_.back());
+}
+
+void SqlitePreferenceBackend::TryReopen() {
+    std::error_code ec;
+    std::string error;
+    auto db = std::make_unique<Database>();
+    Mirror stored;
+    Checked checked;
+    if (!fs::exists(fs::symlink_status(file_, ec)) && !CreateFresh(file_, error))
+        checked = {Verdict::Unusable, error};
+    else
+        checked = db->Attach(file_, stored);
+    if (checked.verdict != Verdict::Ok) {
+        // Only a passing condition is worth waiting for; the first line said
+        // the rest.
+        if (checked.verdict != Verdict::Unusable) retryOpen_ = false;
+        lastError_ = checked.error;
+        BackOff();
+        return;
+    }
+    db_ = std::move(db);
+    retryOpen_ = false;
+    // What was set meanwhile is what the player saw: it wins over the file.
+    for (const std::string& key : pending_) stored.insert_or_assign(key, mirror_.find(key)->second);
+    mirror_ = std::move(stored);
+    DebugLog("Preference store " + file_.string() + " can be written again; saving the " +
+             std::to_string(pending_.size()) + " values set meanwhile");
+    failedAttempts_ = 0;
+}
+
+void SqlitePreferenceBackend::BackOff() {
+    ++failedAttempts_;
+    // Half a second after the first failure, doubling up to half a minute.
+    auto backOff = kFirstRetry * (1 << std::min(failedAttempts_ - 1, 6));
+    nextRetry_ = clock_() + std::min<std::chrono::steady_clock::duration>(backOff, kLastRetry);
 }
 
 void SqlitePreferenceBackend::Reopen() {
@@ -642,10 +688,7 @@ void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
         DebugLog("Preference store " + file_.string() + " could not save \"" +
                  std::string(latestKey) + "\" (" + lastError_ +
                  "); the value is kept and saving is tried again");
-    ++failedAttempts_;
-    // Half a second after the first failure, doubling up to half a minute.
-    auto backOff = kFirstRetry * (1 << std::min(failedAttempts_ - 1, 6));
-    nextRetry_ = clock_() + std::min<std::chrono::steady_clock::duration>(backOff, kLastRetry);
+    BackOff();
 }
 
 }  // namespace curbside

@@ -1,10 +1,12 @@
 // The game's saved values on disk: an SQLite file in the user data folder, read
 // once into memory at open and written through, one committed transaction per
-// set. A damaged file is moved aside and replaced by a fresh one; a file from a
-// newer version of the game, or one that cannot be opened or written (no
-// permission, a read-only folder, a full disk), is left untouched and the
-// session runs in memory on whatever could be read. A write that fails stays
-// pending and is tried again with a back-off and at exit.
+// set. A damaged file is moved aside and replaced by a fresh one, with the
+// values that still read; a file from a newer version of the game is left
+// untouched and the session runs in memory. One that cannot be opened or
+// written (a lock, no permission, a read-only folder, a full disk) is left
+// untouched too, the session plays on whatever could be read, and opening it
+// is tried again. A write that fails stays pending and is tried again with a
+// back-off and at exit.
 #pragma once
 
 #include <chrono>
@@ -65,6 +67,10 @@ private:
     // One upsert inside the open transaction; SQLITE_DONE when it worked.
     int WriteRow(const std::string& key, const Value& value);
     void Reopen();
+    // A store that could not be opened for writing at start, tried again.
+    void TryReopen();
+    // The next try waits longer after each failure in a row.
+    void BackOff();
 
     std::filesystem::path file_;
     Clock clock_;
@@ -74,6 +80,7 @@ private:
     // a passing failure loses nothing.
     std::vector<std::string> pending_;
     int failedAttempts_ = 0;  // in a row, since the last write that worked
+    bool retryOpen_ = false;  // the file could not be opened for writing, for a passing reason
     std::chrono::steady_clock::time_point nextRetry_{};
     std::string lastError_;
 };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "engine/debug_log.h"
@@ -611,6 +612,61 @@ TEST_F(SqlitePreferenceStoreTest, ADiskFullAtStartKeepsTheValuesReadAndPlaysOnTh
     signal(SIGXFSZ, previous);
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, AStoreThatCouldNotBeOpenedAtStartIsTriedAgainAndLosesNothing) {
+    StoreWithCash(file);
+    ManualClock clock;
+    auto* previous = signal(SIGXFSZ, SIG_IGN);
+    {
+        std::optional<LimitFor> full(std::in_place, RLIMIT_FSIZE, 0);
+        LogCapture log;
+        SqlitePreferenceBackend store(file, clock.Get());
+        EXPECT_FALSE(store.Persistent());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("the file is tried again"), std::string::npos)
+            << log.Lines()[0];
+        store.Set("Cash", 55555);
+        EXPECT_EQ(store.PendingWrites(), 1u);
+        // The disk has room again: the next retry opens the file and writes.
+        full.reset();
+        store.Set("XPPoints", 999);
+        EXPECT_FALSE(store.Persistent());
+        clock.now += SqlitePreferenceBackend::kLastRetry;
+        store.RetryPendingWrites();
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_EQ(store.PendingWrites(), 0u);
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_NE(log.Lines()[1].find("can be written again; saving the 2 values set meanwhile"),
+                  std::string::npos)
+            << log.Lines()[1];
+        store.Set("Sound", 1.0f);
+    }
+    signal(SIGXFSZ, previous);
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 55555));
+    EXPECT_TRUE(SameValue(*reopened.Get("XPPoints"), 999));
+    EXPECT_TRUE(SameValue(*reopened.Get("Sound"), 1.0f));
+}
+
+TEST_F(SqlitePreferenceStoreTest, ValuesSetWhileTheFileIsLockedAreSavedAtExit) {
+    StoreWithCash(file);
+    // Another program holds the file locked while the game starts.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        EXPECT_FALSE(store.Persistent());
+        store.Set("Cash", 55555);
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 55555));
 }
 
 TEST_F(SqlitePreferenceStoreTest, TheStoreKeepsItsJournalInWalMode) {
