@@ -533,7 +533,7 @@ void SqlitePreferenceBackend::Open() {
              aside.string() + " and started a fresh one" + keptText);
 }
 
-void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
+void SqlitePreferenceBackend::Keep(std::string_view key, Value value) {
     auto it = mirror_.find(key);
     if (it == mirror_.end())
         mirror_.emplace(std::string(key), value);
@@ -542,6 +542,21 @@ void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
     if (!db_ && !retryOpen_) return;
     if (std::find(pending_.begin(), pending_.end(), key) == pending_.end())
         pending_.emplace_back(key);
+}
+
+void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
+    Keep(key, value);
+    WriteNow(key);
+}
+
+void SqlitePreferenceBackend::SetTogether(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) Keep(e.key, e.value);
+    // Pending values are always written in one transaction.
+    if (!entries.empty()) WriteNow(entries.back().key);
+}
+
+void SqlitePreferenceBackend::WriteNow(std::string_view key) {
+    if (pending_.empty()) return;
     if (!db_) {
         RetryPendingWrites();
         return;

@@ -46,6 +46,8 @@ public:
 
     std::optional<Value> Get(std::string_view key) const override;
     void Set(std::string_view key, Value value) override;
+    // One transaction for all of them.
+    void SetTogether(const std::vector<Entry>& entries) override;
     std::vector<Entry> All() const override;
     // Refused while the session runs in memory only, and when the file
     // cannot take the transaction; the values in play stay as they were.
@@ -63,6 +65,10 @@ private:
     struct Database;
     using Mirror = std::map<std::string, Value, std::less<>>;
     void Open();
+    // Keeps `key` in the mirror and among the values to write.
+    void Keep(std::string_view key, Value value);
+    // Writes what is pending now, unless a retry is not due yet.
+    void WriteNow(std::string_view latestKey);
     void WritePending(std::string_view latestKey);
     // One upsert inside the open transaction; SQLITE_DONE when it worked.
     int WriteRow(const std::string& key, const Value& value);

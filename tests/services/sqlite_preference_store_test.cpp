@@ -394,6 +394,34 @@ void HealWrites(const fs::path& file) {
     RunSql(file, "DROP TRIGGER full_insert; DROP TRIGGER full_update");
 }
 
+TEST_F(SqlitePreferenceStoreTest, ValuesSetTogetherAreSavedAllOrNone) {
+    { SqlitePreferenceBackend(file).Set("Play1", 0); }
+    // The last of them cannot be written.
+    RunSql(file,
+           "CREATE TRIGGER no_music BEFORE INSERT ON prefs WHEN NEW.key = 'Music'"
+           " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    const std::vector<PreferenceBackend::Entry> firstRun = {{"Play1", 1},    {"XPPoints", 0},
+                                                            {"Cash", 150},   {"Car0", 1},
+                                                            {"Sound", 1.0f}, {"Music", 1.0f}};
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        store.SetTogether(firstRun);
+        EXPECT_EQ(store.PendingWrites(), 6u);
+        // What the file holds now, as the next start would find it after a kill.
+        {
+            SqlitePreferenceBackend other(file);
+            EXPECT_EQ(other.All().size(), 1u);
+            EXPECT_TRUE(SameValue(*other.Get("Play1"), 0));
+        }
+        RunSql(file, "DROP TRIGGER no_music");
+    }
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_EQ(reopened.All().size(), 6u);
+    EXPECT_TRUE(SameValue(*reopened.Get("Play1"), 1));
+    EXPECT_TRUE(SameValue(*reopened.Get("Music"), 1.0f));
+}
+
 // A clock the test moves by hand.
 struct ManualClock {
     std::chrono::steady_clock::time_point now{};
