@@ -14,8 +14,9 @@ namespace curbside {
 namespace fs = std::filesystem;
 
 int ExportSave(const PreferenceBackend& store, const fs::path& file) {
-    std::vector<save_file::Skipped> skipped;
-    std::string text = save_file::Write(store.All(), SavedValueProblem, skipped);
+    std::vector<save_file::Refused> refused;
+    const std::vector<PreferenceBackend::Entry> entries = store.All();
+    std::string text = save_file::Write(entries, SavedValueProblem, refused);
     // Written beside the file and renamed over it, so a failed write never
     // leaves half a save where a whole one was.
     fs::path temp = file.native() + ".part";
@@ -38,12 +39,13 @@ int ExportSave(const PreferenceBackend& store, const fs::path& file) {
                      problem.c_str());
         return 1;
     }
-    // A value the game could not have written is no part of a portable save.
-    for (const auto& s : skipped)
-        std::fprintf(stderr, "curbside: left out key \"%s\": %s\n", s.key.c_str(),
-                     s.reason.c_str());
-    std::printf("curbside: exported %zu saved keys to %s\n", store.All().size() - skipped.size(),
-                file.c_str());
+    // A value the game could not have written is still the player's: it goes
+    // into the copy as it is, and the player learns that an import refuses it.
+    for (const auto& r : refused)
+        std::fprintf(stderr,
+                     "curbside: key \"%s\" exported as it is, but an import refuses it: %s\n",
+                     r.key.c_str(), r.reason.c_str());
+    std::printf("curbside: exported %zu saved keys to %s\n", entries.size(), file.c_str());
     return 0;
 }
 

@@ -76,17 +76,14 @@ std::optional<PreferenceBackend::Value> EntryValue(const Json& entry, std::strin
 }  // namespace
 
 std::string Write(const std::vector<PreferenceBackend::Entry>& entries, const ValueCheck& check,
-                  std::vector<Skipped>& skipped) {
+                  std::vector<Refused>& refused) {
     // Written by hand rather than dumped, so each float appears in its
     // shortest form that reads back the same ("0.1", not "0.10000000149").
     std::string out = "{\n  \"format\": " + Quoted(kFormat) +
                       ",\n  \"version\": " + std::to_string(kVersion) + ",\n  \"keys\": {";
     bool first = true;
     for (const auto& e : entries) {
-        if (std::string why = check(e.key, e.value); !why.empty()) {
-            skipped.push_back({e.key, why});
-            continue;
-        }
+        if (std::string why = check(e.key, e.value); !why.empty()) refused.push_back({e.key, why});
         const bool isFloat = std::holds_alternative<float>(e.value);
         std::string value = isFloat ? ShortestText(std::get<float>(e.value))
                                     : std::to_string(std::get<int>(e.value));
