@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/output_file.h"
 #include "engine/save_file.h"
 #include "game/game_constants.h"
 
@@ -17,24 +18,9 @@ int ExportSave(const PreferenceBackend& store, const fs::path& file) {
     std::vector<save_file::Refused> refused;
     const std::vector<PreferenceBackend::Entry> entries = store.All();
     std::string text = save_file::Write(entries, SavedValueProblem, refused);
-    // Written beside the file and renamed over it, so a failed write never
-    // leaves half a save where a whole one was.
-    fs::path temp = file.native() + ".part";
+    // A failed write never leaves half a save where a whole one was.
     std::string problem;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) problem = std::strerror(errno);
-        out << text;
-        out.close();
-        if (problem.empty() && !out) problem = "the write failed";
-    }
-    std::error_code ec;
-    if (problem.empty()) {
-        fs::rename(temp, file, ec);
-        if (ec) problem = ec.message();
-    }
-    if (!problem.empty()) {
-        fs::remove(temp, ec);
+    if (!WriteOutputFile(file, text, problem)) {
         std::fprintf(stderr, "curbside: cannot export the save to %s: %s\n", file.c_str(),
                      problem.c_str());
         return 1;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/input_state.h"
+#include "engine/output_file.h"
 #include "engine/quoted_words.h"
 #include "engine/run_length.h"
 #include "engine/script_runner.h"
@@ -523,27 +524,10 @@ std::optional<Replay> Replay::Load(const std::string& file, std::string_view bui
 }
 
 bool Replay::Save(const std::string& file, std::string& error) const {
-    // Written beside and renamed over, so a crash leaves the old file or the new one.
-    std::string temporary = file + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << Serialize();
-        out.flush();
-        if (!out) {
-            error = "cannot write the replay " + file;
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot write the replay " + file + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (WriteOutputFile(file, Serialize(), why)) return true;
+    error = "cannot write the replay " + file + ": " + why;
+    return false;
 }
 
 // ---------------------------------------------------------------- recording

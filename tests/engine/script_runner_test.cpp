@@ -325,7 +325,8 @@ TEST_F(ScriptRunnerTest, ExpectDumpReadsTheDumpAsItIsNowAndDumpWritesIt) {
     EXPECT_EQ(Run("expect dump cars[0].gear D"),
               "test.script:1: there is no dump value cars[0].gear: the dump has no member cars");
     EXPECT_EQ(Run("dump /nonexistent-folder/dump.json"),
-              "test.script:1: cannot write the state dump to /nonexistent-folder/dump.json.tmp");
+              "test.script:1: cannot write the state dump to /nonexistent-folder/dump.json: "
+              "No such file or directory");
 }
 
 TEST_F(ScriptRunnerTest, WaitingOnFrozenPlayTimeFails) {
