@@ -99,6 +99,13 @@ TEST(SaveFileTest, RefusesABadFileWithOneLineThatSaysWhy) {
         {Wrap(R"("Cash": 150)"), R"(key "Cash": needs a "type" and a "value")"},
         {Wrap(R"("Cash": {"type": "int", "value": 1}, "Cash": {"type": "int", "value": 2})"),
          R"(key "Cash": given more than once)"},
+        // The parser would keep the last of each: an empty second "keys" would wipe the save.
+        {R"({"format": "curbside-save", "version": 1, "keys": {"Cash": {"type": "int", "value": 1}}, "keys": {}})",
+         R"(member "keys" given more than once)"},
+        {R"({"format": "curbside-save", "version": 1, "version": 1, "keys": {}})",
+         R"(member "version" given more than once)"},
+        {Wrap(R"("Cash": {"type": "int", "value": 1, "value": 2})"),
+         R"(key "Cash": member "value" given more than once)"},
         {R"({"format": "curbside-save", "version": 1, "keys": {"Cash": {"type": "int", "val)",
          "it is not a save file, or it is cut short: malformed JSON"},
         {"", "it is not a save file, or it is cut short: malformed JSON"},
