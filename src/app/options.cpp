@@ -3,10 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/quoted_words.h"
+#include "engine/run_length.h"
+
 namespace curbside {
 namespace {
 constexpr int kSmallestWindow = 64;
 constexpr int kLargestWindow = 16384;
+constexpr long kMaxRunFrames = static_cast<long>(kMaxRunSeconds) * 60;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -74,7 +78,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(v)) return std::nullopt;
             // A NaN or infinite length would never end the run.
             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds, not '" + v + "'";
+                error = "--seconds needs a number of seconds, not " + QuotedForMessage(v);
+                return std::nullopt;
+            }
+            if (s > kMaxRunSeconds) {
+                error = "--seconds " + v + " is longer than a run may last (" +
+                        std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds of play)";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -82,7 +91,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             long n = 0;
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, n) || n < 0) {
-                error = "--frames needs a whole number, not '" + v + "'";
+                error = "--frames needs a whole number, not " + QuotedForMessage(v);
+                return std::nullopt;
+            }
+            if (n > kMaxRunFrames) {
+                error = "--frames " + v + " is longer than a run may last (" +
+                        std::to_string(kMaxRunFrames) + " frames, a day of play at 60 a second)";
                 return std::nullopt;
             }
             o.frames = n;
@@ -95,7 +109,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 o.height > kLargestWindow) {
                 error = "--window needs a size such as 1600x900 (" +
                         std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
-                        " pixels each way), not '" + v + "'";
+                        " pixels each way), not " + QuotedForMessage(v);
                 return std::nullopt;
             }
         } else if (a == "--fullscreen") {
@@ -129,7 +143,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option " + QuotedForMessage(a);
             return std::nullopt;
         }
     }

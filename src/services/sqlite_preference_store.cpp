@@ -452,6 +452,17 @@ void SqlitePreferenceBackend::Open() {
     };
 
     std::error_code ec;
+    // A pipe or a device in the place of a file would hold the start for
+    // ever at the first read: only regular files are opened.
+    for (const char* s : {"", "-wal", "-shm"}) {
+        fs::file_status status = fs::status(WithSuffix(file_, s), ec);
+        if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+            DebugLog("Preference store " + name + " could not be read (" +
+                     WithSuffix(file_, s).string() + " is not a regular file); left it untouched" +
+                     sessionOnly);
+            return;
+        }
+    }
     bool exists = fs::exists(fs::symlink_status(file_, ec));
     bool strayLog = !exists && fs::exists(fs::symlink_status(WithSuffix(file_, "-wal"), ec));
     if (!exists && !strayLog) {

@@ -26,6 +26,17 @@ endfunction()
 
 expect_refusal(seconds_nan 2 "--seconds needs a number of seconds, not 'nan'" --headless --seconds nan ${data})
 expect_refusal(seconds_inf 2 "--seconds needs a number of seconds, not 'inf'" --headless --seconds inf ${data})
+# Runs that would never end in any useful time are refused before they start.
+expect_refusal(seconds_huge 2 "--seconds 1e308 is longer than a run may last" --headless --seconds 1e308 ${data})
+expect_refusal(frames_huge 2 "--frames 9223372036854775807 is longer than a run may last"
+               --headless --frames 9223372036854775807 ${data})
+string(REPEAT "wait 3600\n" 25 long_waits)
+file(WRITE ${OUT}/long.script "${long_waits}")
+expect_refusal(script_longer_than_a_day 2 "the script may wait 25 hours, longer than a run may last"
+               --headless ${data} --script ${OUT}/long.script)
+# A device at the path is written in place, never replaced.
+expect_refusal(dump_to_a_full_device 1 "cannot write the state dump to /dev/full: No space left on device"
+               --headless --frames 1 ${data} --dump-state /dev/full)
 expect_refusal(data_dir_under_a_file 2 "cannot use the data folder ${OUT}/a-file/saves"
                --headless --frames 1 --data-dir ${OUT}/a-file/saves)
 expect_refusal(data_dir_is_a_file 2 "cannot use the data folder ${OUT}/a-file: Not a directory"

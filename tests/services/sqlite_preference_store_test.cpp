@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -616,6 +617,22 @@ TEST_F(SqlitePreferenceStoreTest, AFolderInThePlaceOfTheFileIsLeftAlone) {
     EXPECT_NE(log.Lines()[0].find("could not be read"), std::string::npos) << log.Lines()[0];
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, APipeInThePlaceOfTheFileOrItsLogIsLeftAloneAtOnce) {
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) {
+        TempFolder own;
+        const fs::path store = own.Path() / "prefs.db";
+        if (std::string(name) != "prefs.db") StoreWithCash(store);
+        ASSERT_EQ(mkfifo((own.Path() / name).c_str(), 0600), 0);
+        LogCapture log;
+        SqlitePreferenceBackend opened(store);
+        ASSERT_EQ(log.Lines().size(), 1u) << name;
+        EXPECT_NE(log.Lines()[0].find("is not a regular file"), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_FALSE(opened.Persistent());
+        EXPECT_TRUE(fs::is_fifo(own.Path() / name));
+    }
 }
 
 TEST_F(SqlitePreferenceStoreTest, ADiskFullAtStartKeepsTheValuesReadAndPlaysOnThemInMemory) {
