@@ -1,8 +1,14 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
+#include "engine/output_file.h"
 #include "engine/quoted_words.h"
 #include "engine/run_length.h"
 
@@ -47,6 +53,21 @@ std::string UsageText() {
            "  --import-save FILE  check FILE and make its values the saved ones, or change\n"
            "                      nothing and say why; then exit\n"
            "  --help              show this text\n";
+}
+
+std::string OutputOptionProblem(const std::string& option, const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path path(file);
+    std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    if (std::filesystem::is_directory(path, ec))
+        return option + " needs a file name, and " + file + " is a folder";
+    if (!std::filesystem::is_directory(folder, ec))
+        return option + " cannot write into " + folder.string() + ": there is no such folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return option + " cannot write into " + folder.string() + ": " + std::strerror(errno);
+    if (std::string problem = OutputFileProblem(path); !problem.empty())
+        return option + " cannot write " + file + ": " + problem;
+    return {};
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -95,14 +95,8 @@ bool RecordedRun::Load(const AppOptions& options, const std::filesystem::path& a
     if (options.record.empty() && options.replay.empty()) return true;
     build_ = BuildIdentity(assets);
     if (!options.record.empty()) {
-        // Found out now rather than after the whole run.
-        std::error_code ec;
-        std::filesystem::path file(options.record);
-        std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        if (std::filesystem::is_directory(file, ec) || !std::filesystem::is_directory(folder, ec)) {
-            error = "--record cannot write the file " + options.record;
-            return false;
-        }
+        error = OutputOptionProblem("--record", options.record);
+        if (!error.empty()) return false;
     }
     if (options.replay.empty()) return true;
     auto replay = Replay::Load(options.replay, build_, error);

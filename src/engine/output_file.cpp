@@ -1,5 +1,6 @@
 #include "engine/output_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,9 +84,18 @@ std::string OutputFileProblem(const fs::path& file) {
     fs::path folder = resolved.parent_path().empty() ? fs::path(".") : resolved.parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return "there is no folder " + folder.string();
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
+    // Only a file made there tells for sure (a read-only mount lets even root
+    // pass a permission check).
+    fs::path probe = resolved;
+    probe += ".part";
+    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
         return "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) +
                ")";
+    if (fd >= 0) {
+        close(fd);
+        fs::remove(probe, ec);
+    }
     return {};
 }
 

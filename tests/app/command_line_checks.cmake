@@ -45,6 +45,12 @@ expect_refusal(log_in_no_folder 2 "cannot write the log to ${OUT}/missing/curbsi
                --headless --frames 1 ${data} --log ${OUT}/missing/curbside.log)
 expect_refusal(dump_into_a_folder 2 "--dump-state needs a file name, and ${OUT}/a-folder is a folder"
                --headless --frames 1 ${data} --dump-state ${OUT}/a-folder)
+# A folder that cannot be written is found before the run, not after it
+# (/proc takes no new file, even from root).
+expect_refusal(record_into_a_read_only_folder 2 "--record cannot write /proc/run.replay: the folder /proc cannot be written"
+               --headless --frames 1 ${data} --record /proc/run.replay)
+expect_refusal(dump_into_a_read_only_folder 2 "--dump-state cannot write /proc/dump.json: the folder /proc cannot be written"
+               --headless --frames 1 ${data} --dump-state /proc/dump.json)
 expect_refusal(dump_in_no_folder 2 "--dump-state cannot write into ${OUT}/missing: there is no such folder"
                --headless --frames 1 ${data} --dump-state ${OUT}/missing/dump.json)
 # A script that cannot run is refused before the run, as a bad command line is;
