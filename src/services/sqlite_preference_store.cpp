@@ -367,6 +367,13 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     select.reset();
     valuesRead = result.valuesRead = true;
     if (readOnly) return result;
+    // A file without write permission opens, and reads, as if all were well:
+    // every write would fail later, so it is said now.
+    if (sqlite3_db_readonly(h, "main") == 1) {
+        result.verdict = Verdict::Unusable;
+        result.error = "the file is read-only";
+        return result;
+    }
     if ((rc =
              Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
                      " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
@@ -401,7 +408,8 @@ SqlitePreferenceBackend::~SqlitePreferenceBackend() {
     // The last chance for values that failed to save: no back-off now.
     if (!db_ && retryOpen_) TryReopen();
     if (db_) WritePending(pending_.back());
-    if (pending_.empty()) return;
+    // The line at the start already said why nothing could be saved.
+    if (pending_.empty() || (!db_ && lastError_ == startProblem_)) return;
     std::string keys;
     for (size_t i = 0; i < pending_.size() && i < 5; ++i)
         keys += (i ? ", \"" : "\"") + pending_[i] + "\"";
@@ -491,6 +499,7 @@ void SqlitePreferenceBackend::Open() {
         case Verdict::Unusable: {
             // A lock or a full disk passes: the file is tried again while the game runs.
             retryOpen_ = true;
+            startProblem_ = lastError_ = found.error;
             if (!found.valuesRead) {
                 Database look;
                 Mirror mirror;

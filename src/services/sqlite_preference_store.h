@@ -85,8 +85,9 @@ private:
     // Keys whose latest value has not reached the file yet; retried so that
     // a passing failure loses nothing.
     std::vector<std::string> pending_;
-    int failedAttempts_ = 0;  // in a row, since the last write that worked
-    bool retryOpen_ = false;  // the file could not be opened for writing, for a passing reason
+    int failedAttempts_ = 0;    // in a row, since the last write that worked
+    bool retryOpen_ = false;    // the file could not be opened for writing, for a passing reason
+    std::string startProblem_;  // why, as the line at the start said
     std::chrono::steady_clock::time_point nextRetry_{};
     std::string lastError_;
 };

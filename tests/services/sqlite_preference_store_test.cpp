@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -712,6 +713,51 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSetWhileTheFileIsLockedAreSavedAtExit) {
     }
     SqlitePreferenceBackend reopened(file);
     EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 55555));
+}
+
+// Opens a read-only store and checks that the start says so in one line and
+// the session plays on its values; 0 when all holds. Root may write any file,
+// so as root this runs in a child process as nobody.
+int OpenReadOnlyStore(const fs::path& file) {
+    LogCapture log;
+    {
+        SqlitePreferenceBackend store(file);
+        if (log.Lines().size() != 1 ||
+            log.Lines()[0].find("cannot be written (the file is read-only)") == std::string::npos)
+            return 1;
+        if (!store.Get("Cash") || std::get<int>(*store.Get("Cash")) != 500) return 2;
+        store.Set("Cash", 650);
+        store.RetryPendingWrites();
+        if (std::get<int>(*store.Get("Cash")) != 650) return 3;
+    }
+    return log.Lines().size() == 1 ? 0 : 4;  // nothing more, at exit either
+}
+
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileIsSaidAtStartOnce) {
+    const std::string before = StoreWithCash(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    int result = 0;
+    if (geteuid() != 0) {
+        result = OpenReadOnlyStore(file);
+    } else {
+        fs::permissions(folder.Path(), fs::perms::all);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            _exit(setresgid(kNobody, kNobody, kNobody) == 0 &&
+                          setresuid(kNobody, kNobody, kNobody) == 0
+                      ? OpenReadOnlyStore(file)
+                      : 9);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(result, 0) << "1: not one line naming the read-only file at start, 2: values not "
+                            "read, 3: a set lost, 4: more lines at exit";
+    EXPECT_TRUE(ReadBytes(file) == before);
 }
 
 TEST_F(SqlitePreferenceStoreTest, TheStoreKeepsItsJournalInWalMode) {
