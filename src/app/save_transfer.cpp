@@ -35,7 +35,7 @@ int ExportSave(const PreferenceBackend& store, const fs::path& file) {
     return 0;
 }
 
-int ImportSave(PreferenceBackend& store, const fs::path& file) {
+int ImportSave(SqlitePreferenceBackend& store, const fs::path& file) {
     auto refuse = [&](const std::string& why) {
         std::fprintf(stderr, "curbside: cannot import %s: %s\n", file.c_str(), why.c_str());
         return 1;
@@ -54,7 +54,7 @@ int ImportSave(PreferenceBackend& store, const fs::path& file) {
     std::string error;
     auto entries = save_file::Read(buffer.str(), SavedValueProblem, error);
     if (!entries) return refuse(error);
-    if (!store.ReplaceAll(*entries, error)) return refuse(error);
+    if (!store.TakeAlone(error) || !store.ReplaceAll(*entries, error)) return refuse(error);
     std::printf("curbside: imported %zu saved keys from %s\n", entries->size(), file.c_str());
     return 0;
 }

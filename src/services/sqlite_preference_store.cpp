@@ -663,6 +663,30 @@ int SqlitePreferenceBackend::WriteRow(const std::string& key, const Value& value
     return rc;
 }
 
+bool SqlitePreferenceBackend::TakeAlone(std::string& error) {
+    if (!db_) {
+        error = "the store " + file_.string() + " cannot be written this session (see the log)";
+        return false;
+    }
+    // Every connection that has the file open holds a shared lock on it: an
+    // exclusive one is only granted when no other process has it open, and
+    // in this locking mode it is kept until the store closes.
+    sqlite3* h = db_->handle.get();
+    sqlite3_busy_timeout(h, 0);
+    int rc = sqlite3_exec(h, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
+                          nullptr, nullptr);
+    sqlite3_busy_timeout(h, 100);
+    if (rc == SQLITE_OK) return true;
+    if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+    error =
+        (rc & 0xff) == SQLITE_BUSY
+            ? "the store " + file_.string() +
+                  " is open in another process (is the game running? close it first)"
+            : "the store " + file_.string() + " cannot be taken alone (" + sqlite3_errmsg(h) + ")";
+    return false;
+}
+
 bool SqlitePreferenceBackend::ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
     if (!db_) {
         error = "the store " + file_.string() + " cannot be written this session (see the log)";

@@ -53,6 +53,12 @@ public:
     // cannot take the transaction; the values in play stay as they were.
     bool ReplaceAll(const std::vector<Entry>& entries, std::string& error) override;
 
+    // Takes the file for this process alone until it closes, as an import
+    // must: a game running on the file meanwhile would keep its own values
+    // and write them back over the import. False, with the reason in
+    // `error`, when another process has the file open.
+    bool TakeAlone(std::string& error);
+
     // False when this session's values stay in memory only.
     bool Persistent() const;
     // Values set but not yet in the file, because writing failed.

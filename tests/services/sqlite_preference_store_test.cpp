@@ -760,6 +760,42 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileIsSaidAtStartOnce) {
     EXPECT_TRUE(ReadBytes(file) == before);
 }
 
+TEST_F(SqlitePreferenceStoreTest, AStoreOpenInAnotherProcessCannotBeTakenAlone) {
+    StoreWithCash(file);
+    // Another process plays on the store until it is told to stop.
+    int ready[2], stop[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        SqlitePreferenceBackend running(file);
+        running.Set("Cash", 600);
+        char c = 1;
+        bool told = write(ready[1], &c, 1) == 1 && read(stop[0], &c, 1) == 1;
+        _exit(told ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    SqlitePreferenceBackend import(file);
+    std::string error;
+    EXPECT_FALSE(import.TakeAlone(error));
+    EXPECT_NE(error.find("is open in another process"), std::string::npos) << error;
+    ASSERT_EQ(write(stop[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    for (int fd : {ready[0], ready[1], stop[0], stop[1]}) close(fd);
+    // Once the game has closed, the import takes the file, and a game started
+    // meanwhile finds it busy and plays on in memory.
+    EXPECT_TRUE(import.TakeAlone(error)) << error;
+    EXPECT_TRUE(import.ReplaceAll({{"Cash", 700}}, error)) << error;
+    {
+        LogCapture log;
+        SqlitePreferenceBackend late(file);
+        EXPECT_FALSE(late.Persistent());
+    }
+}
+
 TEST_F(SqlitePreferenceStoreTest, TheStoreKeepsItsJournalInWalMode) {
     {
         SqlitePreferenceBackend fresh(file);
