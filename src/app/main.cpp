@@ -68,6 +68,13 @@ std::string DataDirProblem(const std::filesystem::path& folder) {
 
 // Empty when the log file can be opened for appending.
 std::string LogFileProblem(const std::filesystem::path& file) {
+    // A pipe would hold the start until something reads it; a device such as
+    // /dev/null or /dev/stderr is fine.
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        status.type() != std::filesystem::file_type::character)
+        return "it is not a regular file";
     std::FILE* f = std::fopen(file.c_str(), "a");
     if (!f) return std::strerror(errno);
     std::fclose(f);
@@ -255,7 +262,9 @@ int main(int argc, char** argv) {
     }
 
     if (!options.headless) {
-        return RunInWindow(options, world, assets, scripted, recorded, silentAudio, store, *ads);
+        int code =
+            RunInWindow(options, world, assets, scripted, recorded, silentAudio, store, *ads);
+        return code == 0 && LogFileFailed() ? 1 : code;
     }
     if (options.fullScreen) {
         std::fprintf(stderr, "curbside: --fullscreen needs the window; leave out --headless\n");
@@ -296,5 +305,6 @@ int main(int argc, char** argv) {
     }
     int code = scripted.Finish(world, Limits(options).Reached(world));
     if (int saved = recorded.Finish(world); code == 0) code = saved;
-    return code;
+    // The log it was asked for is an output like the dump.
+    return code == 0 && LogFileFailed() ? 1 : code;
 }

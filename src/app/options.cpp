@@ -85,6 +85,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return false;
             }
             out = args[++i];
+            // An empty name would quietly mean the default instead.
+            if (out.empty()) {
+                error = a + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -147,10 +152,6 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
-            if (o.ads.empty()) {
-                error = "--ads needs a file or off";
-                return std::nullopt;
-            }
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--replay") {
@@ -159,10 +160,6 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.dumpState)) return std::nullopt;
         } else if (a == "--export-save" || a == "--import-save") {
             if (!value(a == "--export-save" ? o.exportSave : o.importSave)) return std::nullopt;
-            if ((a == "--export-save" ? o.exportSave : o.importSave).empty()) {
-                error = a + " needs a file";
-                return std::nullopt;
-            }
         } else {
             error = "unknown option " + QuotedForMessage(a);
             return std::nullopt;

@@ -1,6 +1,8 @@
 #include "engine/debug_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -14,6 +16,8 @@ constexpr size_t kRecentCap = 2000;
 struct LogState {
     std::mutex mutex;
     std::ofstream file;
+    std::string fileName;
+    bool failed = false;  // a line could not be written to the file
     bool toStderr = true;
     std::vector<LogCapture*> captures;
     std::deque<std::string> recent;
@@ -36,7 +40,17 @@ void DebugLog(std::string_view text) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
-    if (s.file.is_open()) s.file << line << '\n' << std::flush;
+    if (s.file.is_open()) {
+        s.file << line << '\n' << std::flush;
+        // A full disk or a device that takes nothing: said once, then the
+        // file is given up, since every later line would fail the same way.
+        if (!s.file) {
+            std::fprintf(stderr, "curbside: cannot write the log to %s: %s\n", s.fileName.c_str(),
+                         std::strerror(errno));
+            s.file.close();
+            s.failed = true;
+        }
+    }
     s.recent.push_back(line);
     if (s.recent.size() > kRecentCap) s.recent.pop_front();
     AppendCapturedLine(line);
@@ -70,7 +84,15 @@ void SetLogFile(const std::filesystem::path& file) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
+    s.fileName = file.string();
+    s.failed = false;
     if (!file.empty()) s.file.open(file, std::ios::app);
+}
+
+bool LogFileFailed() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.failed;
 }
 
 void SetLogToStderr(bool on) {

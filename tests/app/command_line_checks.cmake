@@ -37,6 +37,24 @@ expect_refusal(script_longer_than_a_day 2 "the script may wait 25 hours, longer 
 # A device at the path is written in place, never replaced.
 expect_refusal(dump_to_a_full_device 1 "cannot write the state dump to /dev/full: No space left on device"
                --headless --frames 1 ${data} --dump-state /dev/full)
+# An empty name is refused rather than taken for the default folder, and a
+# missing asset folder is said before anything reads from it.
+execute_process(COMMAND ${CURBSIDE} --headless --frames 1 --data-dir ""
+                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
+if(NOT result EQUAL 2 OR NOT errors MATCHES "--data-dir needs a value, not an empty one")
+  set(failures "${failures}\ndata_dir_empty: exit ${result}, stderr: ${errors}")
+endif()
+expect_refusal(assets_missing 2 "the asset folder ${OUT}/no-assets is not there"
+               --headless --frames 1 ${data} --assets ${OUT}/no-assets)
+# A log that cannot be written is said once (among the log's own lines on
+# stderr), and the run fails.
+execute_process(COMMAND ${CURBSIDE} --headless --frames 400 ${data} --log /dev/full
+                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
+string(REGEX MATCHALL "cannot write the log to /dev/full: No space left on device" said "${errors}")
+list(LENGTH said times)
+if(NOT result EQUAL 1 OR NOT times EQUAL 1)
+  set(failures "${failures}\nlog_to_a_full_device: exit ${result}, said ${times} times: ${errors}")
+endif()
 expect_refusal(data_dir_under_a_file 2 "cannot use the data folder ${OUT}/a-file/saves"
                --headless --frames 1 --data-dir ${OUT}/a-file/saves)
 expect_refusal(data_dir_is_a_file 2 "cannot use the data folder ${OUT}/a-file: Not a directory"
