@@ -225,20 +225,20 @@ private:
         auto cached = prefabs_.find(file);
         if (cached == prefabs_.end()) {
             try {
-                ParsedPrefab parsed;
-                parsed.json = ParseFile(file, &parsed.bytes);
-                cached = prefabs_.emplace(file, std::move(parsed)).first;
+                size_t bytes = 0;
+                cached = prefabs_.emplace(file, ParseFile(file, &bytes)).first;
+                prefabBytes_[file] = bytes;
             } catch (const LoadError& e) {
                 throw Error(where, "prefab " + file.string() + ": " + e.message);
             }
         }
-        expandedBytes_ += cached->second.bytes;
+        expandedBytes_ += prefabBytes_[file];
         if (expandedBytes_ > SceneLoader::kMaxExpandedBytes)
             throw Error(where, "more than " + std::to_string(SceneLoader::kMaxExpandedBytes >> 20) +
                                    " MB of prefab files placed in one load (at prefab " +
                                    file.string() + ")");
         prefabFiles_.push_back(file);
-        SceneObject& root = PrefabObject(cached->second.json, parent, depth + 1);
+        SceneObject& root = PrefabObject(cached->second, parent, depth + 1);
         prefabFiles_.pop_back();
         return root;
     }
@@ -329,11 +329,8 @@ private:
     size_t prefabCount_ = 0;
     size_t expandedBytes_ = 0;  // of the prefab files, once per placement
     // Each prefab file is read once per load, however often it is placed.
-    struct ParsedPrefab {
-        Json json;
-        size_t bytes = 0;
-    };
-    std::map<std::filesystem::path, ParsedPrefab> prefabs_;
+    std::map<std::filesystem::path, Json> prefabs_;
+    std::map<std::filesystem::path, size_t> prefabBytes_;
     std::vector<std::filesystem::path> prefabFiles_;  // being expanded, innermost last
     const Behaviour* currentComponent_ = nullptr;
     std::string currentField_;

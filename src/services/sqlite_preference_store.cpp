@@ -465,9 +465,10 @@ void SqlitePreferenceBackend::Open() {
     for (const char* s : {"", "-wal", "-shm"}) {
         fs::file_status status = fs::status(WithSuffix(file_, s), ec);
         if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
-            DebugLog("Preference store " + name + " could not be read (" +
-                     WithSuffix(file_, s).string() + " is not a regular file); left it untouched" +
-                     sessionOnly);
+            std::string line = "Preference store " + name + " could not be read (";
+            line += WithSuffix(file_, s).string();
+            line += " is not a regular file); left it untouched" + sessionOnly;
+            DebugLog(line);
             return;
         }
     }
