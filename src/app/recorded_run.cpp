@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/quoted_words.h"
 #include "engine/state_dump.h"
 #include "engine/world.h"
 #include "platform/audio.h"
@@ -302,7 +303,7 @@ int RecordedRun::Finish(World& world) {
     int code = 0;
     if (player_ && !player_->Divergence().empty())
         std::fprintf(stderr, "curbside: the replay went its own way at %s\n",
-                     player_->Divergence().c_str());
+                     PrintableText(player_->Divergence()).c_str());  // it quotes the file
     if (!options_.record.empty()) {
         std::string error;
         ReplayTap& tap = ReplayTap::Of(world);

@@ -71,5 +71,35 @@ TEST(RecordedRun, AWatchStartedDuringAnotherGoesBackToTheRunsOwnStore) {
     PreferenceStore::Install(nullptr);
 }
 
+TEST(RecordedRun, AReplayThatGoesItsOwnWaySaysSoWithTheFilesWordsEscaped) {
+    testing::TestWorld t(kScenes);
+    Replay run;
+    run.start.build = RecordedRun::BuildIdentity(kAssets);
+    run.start.scene = "Watched";
+    run.passes = 3;
+    run.events.push_back(
+        {.pass = 1, .kind = ReplayEvent::Kind::Command, .text = "load \"No\x1b[2JScene\""});
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "curbside_divergent.replay";
+    std::string error;
+    ASSERT_TRUE(run.Save(file.string(), error)) << error;
+    RecordedRun recorded;
+    AppOptions options;
+    options.replay = file.string();
+    ASSERT_TRUE(recorded.Load(options, kAssets, error)) << error;
+    std::filesystem::remove(file);
+    World::Use use(t.world);
+    PreferenceStore::Install(recorded.ReplayStore());
+    recorded.Begin(t.world, 1);
+    ASSERT_TRUE(t.world.LoadSceneNow("Watched"));
+    PlayToEnd(t.world, recorded);
+    ::testing::internal::CaptureStderr();
+    recorded.Finish(t.world);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("went its own way at pass 1: load"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    PreferenceStore::Install(nullptr);
+}
+
 }  // namespace
 }  // namespace curbside
