@@ -407,7 +407,7 @@ SqlitePreferenceBackend::~SqlitePreferenceBackend() {
     if (pending_.empty()) return;
     // The last chance for values that failed to save: no back-off now.
     if (!db_ && retryOpen_) TryReopen();
-    if (db_) WritePending(pending_.back());
+    if (db_ && !pending_.empty()) WritePending(pending_.back());
     // The line at the start already said why nothing could be saved.
     if (pending_.empty() || (!db_ && lastError_ == startProblem_)) return;
     std::string keys;
@@ -508,6 +508,7 @@ void SqlitePreferenceBackend::Open() {
                 if (read.verdict == Verdict::Ok) mirror_ = std::move(mirror);
                 found.valuesRead = read.verdict == Verdict::Ok;
             }
+            unreadAtStart_ = !found.valuesRead;
             if (found.valuesRead)
                 DebugLog("Preference store " + name + " cannot be written (" + found.error +
                          "); playing on the " + std::to_string(mirror_.size()) +
@@ -566,12 +567,16 @@ void SqlitePreferenceBackend::Keep(std::string_view key, Value value) {
 }
 
 void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
+    if (!provisional_.empty()) provisional_.erase(std::string(key));
     Keep(key, value);
     WriteNow(key);
 }
 
 void SqlitePreferenceBackend::SetTogether(const std::vector<Entry>& entries) {
-    for (const Entry& e : entries) Keep(e.key, e.value);
+    for (const Entry& e : entries) {
+        Keep(e.key, e.value);
+        if (!db_ && unreadAtStart_) provisional_.insert(e.key);
+    }
     // Pending values are always written in one transaction.
     if (!entries.empty()) WriteNow(entries.back().key);
 }
@@ -596,7 +601,7 @@ void SqlitePreferenceBackend::WriteNow(std::string_view key) {
 void SqlitePreferenceBackend::RetryPendingWrites() {
     if (pending_.empty() || clock_() < nextRetry_) return;
     if (!db_ && retryOpen_) TryReopen();
-    if (db_) WritePending(pending_.back());
+    if (db_ && !pending_.empty()) WritePending(pending_.back());
 }
 
 void SqlitePreferenceBackend::TryReopen() {
@@ -620,10 +625,24 @@ void SqlitePreferenceBackend::TryReopen() {
     db_ = std::move(db);
     retryOpen_ = false;
     // What was set meanwhile is what the player saw: it wins over the file.
-    for (const std::string& key : pending_) stored.insert_or_assign(key, mirror_.find(key)->second);
+    // Only values set together while the file could not even be read (the
+    // first-run set-up of a session that saw no saves) give way to the file's.
+    std::vector<std::string> saving;
+    for (const std::string& key : pending_) {
+        const Value& value = mirror_.find(key)->second;
+        if (provisional_.count(key) ? stored.try_emplace(key, value).second
+                                    : (stored.insert_or_assign(key, value), true))
+            saving.push_back(key);
+    }
+    provisional_.clear();
+    const size_t kept = pending_.size() - saving.size();
+    pending_ = std::move(saving);
     mirror_ = std::move(stored);
     DebugLog("Preference store " + file_.string() + " can be written again; saving the " +
-             std::to_string(pending_.size()) + " values set meanwhile");
+             std::to_string(pending_.size()) + " values set meanwhile" +
+             (kept ? ", and keeping the file's own for " + std::to_string(kept) +
+                         " keys set before it could be read"
+                   : ""));
     failedAttempts_ = 0;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,13 @@ private:
     // Keys whose latest value has not reached the file yet; retried so that
     // a passing failure loses nothing.
     std::vector<std::string> pending_;
-    int failedAttempts_ = 0;    // in a row, since the last write that worked
-    bool retryOpen_ = false;    // the file could not be opened for writing, for a passing reason
-    std::string startProblem_;  // why, as the line at the start said
+    int failedAttempts_ = 0;      // in a row, since the last write that worked
+    bool retryOpen_ = false;      // the file could not be opened for writing, for a passing reason
+    std::string startProblem_;    // why, as the line at the start said
+    bool unreadAtStart_ = false;  // and the file's values could not even be read
+    // Keys set together before the file could be read, which the file's own
+    // values replace once it opens.
+    std::set<std::string> provisional_;
     std::chrono::steady_clock::time_point nextRetry_{};
     std::string lastError_;
 };

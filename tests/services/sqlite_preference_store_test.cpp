@@ -700,19 +700,28 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSetWhileTheFileIsLockedAreSavedAtExit) {
     // Another program holds the file locked while the game starts.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
+    // Its last write still in the log, so not even a look at the file gets past the lock.
+    ASSERT_EQ(
+        sqlite3_exec(other,
+                     "PRAGMA locking_mode=EXCLUSIVE; UPDATE prefs SET value = 501 WHERE key = "
+                     "'Cash';",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     {
         LogCapture log;
         SqlitePreferenceBackend store(file);
         EXPECT_FALSE(store.Persistent());
-        store.Set("Cash", 55555);
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        // Seeing no saves, the menu takes it for a first run: those values
+        // must not replace the player's, what is set after them is kept.
+        store.SetTogether({{"Play1", 1}, {"Cash", 150}});
+        store.Set("XPPoints", 999);
+        EXPECT_NE(log.Lines()[0].find("could not be read"), std::string::npos) << log.Lines()[0];
         sqlite3_close(other);
     }
     SqlitePreferenceBackend reopened(file);
-    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 55555));
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 501));
+    EXPECT_TRUE(SameValue(*reopened.Get("Play1"), 1));
+    EXPECT_TRUE(SameValue(*reopened.Get("XPPoints"), 999));
 }
 
 // Opens a read-only store and checks that the start says so in one line and
