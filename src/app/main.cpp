@@ -193,8 +193,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    SetLogFile(options.logFile.empty() ? dataDir / "curbside.log"
-                                       : std::filesystem::path(options.logFile));
+    std::filesystem::path logFile =
+        options.logFile.empty() ? dataDir / "curbside.log" : std::filesystem::path(options.logFile);
+    // The data folder's own log was not asked for by name: a run goes on without it.
+    if (std::string problem = LogFileProblem(logFile); !problem.empty()) {
+        std::fprintf(stderr,
+                     "curbside: cannot write the log to %s: %s; the run goes on without it\n",
+                     logFile.c_str(), problem.c_str());
+        logFile.clear();
+    }
+    SetLogFile(logFile);
 
     SqlitePreferenceBackend store(dataDir / "prefs.db");
     if (!options.exportSave.empty()) return ExportSave(store, options.exportSave);

@@ -46,6 +46,16 @@ if(NOT result EQUAL 2 OR NOT errors MATCHES "--data-dir needs a value, not an em
 endif()
 expect_refusal(assets_missing 2 "the asset folder ${OUT}/no-assets is not there"
                --headless --frames 1 ${data} --assets ${OUT}/no-assets)
+# A pipe in the place of the data folder's log or saves would hold the start
+# for ever: the run goes on without the log, and on its values in memory.
+file(MAKE_DIRECTORY ${OUT}/piped)
+execute_process(COMMAND mkfifo ${OUT}/piped/curbside.log ${OUT}/piped/prefs.db)
+execute_process(COMMAND ${CURBSIDE} --headless --frames 1 --data-dir ${OUT}/piped
+                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 30)
+if(NOT result EQUAL 0 OR NOT errors MATCHES "cannot write the log to ${OUT}/piped/curbside.log: it is not a regular file; the run goes on without it"
+   OR NOT errors MATCHES "prefs.db is not a regular file")
+  set(failures "${failures}\npipes_in_the_data_folder: exit ${result}, stderr: ${errors}")
+endif()
 # A log that cannot be written is said once (among the log's own lines on
 # stderr), and the run fails.
 execute_process(COMMAND ${CURBSIDE} --headless --frames 400 ${data} --log /dev/full
