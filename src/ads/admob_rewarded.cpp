@@ -1,6 +1,7 @@
 // The ad manager's rewarded videos in three tiers, and their 700 cash.
 #include "ads/admob_internal.h"
 #include "game/game_constants.h"
+#include "game/saturating_sum.h"
 
 namespace curbside {
 
@@ -99,7 +100,9 @@ bool AdmobManager::IsVideoLoaded() {
     return HasLoaded(rewardedAdHigh) || HasLoaded(rewardedAdMedium) || HasLoaded(rewardedAd);
 }
 
-void AdmobManager::RewardonComplete() { GameConstants::cash(GameConstants::cash() + kRewardCash); }
+void AdmobManager::RewardonComplete() {
+    GameConstants::cash(SaturatingSum(GameConstants::cash(), kRewardCash));
+}
 
 namespace {
 void LogRewardedFailedToShow(const AdError& error) {

@@ -16,7 +16,13 @@ std::vector<std::filesystem::path> AssetFoldersBeside(const std::filesystem::pat
 std::optional<std::filesystem::path> FindAssetFolder(const std::string& named,
                                                      const std::filesystem::path& programFolder,
                                                      std::string& error) {
-    if (!named.empty()) return std::filesystem::path(named);
+    if (!named.empty()) {
+        // Said first, before anything tries to read from it.
+        std::error_code ec;
+        if (std::filesystem::is_directory(named, ec)) return std::filesystem::path(named);
+        error = "the asset folder " + named + " is not there";
+        return std::nullopt;
+    }
     std::string tried;
     if (!programFolder.empty()) {
         for (const auto& folder : AssetFoldersBeside(programFolder)) {

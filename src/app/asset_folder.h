@@ -20,7 +20,8 @@ std::filesystem::path ProgramFolder();
 std::vector<std::filesystem::path> AssetFoldersBeside(const std::filesystem::path& programFolder);
 
 // `named` (the --assets option, else $CURBSIDE_ASSET_DIR) when not empty, as
-// it stands; else the first folder beside the program that holds scenes.
+// it stands if it is a folder; else the first folder beside the program that
+// holds scenes.
 // nullopt with `error` naming the folders looked in when none does.
 std::optional<std::filesystem::path> FindAssetFolder(const std::string& named,
                                                      const std::filesystem::path& programFolder,

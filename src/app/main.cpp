@@ -70,6 +70,13 @@ std::string DataDirProblem(const std::filesystem::path& folder) {
 
 // Empty when the log file can be opened for appending.
 std::string LogFileProblem(const std::filesystem::path& file) {
+    // A pipe would hold the start until something reads it; a device such as
+    // /dev/null or /dev/stderr is fine.
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        status.type() != std::filesystem::file_type::character)
+        return "it is not a regular file";
     std::FILE* f = std::fopen(file.c_str(), "a");
     if (!f) return std::strerror(errno);
     std::fclose(f);
@@ -226,8 +233,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    SetLogFile(options.logFile.empty() ? dataDir / "curbside.log"
-                                       : std::filesystem::path(options.logFile));
+    std::filesystem::path logFile =
+        options.logFile.empty() ? dataDir / "curbside.log" : std::filesystem::path(options.logFile);
+    // The data folder's own log was not asked for by name: a run goes on without it.
+    if (std::string problem = LogFileProblem(logFile); !problem.empty()) {
+        std::fprintf(stderr,
+                     "curbside: cannot write the log to %s: %s; the run goes on without it\n",
+                     logFile.c_str(), problem.c_str());
+        logFile.clear();
+    }
+    SetLogFile(logFile);
 
     SqlitePreferenceBackend& store = session.store.emplace(dataDir / "prefs.db");
     if (!options.exportSave.empty()) return ExportSave(store, options.exportSave);
@@ -298,7 +313,7 @@ int main(int argc, char** argv) {
         Session* kept = owner.release();
         int code = RunInWindow(*kept);
         delete kept;
-        return code;
+        return code == 0 && LogFileFailed() ? 1 : code;
     }
     if (options.fullScreen) {
         std::fprintf(stderr, "curbside: --fullscreen needs the window; leave out --headless\n");
@@ -339,5 +354,6 @@ int main(int argc, char** argv) {
     }
     int code = scripted.Finish(world, Limits(options).Reached(world));
     if (int saved = recorded.Finish(world); code == 0) code = saved;
-    return code;
+    // The log it was asked for is an output like the dump.
+    return code == 0 && LogFileFailed() ? 1 : code;
 }

@@ -1,12 +1,22 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/output_file.h"
+#include "engine/quoted_words.h"
+#include "engine/run_length.h"
 
 namespace curbside {
 namespace {
 constexpr int kSmallestWindow = 64;
 constexpr int kLargestWindow = 16384;
+constexpr long kMaxRunFrames = static_cast<long>(kMaxRunSeconds) * 60;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -45,6 +55,21 @@ std::string UsageText() {
            "  --help              show this text\n";
 }
 
+std::string OutputOptionProblem(const std::string& option, const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path path(file);
+    std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    if (std::filesystem::is_directory(path, ec))
+        return option + " needs a file name, and " + file + " is a folder";
+    if (!std::filesystem::is_directory(folder, ec))
+        return option + " cannot write into " + folder.string() + ": there is no such folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return option + " cannot write into " + folder.string() + ": " + std::strerror(errno);
+    if (std::string problem = OutputFileProblem(path); !problem.empty())
+        return option + " cannot write " + file + ": " + problem;
+    return {};
+}
+
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     AppOptions o;
     // What a save export or import may come with: where the files are.
@@ -60,6 +85,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return false;
             }
             out = args[++i];
+            // An empty name would quietly mean the default instead.
+            if (out.empty()) {
+                error = a + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -74,7 +104,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(v)) return std::nullopt;
             // A NaN or infinite length would never end the run.
             if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds, not '" + v + "'";
+                error = "--seconds needs a number of seconds, not " + QuotedForMessage(v);
+                return std::nullopt;
+            }
+            if (s > kMaxRunSeconds) {
+                error = "--seconds " + v + " is longer than a run may last (" +
+                        std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds of play)";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -82,7 +117,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             long n = 0;
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, n) || n < 0) {
-                error = "--frames needs a whole number, not '" + v + "'";
+                error = "--frames needs a whole number, not " + QuotedForMessage(v);
+                return std::nullopt;
+            }
+            if (n > kMaxRunFrames) {
+                error = "--frames " + v + " is longer than a run may last (" +
+                        std::to_string(kMaxRunFrames) + " frames, a day of play at 60 a second)";
                 return std::nullopt;
             }
             o.frames = n;
@@ -95,7 +135,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 o.height > kLargestWindow) {
                 error = "--window needs a size such as 1600x900 (" +
                         std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
-                        " pixels each way), not '" + v + "'";
+                        " pixels each way), not " + QuotedForMessage(v);
                 return std::nullopt;
             }
         } else if (a == "--fullscreen") {
@@ -112,10 +152,6 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
-            if (o.ads.empty()) {
-                error = "--ads needs a file or off";
-                return std::nullopt;
-            }
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--replay") {
@@ -124,12 +160,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.dumpState)) return std::nullopt;
         } else if (a == "--export-save" || a == "--import-save") {
             if (!value(a == "--export-save" ? o.exportSave : o.importSave)) return std::nullopt;
-            if ((a == "--export-save" ? o.exportSave : o.importSave).empty()) {
-                error = a + " needs a file";
-                return std::nullopt;
-            }
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option " + QuotedForMessage(a);
             return std::nullopt;
         }
     }

@@ -33,4 +33,9 @@ struct AppOptions {
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
 
+// Why `option` (--dump-state, --record) cannot write `file`, found before the
+// run rather than after it, as the one line that refuses the command line;
+// empty when it can.
+std::string OutputOptionProblem(const std::string& option, const std::string& file);
+
 }  // namespace curbside

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/quoted_words.h"
 #include "engine/state_dump.h"
 #include "engine/world.h"
 #include "platform/audio.h"
@@ -96,14 +97,8 @@ bool RecordedRun::Load(const AppOptions& options, const std::filesystem::path& a
     if (options.record.empty() && options.replay.empty()) return true;
     build_ = BuildIdentity(assets);
     if (!options.record.empty()) {
-        // Found out now rather than after the whole run.
-        std::error_code ec;
-        std::filesystem::path file(options.record);
-        std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        if (std::filesystem::is_directory(file, ec) || !std::filesystem::is_directory(folder, ec)) {
-            error = "--record cannot write the file " + options.record;
-            return false;
-        }
+        error = OutputOptionProblem("--record", options.record);
+        if (!error.empty()) return false;
     }
     if (options.replay.empty()) return true;
     auto replay = Replay::Load(options.replay, build_, error);
@@ -215,13 +210,19 @@ void RecordedRun::WatchLastKept(World& world) {
 }
 
 void RecordedRun::StartWatching(World& world, Replay replay) {
-    runStateBefore_ = RunStateNow();
-    analyticsBefore_ = AnalyticsClient::Installed();
-    storeBefore_ = &PreferenceStore::Backend();
+    // A watch that starts while another plays takes its place: what the game
+    // goes back to afterwards is still what it had before the first, never the
+    // store of the watch being replaced.
+    if (!watch_) {
+        runStateBefore_ = RunStateNow();
+        analyticsBefore_ = AnalyticsClient::Installed();
+        storeBefore_ = &PreferenceStore::Backend();
+    }
     AnalyticsClient::Install(nullptr);
-    watchStore_ = std::make_unique<MemoryPreferenceBackend>();
-    for (const auto& entry : replay.start.savedKeys) watchStore_->Set(entry.key, entry.value);
-    PreferenceStore::Install(watchStore_.get());
+    auto store = std::make_unique<MemoryPreferenceBackend>();
+    for (const auto& entry : replay.start.savedKeys) store->Set(entry.key, entry.value);
+    PreferenceStore::Install(store.get());
+    watchStore_ = std::move(store);
     PutRunState(replay.start.runState);
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);
@@ -276,7 +277,10 @@ bool RecordedRun::Feed(World& world, bool held) {
             more = false;
         }
     }
-    if (!watch_) return more;
+    if (!watch_) {
+        watchEnded_ = false;  // a stop with nothing watched stops nothing later
+        return more;
+    }
     // Escape, the replay's SKIP, or a press that is not on its controls stops
     // watching a level (in a replayed run, where the run's own recording says).
     ReplayTap& tap = ReplayTap::Of(world);
@@ -323,7 +327,7 @@ int RecordedRun::Finish(World& world) {
     int code = 0;
     if (player_ && !player_->Divergence().empty())
         std::fprintf(stderr, "curbside: the replay went its own way at %s\n",
-                     player_->Divergence().c_str());
+                     PrintableText(player_->Divergence()).c_str());  // it quotes the file
     if (!options_.record.empty()) {
         std::string error;
         ReplayTap& tap = ReplayTap::Of(world);

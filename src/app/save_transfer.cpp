@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/output_file.h"
 #include "engine/save_file.h"
 #include "game/game_constants.h"
 
@@ -14,40 +15,27 @@ namespace curbside {
 namespace fs = std::filesystem;
 
 int ExportSave(const PreferenceBackend& store, const fs::path& file) {
-    std::vector<save_file::Skipped> skipped;
-    std::string text = save_file::Write(store.All(), SavedValueProblem, skipped);
-    // Written beside the file and renamed over it, so a failed write never
-    // leaves half a save where a whole one was.
-    fs::path temp = file.native() + ".part";
+    std::vector<save_file::Refused> refused;
+    const std::vector<PreferenceBackend::Entry> entries = store.All();
+    std::string text = save_file::Write(entries, SavedValueProblem, refused);
+    // A failed write never leaves half a save where a whole one was.
     std::string problem;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) problem = std::strerror(errno);
-        out << text;
-        out.close();
-        if (problem.empty() && !out) problem = "the write failed";
-    }
-    std::error_code ec;
-    if (problem.empty()) {
-        fs::rename(temp, file, ec);
-        if (ec) problem = ec.message();
-    }
-    if (!problem.empty()) {
-        fs::remove(temp, ec);
+    if (!WriteOutputFile(file, text, problem)) {
         std::fprintf(stderr, "curbside: cannot export the save to %s: %s\n", file.c_str(),
                      problem.c_str());
         return 1;
     }
-    // A value the game could not have written is no part of a portable save.
-    for (const auto& s : skipped)
-        std::fprintf(stderr, "curbside: left out key \"%s\": %s\n", s.key.c_str(),
-                     s.reason.c_str());
-    std::printf("curbside: exported %zu saved keys to %s\n", store.All().size() - skipped.size(),
-                file.c_str());
+    // A value the game could not have written is still the player's: it goes
+    // into the copy as it is, and the player learns that an import refuses it.
+    for (const auto& r : refused)
+        std::fprintf(stderr,
+                     "curbside: key \"%s\" exported as it is, but an import refuses it: %s\n",
+                     r.key.c_str(), r.reason.c_str());
+    std::printf("curbside: exported %zu saved keys to %s\n", entries.size(), file.c_str());
     return 0;
 }
 
-int ImportSave(PreferenceBackend& store, const fs::path& file) {
+int ImportSave(SqlitePreferenceBackend& store, const fs::path& file) {
     auto refuse = [&](const std::string& why) {
         std::fprintf(stderr, "curbside: cannot import %s: %s\n", file.c_str(), why.c_str());
         return 1;
@@ -66,7 +54,7 @@ int ImportSave(PreferenceBackend& store, const fs::path& file) {
     std::string error;
     auto entries = save_file::Read(buffer.str(), SavedValueProblem, error);
     if (!entries) return refuse(error);
-    if (!store.ReplaceAll(*entries, error)) return refuse(error);
+    if (!store.TakeAlone(error) || !store.ReplaceAll(*entries, error)) return refuse(error);
     std::printf("curbside: imported %zu saved keys from %s\n", entries->size(), file.c_str());
     return 0;
 }

@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "platform/preference_store.h"
+#include "services/sqlite_preference_store.h"
 
 namespace curbside {
 
 // Each prints one line (the result, or the reason it failed) and returns the
 // program's exit status: 0 done, 1 refused or failed.
 int ExportSave(const PreferenceBackend& store, const std::filesystem::path& file);
-int ImportSave(PreferenceBackend& store, const std::filesystem::path& file);
+// An import is refused while another process (a running game) has the store open.
+int ImportSave(SqlitePreferenceBackend& store, const std::filesystem::path& file);
 
 }  // namespace curbside

@@ -1,10 +1,6 @@
 #include "app/scripted_run.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/state_dump.h"
@@ -15,24 +11,8 @@ namespace curbside {
 bool ScriptedRun::Load(const AppOptions& options, std::string& error) {
     dumpFile_ = options.dumpState;
     if (!dumpFile_.empty()) {
-        // Found out now rather than after the whole run.
-        std::error_code ec;
-        std::filesystem::path file(dumpFile_);
-        std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        if (std::filesystem::is_directory(file, ec)) {
-            error = "--dump-state needs a file name, and " + dumpFile_ + " is a folder";
-            return false;
-        }
-        if (!std::filesystem::is_directory(folder, ec)) {
-            error =
-                "--dump-state cannot write into " + folder.string() + ": there is no such folder";
-            return false;
-        }
-        if (access(folder.c_str(), W_OK | X_OK) != 0) {
-            error =
-                "--dump-state cannot write into " + folder.string() + ": " + std::strerror(errno);
-            return false;
-        }
+        error = OutputOptionProblem("--dump-state", dumpFile_);
+        if (!error.empty()) return false;
     }
     if (options.script.empty()) return true;
     auto script = ScriptRunner::ParseFile(options.script, error);

@@ -1,6 +1,8 @@
 #include "engine/debug_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -15,6 +17,8 @@ struct LogState {
     // A C stream rather than a std::ofstream: a line is logged even when the process has no
     // descriptor left, and the sanitizer's type check of a stream object needs one.
     std::FILE* file = nullptr;
+    std::string fileName;
+    bool failed = false;  // a line could not be written to the file
     bool toStderr = true;
     std::vector<LogCapture*> captures;
     std::deque<std::string> recent;
@@ -38,9 +42,17 @@ void DebugLog(std::string_view text) {
     std::lock_guard lock(s.mutex);
     if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
     if (s.file) {
-        std::fputs(line.c_str(), s.file);
-        std::fputc('\n', s.file);
-        std::fflush(s.file);
+        bool written = std::fputs(line.c_str(), s.file) >= 0 && std::fputc('\n', s.file) != EOF &&
+                       std::fflush(s.file) == 0;
+        // A full disk or a device that takes nothing: said once, then the
+        // file is given up, since every later line would fail the same way.
+        if (!written) {
+            std::fprintf(stderr, "curbside: cannot write the log to %s: %s\n", s.fileName.c_str(),
+                         std::strerror(errno));
+            std::fclose(s.file);
+            s.file = nullptr;
+            s.failed = true;
+        }
     }
     s.recent.push_back(line);
     if (s.recent.size() > kRecentCap) s.recent.pop_front();
@@ -75,7 +87,15 @@ void SetLogFile(const std::filesystem::path& file) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
+    s.fileName = file.string();
+    s.failed = false;
     s.file = file.empty() ? nullptr : std::fopen(file.c_str(), "a");
+}
+
+bool LogFileFailed() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.failed;
 }
 
 void SetLogToStderr(bool on) {

@@ -10,6 +10,9 @@ namespace curbside {
 
 // Opens (appends to) the log file; an empty path closes it.
 void SetLogFile(const std::filesystem::path& file);
+// A line could not be written to the log file (it was said on stderr, once,
+// and the file given up): the run did not leave the log it was asked for.
+bool LogFileFailed();
 void SetLogToStderr(bool on);
 // Every line logged since the program started (kept for the state dump), capped.
 std::vector<std::string> RecentLogLines();

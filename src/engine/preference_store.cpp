@@ -55,6 +55,11 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
     Changed();
 }
 
+void PreferenceStore::SetTogether(const std::vector<PreferenceBackend::Entry>& entries) {
+    Backend().SetTogether(entries);
+    Changed();
+}
+
 bool PreferenceStore::HasKey(std::string_view key) { return Backend().Get(key).has_value(); }
 
 std::optional<PreferenceBackend::Value> MemoryPreferenceBackend::Get(std::string_view key) const {

@@ -23,6 +23,29 @@ bool ReadQuoted(std::string_view line, size_t& i, QuotedEscapes escapes, std::st
     return false;
 }
 
+// Control bytes as escapes; with `quoted`, also the quote, the backslash and
+// bytes past ASCII, so the word inside single quotes reads back unambiguously.
+void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (quoted && (c == '\'' || c == '\\')) {
+            out += '\\';
+            out += c;
+        } else if (code < 0x20 || code == 0x7f || (quoted && code > 0x7f)) {
+            out += "\\x";
+            out += kHex[code >> 4];
+            out += kHex[code & 15];
+        } else {
+            out += c;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitQuotedWords(std::string_view line,
@@ -49,6 +72,19 @@ std::optional<std::vector<std::string>> SplitQuotedWords(std::string_view line,
         words.push_back(std::move(word));
     }
     return words;
+}
+
+std::string QuotedForMessage(std::string_view word, size_t maxBytes) {
+    std::string out = "'";
+    AppendEscaped(out, word.substr(0, maxBytes), true);
+    if (word.size() > maxBytes) out += "...";
+    return out + "'";
+}
+
+std::string PrintableText(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text, false);
+    return out;
 }
 
 }  // namespace curbside

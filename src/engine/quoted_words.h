@@ -34,4 +34,13 @@ std::optional<std::vector<std::string>> SplitQuotedWords(std::string_view line,
                                                          const QuotedWordRules& rules,
                                                          std::string& error);
 
+// A word read from a file as a message quotes it: in single quotes, with line
+// breaks, tabs, other control bytes, bytes past ASCII, the quote and the
+// backslash escaped (\n, \t, \x1b, \', \\), and cut short after `maxBytes`,
+// so a message stays one printable line whatever the file held.
+std::string QuotedForMessage(std::string_view word, size_t maxBytes = 200);
+// Text from a file or a script inside a message, with its control bytes
+// escaped (\n, \t, \x1b) and everything else as it is.
+std::string PrintableText(std::string_view text);
+
 }  // namespace curbside

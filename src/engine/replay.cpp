@@ -9,7 +9,9 @@
 #include <system_error>
 
 #include "engine/input_state.h"
+#include "engine/output_file.h"
 #include "engine/quoted_words.h"
+#include "engine/run_length.h"
 #include "engine/script_runner.h"
 #include "engine/world.h"
 #include "platform/debug_log.h"
@@ -115,9 +117,10 @@ T Number(const std::string& w, const char* what) {
         r = std::from_chars(w.data(), end, v, std::chars_format::hex);
     else
         r = std::from_chars(w.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end) throw Damaged{std::string(what) + " '" + w + "'"};
+    if (r.ec != std::errc() || r.ptr != end)
+        throw Damaged{std::string(what) + " " + QuotedForMessage(w)};
     if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(v)) throw Damaged{std::string(what) + " '" + w + "'"};
+        if (!std::isfinite(v)) throw Damaged{std::string(what) + " " + QuotedForMessage(w)};
     return v;
 }
 
@@ -133,7 +136,7 @@ ReplayEvent ParseEvent(const std::vector<std::string>& w, int64_t lastPass) {
     const ReplayKindName* kind = nullptr;
     for (const ReplayKindName& k : kKinds)
         if (k.name == w[1]) kind = &k;
-    if (!kind) throw Damaged{"an unknown event '" + w[1] + "'"};
+    if (!kind) throw Damaged{"an unknown event " + QuotedForMessage(w[1])};
     e.kind = kind->kind;
     auto id = [&](size_t i) { return Number<int>(w[i], "a number"); };
     auto f = [&](size_t i) { return Number<float>(w[i], "a number"); };
@@ -155,7 +158,7 @@ ReplayEvent ParseEvent(const std::vector<std::string>& w, int64_t lastPass) {
         case K::KeyUp: {
             Expect(w, 3, "key");
             KeyCode key = KeyFromName(w[2]);
-            if (key == KeyCode::None) throw Damaged{"an unknown key '" + w[2] + "'"};
+            if (key == KeyCode::None) throw Damaged{"an unknown key " + QuotedForMessage(w[2])};
             e.id = static_cast<int>(key);
             break;
         }
@@ -349,6 +352,23 @@ std::string Replay::Serialize() const {
     return out;
 }
 
+namespace {
+// The play time a replay's passes step through: each pass by the latest step
+// before it, or a headless frame before the first.
+double ReplayPlaySeconds(const Replay& r) {
+    double seconds = 0;
+    double step = 1.0 / 60.0;
+    int64_t from = 0;
+    for (const ReplayEvent& e : r.events) {
+        if (e.kind != K::Step) continue;
+        seconds += static_cast<double>(e.pass - from) * step;
+        from = e.pass;
+        step = e.x;
+    }
+    return seconds + static_cast<double>(r.passes - from) * step;
+}
+}  // namespace
+
 std::optional<Replay> Replay::Parse(std::string_view text, std::string_view build,
                                     std::string& error) {
     // The checksum first: a damaged file says nothing else that can be trusted.
@@ -423,7 +443,8 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string_view buil
                 sawBuild = true;
                 if (!build.empty() && r.start.build != build) {
                     error = "the replay was recorded by another build of the game (" +
-                            r.start.build + ", this is " + std::string(build) + ")";
+                            QuotedForMessage(r.start.build) + ", this is " + std::string(build) +
+                            ")";
                     return std::nullopt;
                 }
             } else if (head == "seed") {
@@ -452,14 +473,14 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string_view buil
                 else if (w[2] == "float")
                     r.start.savedKeys.push_back({w[1], Number<float>(w[3], "a saved value")});
                 else
-                    throw Damaged{"a saved value of the kind '" + w[2] + "'"};
+                    throw Damaged{"a saved value of the kind " + QuotedForMessage(w[2])};
             } else if (head == "events") {
                 Expect(w, 1, "events");
                 if (!sawBuild) throw Damaged{"it names no build"};
                 if (r.start.scene.empty()) throw Damaged{"it names no scene"};
                 inEvents = true;
             } else {
-                throw Damaged{"an unknown line '" + head + "'"};
+                throw Damaged{"an unknown line " + QuotedForMessage(head)};
             }
         }
         if (!inEvents) throw Damaged{"it has no events"};
@@ -467,6 +488,12 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string_view buil
     } catch (const Damaged& d) {
         error = "the replay is damaged: " + d.what +
                 (lineNumber ? " (line " + std::to_string(lineNumber) + ")" : "");
+        return std::nullopt;
+    }
+    if (r.passes > kMaxRunPasses || ReplayPlaySeconds(r) > kMaxRunSeconds) {
+        error = "the replay is longer than a run may last (" +
+                std::to_string(static_cast<int>(kMaxRunSeconds / 3600)) + " hours of play, " +
+                std::to_string(kMaxRunPasses) + " passes)";
         return std::nullopt;
     }
     return r;
@@ -497,27 +524,10 @@ std::optional<Replay> Replay::Load(const std::string& file, std::string_view bui
 }
 
 bool Replay::Save(const std::string& file, std::string& error) const {
-    // Written beside and renamed over, so a crash leaves the old file or the new one.
-    std::string temporary = file + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << Serialize();
-        out.flush();
-        if (!out) {
-            error = "cannot write the replay " + file;
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot write the replay " + file + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (WriteOutputFile(file, Serialize(), why)) return true;
+    error = "cannot write the replay " + file + ": " + why;
+    return false;
 }
 
 // ---------------------------------------------------------------- recording

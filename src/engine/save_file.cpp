@@ -73,20 +73,27 @@ std::optional<PreferenceBackend::Value> EntryValue(const Json& entry, std::strin
     }
     return PreferenceBackend::Value(static_cast<float>(d));
 }
+// Names a member given twice in an object `levels` deep, whose outer members
+// are `top` and `key`.
+std::string RepeatedMember(size_t levels, const std::string& top, const std::string& key,
+                           const std::string& name) {
+    if (levels == 1) return "member " + Quoted(name) + " given more than once";
+    if (levels == 2 && top == "keys") return "key " + Quoted(name) + ": given more than once";
+    if (levels == 3 && top == "keys")
+        return "key " + Quoted(key) + ": member " + Quoted(name) + " given more than once";
+    return "member " + Quoted(name) + " given more than once in " + Quoted(top);
+}
 }  // namespace
 
 std::string Write(const std::vector<PreferenceBackend::Entry>& entries, const ValueCheck& check,
-                  std::vector<Skipped>& skipped) {
+                  std::vector<Refused>& refused) {
     // Written by hand rather than dumped, so each float appears in its
     // shortest form that reads back the same ("0.1", not "0.10000000149").
     std::string out = "{\n  \"format\": " + Quoted(kFormat) +
                       ",\n  \"version\": " + std::to_string(kVersion) + ",\n  \"keys\": {";
     bool first = true;
     for (const auto& e : entries) {
-        if (std::string why = check(e.key, e.value); !why.empty()) {
-            skipped.push_back({e.key, why});
-            continue;
-        }
+        if (std::string why = check(e.key, e.value); !why.empty()) refused.push_back({e.key, why});
         const bool isFloat = std::holds_alternative<float>(e.value);
         std::string value = isFloat ? ShortestText(std::get<float>(e.value))
                                     : std::to_string(std::get<int>(e.value));
@@ -109,18 +116,26 @@ std::optional<std::vector<PreferenceBackend::Entry>> Read(std::string_view text,
                 std::to_string(kMaxBytes) + " for a save";
         return std::nullopt;
     }
-    // A key given twice would leave it to chance which value is meant; the
-    // parser keeps only the last, so repeats are caught while it reads.
+    // A member given twice would leave it to chance which value is meant (the
+    // parser keeps only the last: "keys" twice, the second empty, would wipe
+    // the save), so repeats in any object are caught while it reads.
     bool tooDeep = false;
-    std::string member, repeated;
-    std::set<std::string> seen;
+    struct OpenObject {
+        std::set<std::string> names;
+        std::string current;  // the member being read
+    };
+    std::vector<OpenObject> open;
+    std::string repeated;
     auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
         if (depth > kMaxNesting) tooDeep = true;
-        if (event == Json::parse_event_t::key && parsed.is_string()) {
+        if (event == Json::parse_event_t::object_start) open.emplace_back();
+        if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        if (event == Json::parse_event_t::key && parsed.is_string() && !open.empty()) {
             const std::string& name = parsed.get_ref<const std::string&>();
-            if (depth == 1) member = name;
-            if (depth == 2 && member == "keys" && !seen.insert(name).second && repeated.empty())
-                repeated = name;
+            if (!open.back().names.insert(name).second && repeated.empty())
+                repeated = RepeatedMember(open.size(), open[0].current,
+                                          open.size() > 1 ? open[1].current : "", name);
+            open.back().current = name;
         }
         return !tooDeep;
     };
@@ -142,6 +157,10 @@ std::optional<std::vector<PreferenceBackend::Entry>> Read(std::string_view text,
     if (tooDeep) {
         error =
             "it is not a save file: nesting deeper than " + std::to_string(kMaxNesting) + " levels";
+        return std::nullopt;
+    }
+    if (!repeated.empty()) {
+        error = repeated;
         return std::nullopt;
     }
     if (!j.is_object()) {
@@ -179,10 +198,6 @@ std::optional<std::vector<PreferenceBackend::Entry>> Read(std::string_view text,
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_object()) {
         error = "\"keys\" is missing or not an object";
-        return std::nullopt;
-    }
-    if (!repeated.empty()) {
-        error = "key " + Quoted(repeated) + ": given more than once";
         return std::nullopt;
     }
     std::vector<PreferenceBackend::Entry> entries;

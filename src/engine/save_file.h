@@ -28,15 +28,16 @@ inline constexpr size_t kMaxBytes = 1 << 20;  // thousands of times a full save
 using ValueCheck =
     std::function<std::string(std::string_view key, const PreferenceBackend::Value&)>;
 
-struct Skipped {
+struct Refused {
     std::string key, reason;
 };
 
-// The file's text for `entries` in their order. Entries the check refuses are
-// left out (a file that could not be read back would be no copy) and listed
-// in `skipped`.
+// The file's text for `entries` in their order, every one of them: a copy
+// that left a value out would lose it at the next import. Those the check
+// refuses, which an import refuses until they are mended, are listed in
+// `refused`.
 std::string Write(const std::vector<PreferenceBackend::Entry>& entries, const ValueCheck& check,
-                  std::vector<Skipped>& skipped);
+                  std::vector<Refused>& refused);
 
 // Every entry of the file, sorted by key, or nullopt with `error` set to one
 // line: the key and the reason when a value is refused ("key \"Cash\": saved

@@ -29,10 +29,11 @@ struct LoadError {
 
 // Parses with the nesting capped before any value is built: a deeply nested
 // file must fail cleanly, not exhaust the stack.
-Json ParseFile(const std::filesystem::path& file) {
+Json ParseFile(const std::filesystem::path& file, size_t* bytes = nullptr) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec) throw LoadError{"cannot read the file: " + ec.message()};
+    if (bytes) *bytes = static_cast<size_t>(size);
     if (size > SceneLoader::kMaxFileBytes)
         throw LoadError{"the file is " + std::to_string(size) + " bytes, over the limit of " +
                         std::to_string(SceneLoader::kMaxFileBytes)};
@@ -224,11 +225,18 @@ private:
         auto cached = prefabs_.find(file);
         if (cached == prefabs_.end()) {
             try {
-                cached = prefabs_.emplace(file, ParseFile(file)).first;
+                size_t bytes = 0;
+                cached = prefabs_.emplace(file, ParseFile(file, &bytes)).first;
+                prefabBytes_[file] = bytes;
             } catch (const LoadError& e) {
                 throw Error(where, "prefab " + file.string() + ": " + e.message);
             }
         }
+        expandedBytes_ += prefabBytes_[file];
+        if (expandedBytes_ > SceneLoader::kMaxExpandedBytes)
+            throw Error(where, "more than " + std::to_string(SceneLoader::kMaxExpandedBytes >> 20) +
+                                   " MB of prefab files placed in one load (at prefab " +
+                                   file.string() + ")");
         prefabFiles_.push_back(file);
         SceneObject& root = PrefabObject(cached->second, parent, depth + 1);
         prefabFiles_.pop_back();
@@ -317,9 +325,12 @@ private:
     std::filesystem::path file_;
     SceneLoader::Built built_;
     size_t objectCount_ = 0;
+    size_t componentCount_ = 0;
     size_t prefabCount_ = 0;
+    size_t expandedBytes_ = 0;  // of the prefab files, once per placement
     // Each prefab file is read once per load, however often it is placed.
     std::map<std::filesystem::path, Json> prefabs_;
+    std::map<std::filesystem::path, size_t> prefabBytes_;
     std::vector<std::filesystem::path> prefabFiles_;  // being expanded, innermost last
     const Behaviour* currentComponent_ = nullptr;
     std::string currentField_;
@@ -534,7 +545,12 @@ void Builder::Component(const Json& c, SceneObject& o, SceneObject* base, const 
             break;
         }
     }
-    if (!target) target = &o.AttachQuietly(d->create());
+    if (!target) {
+        if (++componentCount_ > SceneLoader::kMaxComponents)
+            throw Error(where, "more than " + std::to_string(SceneLoader::kMaxComponents) +
+                                   " components in one load" + InPrefab());
+        target = &o.AttachQuietly(d->create());
+    }
     auto f = c.find("fields");
     if (f == c.end()) return;
     const std::string typeWhere = where + ":" + typeName;

@@ -22,10 +22,14 @@ public:
     static constexpr int kMaxNesting = 64;
     static constexpr int kMaxPrefabDepth = 8;
     // Prefabs that place prefabs multiply: a handful of small files can ask
-    // for millions of objects. The city has about 2,500 objects and 30
-    // prefab instances; these caps leave room for forty times that.
+    // for millions of objects, or one large prefab placed over and over for
+    // gigabytes. The city has about 2,500 objects, 5,000 components and 30
+    // prefab instances from about 1.2 MB of files; these caps leave room for
+    // forty times that. Every placement of a prefab counts its file's bytes.
     static constexpr size_t kMaxObjects = 100'000;
+    static constexpr size_t kMaxComponents = 200'000;
     static constexpr size_t kMaxPrefabInstances = 10'000;
+    static constexpr size_t kMaxExpandedBytes = size_t{64} * 1024 * 1024;
 
     struct Built {
         std::vector<std::unique_ptr<SceneObject>> owned;

@@ -4,6 +4,7 @@
 
 #include "engine/input_state.h"
 #include "engine/json_path.h"
+#include "engine/quoted_words.h"
 #include "engine/script_runner.h"
 #include "engine/state_dump.h"
 #include "engine/ui_layout.h"
@@ -240,7 +241,8 @@ bool StartWaitUntil(ScriptStep& s) {
 
 bool StartLoad(ScriptStep& s) {
     const std::string& scene = s.command.Text(0);
-    if (!s.world.RequestSceneLoad(scene)) return s.Fail("there is no scene named '" + scene + "'");
+    if (!s.world.RequestSceneLoad(scene))
+        return s.Fail("there is no scene named " + QuotedForMessage(scene));
     s.progress.phase = 0;
     return false;
 }
@@ -250,7 +252,7 @@ bool ResumeLoad(ScriptStep& s) {
     if (s.progress.phase == 0) {
         const std::string& scene = s.command.Text(0);
         if (s.world.ActiveScene().name != scene)
-            return s.Fail("the scene '" + scene + "' did not load (see the log)");
+            return s.Fail("the scene " + QuotedForMessage(scene) + " did not load (see the log)");
         s.progress.phase = 1;
         return false;
     }
@@ -322,6 +324,9 @@ bool StartAd(ScriptStep& s) {
 // "ad wait showing FORMAT [TIMEOUT]": asks the network, as "ad expect
 // showing" does, each pass until it holds, for at most TIMEOUT seconds of
 // passes (the game's frames may be held meanwhile).
+// "wait until" and "ad wait showing" take their timeout second.
+double WaitTimeout(const ScriptCommand& c) { return c.Number(1, ScriptRunner::kDefaultTimeout); }
+
 bool AdWaitPasses(ScriptStep& s) {
     std::vector<std::string> words = {"ad", "expect", "showing", s.command.Text(0)};
     const ScriptAdHandler& handler = s.world.Local<AdHandlerSlot>().handler;
@@ -329,7 +334,7 @@ bool AdWaitPasses(ScriptStep& s) {
     std::string error;
     if (handler(words, error)) return true;
     s.progress.realWaited += 1.0 / 60.0;
-    if (s.progress.realWaited >= s.command.Number(1, 10)) return s.Fail(error);
+    if (s.progress.realWaited >= WaitTimeout(s.command)) return s.Fail(error);
     return false;
 }
 
@@ -534,24 +539,28 @@ const std::vector<ScriptCommandRow>& Table() {
          .arguments = {{Arg::Float, "the seconds", NonNegativeSeconds}},
          .usage = "wait SECONDS  or  wait until active|inactive PATH [TIMEOUT]",
          .start = StartWait,
-         .resume = ResumeWait},
+         .resume = ResumeWait,
+         .longest = [](const ScriptCommand& c) { return double{c.Number(0)}; }},
         {.words = "wait until active",
          .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
          .optional = 1,
          .usage = kWaitUntilUsage,
          .start = StartWaitUntil<true>,
-         .resume = ResumeWaitUntil<true>},
+         .resume = ResumeWaitUntil<true>,
+         .longest = WaitTimeout},
         {.words = "wait until inactive",
          .arguments = {{Arg::Path}, {Arg::Float, "the timeout", PositiveTimeout}},
          .optional = 1,
          .usage = kWaitUntilUsage,
          .start = StartWaitUntil<false>,
-         .resume = ResumeWaitUntil<false>},
+         .resume = ResumeWaitUntil<false>,
+         .longest = WaitTimeout},
         {.words = "frames",
          .arguments = {{Arg::Int, "the number of frames", NonNegativeFrames}},
          .usage = "frames N",
          .start = StartFrames,
-         .resume = ResumeFrames},
+         .resume = ResumeFrames,
+         .longest = [](const ScriptCommand& c) { return c.Int(0) / 60.0; }},
         {.words = "load",
          .arguments = {{Arg::Word}},
          .usage = "load SCENE",
@@ -659,7 +668,8 @@ const std::vector<ScriptCommandRow>& Table() {
          .usage = kAdUsage,
          .start = AdWaitPasses,
          .resume = AdWaitPasses,
-         .whileHeld = true},
+         .whileHeld = true,
+         .longest = WaitTimeout},
         {.words = "screen",
          .arguments = {{Arg::Int, "the width"}, {Arg::Int, "the height"}},
          .usage = "screen WIDTH HEIGHT",

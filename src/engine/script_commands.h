@@ -115,6 +115,9 @@ struct ScriptCommandRow {
     // It changes the run other than through input (a scene load, a saved
     // value, the ad network): a recording of the run keeps its line.
     bool recorded = false;
+    // The longest the command may wait, in seconds; null for one that takes
+    // no time of its own. The whole script's sum is capped.
+    double (*longest)(const ScriptCommand&) = nullptr;
 };
 
 // Leading words that only start commands ("pointer", "wait until"): a line

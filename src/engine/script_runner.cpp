@@ -7,6 +7,7 @@
 
 #include "engine/quoted_words.h"
 #include "engine/replay.h"
+#include "engine/run_length.h"
 #include "engine/world.h"
 #include "platform/number_text.h"
 
@@ -33,14 +34,14 @@ std::vector<std::string> Tokens(std::string_view line) {
 float Float(const std::string& s, const char* what) {
     float v = 0;
     if (!ParseNumber(s, v) || !std::isfinite(v))
-        throw ParseError{std::string(what) + " must be a number, not '" + s + "'"};
+        throw ParseError{std::string(what) + " must be a number, not " + QuotedForMessage(s)};
     return v;
 }
 
 int Int(const std::string& s, const char* what) {
     int v = 0;
     if (!ParseNumber(s, v))
-        throw ParseError{std::string(what) + " must be a whole number, not '" + s + "'"};
+        throw ParseError{std::string(what) + " must be a whole number, not " + QuotedForMessage(s)};
     return v;
 }
 
@@ -70,7 +71,7 @@ ScriptArgument Read(const ScriptArgumentRule& rule, const std::vector<std::strin
             return word;
         case ScriptArgumentKind::Path:
             if (word.empty() || word[0] != '/')
-                throw ParseError{"an object path starts with '/', not '" + word + "'"};
+                throw ParseError{"an object path starts with '/', not " + QuotedForMessage(word)};
             return word;
         case ScriptArgumentKind::Int:
             return Int(word, rule.what);
@@ -79,12 +80,13 @@ ScriptArgument Read(const ScriptArgumentRule& rule, const std::vector<std::strin
         case ScriptArgumentKind::NumberText: {
             float f = 0;
             if (!ParseNumber(word, f))
-                throw ParseError{std::string(rule.what) + " must be a number, not '" + word + "'"};
+                throw ParseError{std::string(rule.what) + " must be a number, not " +
+                                 QuotedForMessage(word)};
             return word;
         }
         case ScriptArgumentKind::Key: {
             KeyCode key = KeyFromName(word);
-            if (key == KeyCode::None) throw ParseError{"unknown key '" + word + "'"};
+            if (key == KeyCode::None) throw ParseError{"unknown key " + QuotedForMessage(word)};
             return key;
         }
         case ScriptArgumentKind::DrivingInput:
@@ -92,13 +94,14 @@ ScriptArgument Read(const ScriptArgumentRule& rule, const std::vector<std::strin
                 std::end(kDrivingInputs)) {
                 std::string known;
                 for (auto n : kDrivingInputs) known += (known.empty() ? "" : ", ") + std::string(n);
-                throw ParseError{"unknown driving input '" + word + "' (known: " + known + ")"};
+                throw ParseError{"unknown driving input " + QuotedForMessage(word) +
+                                 " (known: " + known + ")"};
             }
             return word;
         case ScriptArgumentKind::SavedValue:
             if (word == "int") return Int(t[i + 1], rule.what);
             if (word == "float") return Float(t[i + 1], rule.what);
-            throw ParseError{"a saved value is 'int' or 'float', not '" + word + "'"};
+            throw ParseError{"a saved value is 'int' or 'float', not " + QuotedForMessage(word)};
     }
     return word;
 }
@@ -125,7 +128,7 @@ ScriptCommand ParseLine(const std::vector<std::string>& t) {
         }
     }
     if (group && groupWords >= rowWords) throw ParseError{"usage: " + std::string(group->usage)};
-    if (!row) throw ParseError{"unknown command '" + t[0] + "'"};
+    if (!row) throw ParseError{"unknown command " + QuotedForMessage(t[0])};
 
     size_t required = 0, all = 0;
     for (size_t i = 0; i < row->arguments.size(); ++i) {
@@ -175,10 +178,22 @@ std::optional<Script> ScriptRunner::Parse(std::string_view text, std::string sou
             c.text = std::string(line);
             script.commands.push_back(std::move(c));
         } catch (const ParseError& e) {
-            error = script.source + ":" + std::to_string(lineNumber) + ": " + e.message;
+            error =
+                script.source + ":" + std::to_string(lineNumber) + ": " + PrintableText(e.message);
             return std::nullopt;
         }
         if (end == text.size()) break;
+    }
+    // Each wait is capped, but thousands of them would still never end.
+    double longest = 0;
+    for (const ScriptCommand& c : script.commands)
+        if (c.row->longest) longest += c.row->longest(c);
+    if (longest > kMaxRunSeconds) {
+        error = script.source + ": the script may wait " +
+                std::to_string(std::lround(longest / 3600)) +
+                " hours, longer than a run may last (" +
+                std::to_string(static_cast<int>(kMaxRunSeconds / 3600)) + " hours of play)";
+        return std::nullopt;
     }
     return script;
 }
@@ -262,7 +277,9 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
     for (std::string& line : step.printed) Print(std::move(line));
     if (step.error) {
         status_ = Status::Failed;
-        error_ = script_.source + ":" + std::to_string(c.line) + ": " + *step.error;
+        // The message quotes the script's words and the game's texts: nothing
+        // of them reaches the terminal as a command.
+        error_ = script_.source + ":" + std::to_string(c.line) + ": " + PrintableText(*step.error);
         return false;
     }
     if (!waiting_ && c.row->recorded)

@@ -10,6 +10,7 @@
 
 #include "engine/audio_record.h"
 #include "engine/debug_log.h"
+#include "engine/output_file.h"
 #include "engine/ui_layout.h"
 #include "engine/world.h"
 #include "platform/audio.h"
@@ -250,24 +251,10 @@ std::string StateDumpJson(World& world) {
 }
 
 bool WriteStateDump(World& world, const std::filesystem::path& file, std::string& error) {
-    std::string text = StateDumpJson(world);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !out.flush()) {
-            error = "cannot write the state dump to " + temp.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        error = "cannot write the state dump to " + file.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    std::string why;
+    if (WriteOutputFile(file, StateDumpJson(world), why)) return true;
+    error = "cannot write the state dump to " + file.string() + ": " + why;
+    return false;
 }
 
 }  // namespace curbside

@@ -100,14 +100,14 @@ void MainMenuScript::Awake() {
 }
 
 void MainMenuScript::Start() {
-    if (PreferenceStore::GetInt(keys::Play1) == 0) {
-        PreferenceStore::SetInt(keys::Play1, 1);
-        PreferenceStore::SetInt(keys::XPPoints, 0);
-        PreferenceStore::SetInt(keys::Cash, kFirstRunCash);
-        PreferenceStore::SetInt(keys::CarOwnership(0), 1);
-        PreferenceStore::SetFloat(keys::Sound, 1.0f);
-        PreferenceStore::SetFloat(keys::Music, 1.0f);
-    }
+    // Together: a game killed half way must not keep the mark without the rest.
+    if (PreferenceStore::GetInt(keys::Play1) == 0)
+        PreferenceStore::SetTogether({{std::string(keys::Play1), 1},
+                                      {std::string(keys::XPPoints), 0},
+                                      {std::string(keys::Cash), kFirstRunCash},
+                                      {keys::CarOwnership(0), 1},
+                                      {std::string(keys::Sound), 1.0f},
+                                      {std::string(keys::Music), 1.0f}});
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);
     UpdateStats();

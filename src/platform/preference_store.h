@@ -22,6 +22,11 @@ public:
     virtual ~PreferenceBackend() = default;
     virtual std::optional<Value> Get(std::string_view key) const = 0;
     virtual void Set(std::string_view key, Value value) = 0;
+    // Sets every one of `entries`, saved together: after a crash either all
+    // of them are in the store or none is.
+    virtual void SetTogether(const std::vector<Entry>& entries) {
+        for (const Entry& e : entries) Set(e.key, e.value);
+    }
     // Every key and value, sorted by key.
     virtual std::vector<Entry> All() const = 0;
     // Makes `entries` (sorted by key, each key once) the whole content: all
@@ -38,6 +43,8 @@ public:
     static void SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static void SetFloat(std::string_view key, float value);
+    // Values that only make sense together (the first-run set-up), saved at once.
+    static void SetTogether(const std::vector<PreferenceBackend::Entry>& entries);
     static bool HasKey(std::string_view key);
     // Grows with every set and install in any world, so a value read each
     // frame can be kept until this moves. A write straight to a backend is not

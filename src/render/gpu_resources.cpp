@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 
 #include "platform/debug_log.h"
 
@@ -186,6 +187,13 @@ bool TextureLibrary::LoadPixels(const std::string& name, int& width, int& height
         return false;
     }
     auto file = folder_ / (name + ".png");
+    // A pipe in its place would hold the start for ever at the first read.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        DebugLog("Texture '" + name + "' couldn't be loaded from " + file.string() +
+                 ": not a regular file");
+        return false;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = nullptr;
     // A damaged header could claim any size; refuse before decoding.

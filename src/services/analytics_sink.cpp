@@ -1,6 +1,7 @@
 #include "services/analytics_sink.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/user_data.h"
 #include "platform/app_services.h"
@@ -73,6 +74,14 @@ std::string JsonLinesAnalyticsSink::EventLine(std::string_view utcTime, Progress
 bool JsonLinesAnalyticsSink::Open() {
     if (out_.is_open()) return true;
     if (failed_) return false;
+    // A pipe in its place would hold the game at the first event.
+    std::error_code ec;
+    if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec)) {
+        failed_ = true;
+        DebugLog("Analytics: cannot write " + file_.string() +
+                 ", it is not a regular file; events are dropped");
+        return false;
+    }
     out_.open(file_, std::ios::out | std::ios::app | std::ios::binary);
     if (!out_) {
         failed_ = true;

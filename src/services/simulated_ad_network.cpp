@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/quoted_words.h"
 #include "platform/main_thread.h"
 
 namespace curbside {
@@ -98,7 +99,8 @@ std::optional<SimulatedAdConfig> SimulatedAdConfig::Parse(const std::string& tex
         if (j.contains("default")) c.fallback = ReadInventory(j["default"], "default");
         return c;
     } catch (const std::exception& e) {
-        error = e.what();
+        // The message may quote the file (a unit id, the bytes at a syntax error).
+        error = PrintableText(e.what());
         return std::nullopt;
     }
 }

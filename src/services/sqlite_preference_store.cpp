@@ -60,6 +60,9 @@ struct Checked {
     int malformedRows = 0;
     // Every row was read into the mirror, even if a later step failed.
     bool valuesRead = false;
+    // The file says it is a store of ours, of this version: whatever of it
+    // still reads is the player's.
+    bool ours = false;
 };
 
 Verdict VerdictFor(int rc) {
@@ -133,6 +136,57 @@ std::optional<PreferenceBackend::Value> Decode(sqlite3_int64 kind, sqlite3_int64
     if (kind == kKindFloat && value >= 0 && value <= std::numeric_limits<std::uint32_t>::max())
         return PreferenceBackend::Value(std::bit_cast<float>(static_cast<std::uint32_t>(value)));
     return std::nullopt;
+}
+
+// Steps a "SELECT key, kind, value" through every row, keeping each whose key
+// and value read back with the right types; the last step's result code.
+using Values = std::map<std::string, PreferenceBackend::Value, std::less<>>;
+int ReadRows(sqlite3_stmt* s, Values& mirror, int& malformedRows) {
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::optional<PreferenceBackend::Value> value;
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT &&
+            sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
+            sqlite3_column_type(s, 2) == SQLITE_INTEGER)
+            value = Decode(sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2));
+        if (!value) {
+            ++malformedRows;
+            continue;
+        }
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        mirror.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(s, 0))),
+                                *value);
+    }
+    return rc;
+}
+
+// A look at the file that writes nothing to it or beside it. Without a log
+// beside it the file holds every committed value, and an immutable open needs
+// no index file either; with one, SQLite must read the log through the index
+// that is there.
+int OpenReadOnly(const fs::path& file, sqlite3*& handle) {
+    std::error_code ec;
+    auto logSize = fs::file_size(WithSuffix(file, "-wal"), ec);
+    bool log = !ec && logSize > 0;
+    return sqlite3_open_v2(ReadOnlyUri(file, !log).c_str(), &handle,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+// What still reads of a damaged store of ours: every sound row up to the
+// first page that cannot be read.
+Values Salvage(const fs::path& file) {
+    Values values;
+    sqlite3* raw = nullptr;
+    int rc = OpenReadOnly(file, raw);
+    Handle h(raw);
+    sqlite3_stmt* select = nullptr;
+    if (rc != SQLITE_OK || sqlite3_prepare_v2(h.get(), "SELECT key, kind, value FROM prefs", -1,
+                                              &select, nullptr) != SQLITE_OK)
+        return values;
+    Statement s(select);
+    int malformedRows = 0;
+    ReadRows(s.get(), values, malformedRows);
+    return values;
 }
 
 // Builds a complete store under a temporary name and renames it into place,
@@ -264,23 +318,17 @@ int SqlitePreferenceBackend::Database::Prepare(const char* sql, Statement& out) 
 
 Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& mirror,
                                                   bool readOnly) {
-    bool valuesRead = false;
+    bool valuesRead = false, ours = false;
     auto fail = [&](int rc) {
         Checked c{VerdictFor(rc), ErrorText(handle.get(), rc)};
         c.valuesRead = valuesRead;
+        c.ours = ours;
         return c;
     };
     sqlite3* raw = nullptr;
     int rc;
     if (readOnly) {
-        // Without a log beside it the file holds every committed value, and an
-        // immutable open needs no index file either; with one, SQLite must
-        // read the log through the index that is there.
-        std::error_code ec;
-        auto logSize = fs::file_size(WithSuffix(file, "-wal"), ec);
-        bool log = !ec && logSize > 0;
-        rc = sqlite3_open_v2(ReadOnlyUri(file, !log).c_str(), &raw,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        rc = OpenReadOnly(file, raw);
     } else {
         rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     }
@@ -305,9 +353,10 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     if (version > kSchemaVersion) return {Verdict::Newer, "", version};
     if (version != kSchemaVersion)
         return {Verdict::Damaged, "unknown schema version " + std::to_string(version)};
+    ours = true;
     std::string check;
     if ((rc = QueryText(h, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
-    if (check != "ok") return {Verdict::Damaged, check};
+    if (check != "ok") return {Verdict::Damaged, check, 0, 0, false, true};
     // A table of another layout would take every write and hand back values
     // this game cannot read at the next start.
     if (std::string mismatch = LayoutMismatch(); !mismatch.empty())
@@ -315,25 +364,18 @@ Checked SqlitePreferenceBackend::Database::Attach(const fs::path& file, Mirror& 
     Statement select;
     if ((rc = Prepare("SELECT key, kind, value FROM prefs", select)) != SQLITE_OK) return fail(rc);
     Checked result;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* s = select.get();
-        std::optional<Value> value;
-        if (sqlite3_column_type(s, 0) == SQLITE_TEXT &&
-            sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
-            sqlite3_column_type(s, 2) == SQLITE_INTEGER)
-            value = Decode(sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2));
-        if (!value) {
-            ++result.malformedRows;
-            continue;
-        }
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        mirror.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(s, 0))),
-                                *value);
-    }
-    if (rc != SQLITE_DONE) return fail(rc);
+    result.ours = true;
+    if ((rc = ReadRows(select.get(), mirror, result.malformedRows)) != SQLITE_DONE) return fail(rc);
     select.reset();
     valuesRead = result.valuesRead = true;
     if (readOnly) return result;
+    // A file without write permission opens, and reads, as if all were well:
+    // every write would fail later, so it is said now.
+    if (sqlite3_db_readonly(h, "main") == 1) {
+        result.verdict = Verdict::Unusable;
+        result.error = "the file is read-only";
+        return result;
+    }
     if ((rc =
              Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
                      " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
@@ -368,10 +410,12 @@ SqlitePreferenceBackend::SqlitePreferenceBackend(fs::path file, Clock clock)
 }
 
 SqlitePreferenceBackend::~SqlitePreferenceBackend() {
-    if (!db_ || pending_.empty()) return;
-    // The last chance for values that failed to save: no back-off now.
-    WritePending(pending_.back());
     if (pending_.empty()) return;
+    // The last chance for values that failed to save: no back-off now.
+    if (!db_ && retryOpen_) TryReopen();
+    if (db_ && !pending_.empty()) WritePending(pending_.back());
+    // The line at the start already said why nothing could be saved.
+    if (pending_.empty() || (!db_ && lastError_ == startProblem_)) return;
     std::string keys;
     for (size_t i = 0; i < pending_.size() && i < 5; ++i)
         keys += (i ? ", \"" : "\"") + pending_[i] + "\"";
@@ -402,6 +446,7 @@ std::vector<PreferenceBackend::Entry> SqlitePreferenceBackend::All() const {
 void SqlitePreferenceBackend::Open() {
     const std::string name = file_.string();
     const std::string sessionOnly = "; values are kept for this session only";
+    const std::string triedAgain = "; values are kept in memory and the file is tried again";
     auto adopt = [&] {
         auto db = std::make_unique<Database>();
         Mirror mirror;
@@ -421,13 +466,27 @@ void SqlitePreferenceBackend::Open() {
     };
 
     std::error_code ec;
+    // A pipe or a device in the place of a file would hold the start for
+    // ever at the first read: only regular files are opened.
+    for (const char* s : {"", "-wal", "-shm"}) {
+        fs::file_status status = fs::status(WithSuffix(file_, s), ec);
+        if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+            std::string line = "Preference store " + name + " could not be read (";
+            line += WithSuffix(file_, s).string();
+            line += " is not a regular file); left it untouched" + sessionOnly;
+            DebugLog(line);
+            return;
+        }
+    }
     bool exists = fs::exists(fs::symlink_status(file_, ec));
     bool strayLog = !exists && fs::exists(fs::symlink_status(WithSuffix(file_, "-wal"), ec));
     if (!exists && !strayLog) {
         std::string error;
-        if (!startFresh(error))
+        if (!startFresh(error)) {
+            retryOpen_ = true;
             DebugLog("Preference store " + name + " could not be created (" + error + ")" +
-                     sessionOnly);
+                     triedAgain);
+        }
         return;
     }
     Checked found =
@@ -445,6 +504,9 @@ void SqlitePreferenceBackend::Open() {
                      std::to_string(found.version) + "); left it untouched" + sessionOnly);
             return;
         case Verdict::Unusable: {
+            // A lock or a full disk passes: the file is tried again while the game runs.
+            retryOpen_ = true;
+            startProblem_ = lastError_ = found.error;
             if (!found.valuesRead) {
                 Database look;
                 Mirror mirror;
@@ -452,44 +514,85 @@ void SqlitePreferenceBackend::Open() {
                 if (read.verdict == Verdict::Ok) mirror_ = std::move(mirror);
                 found.valuesRead = read.verdict == Verdict::Ok;
             }
+            unreadAtStart_ = !found.valuesRead;
             if (found.valuesRead)
                 DebugLog("Preference store " + name + " cannot be written (" + found.error +
                          "); playing on the " + std::to_string(mirror_.size()) +
-                         " values read from it, left it untouched" + sessionOnly);
+                         " values read from it, left it untouched" + triedAgain);
             else
                 DebugLog("Preference store " + name + " could not be read (" + found.error +
-                         "); left it untouched" + sessionOnly);
+                         "); left it untouched" + triedAgain);
             return;
         }
         case Verdict::Damaged:
             break;
     }
+    // A flipped byte can fail the check while nearly every row still reads:
+    // those values go on into the fresh store.
+    Mirror kept = found.ours ? Salvage(file_) : Mirror{};
+    const std::string keptText =
+        found.ours ? ", keeping the " + std::to_string(kept.size()) + " values that still read"
+                   : "";
     std::string error;
     fs::path aside = MoveAside(file_, error);
     if (aside.empty()) {
+        mirror_ = std::move(kept);
         DebugLog("Preference store " + name + " is damaged (" + found.error +
-                 ") and could not be moved aside (" + error + ")" + sessionOnly);
+                 ") and could not be moved aside (" + error + ")" + keptText + sessionOnly);
         return;
     }
     if (!startFresh(error)) {
+        mirror_ = std::move(kept);
         DebugLog("Preference store " + name + " was damaged (" + found.error + "); moved it to " +
                  aside.string() + ", but a fresh one could not be created (" + error + ")" +
-                 sessionOnly);
+                 keptText + sessionOnly);
         return;
     }
+    if (!kept.empty()) {
+        std::vector<Entry> entries;
+        for (auto& [key, value] : kept) entries.push_back({key, value});
+        // Should the fresh file refuse them now, they wait as any failed write does.
+        if (!ReplaceAll(entries, error)) {
+            mirror_ = std::move(kept);
+            for (const auto& entry : mirror_) pending_.push_back(entry.first);
+        }
+    }
     DebugLog("Preference store " + name + " was damaged (" + found.error + "); moved it to " +
-             aside.string() + " and started a fresh one");
+             aside.string() + " and started a fresh one" + keptText);
 }
 
-void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
+void SqlitePreferenceBackend::Keep(std::string_view key, Value value) {
     auto it = mirror_.find(key);
     if (it == mirror_.end())
         mirror_.emplace(std::string(key), value);
     else
         it->second = value;
-    if (!db_) return;
+    if (!db_ && !retryOpen_) return;
     if (std::find(pending_.begin(), pending_.end(), key) == pending_.end())
         pending_.emplace_back(key);
+}
+
+void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
+    if (!provisional_.empty()) provisional_.erase(std::string(key));
+    Keep(key, value);
+    WriteNow(key);
+}
+
+void SqlitePreferenceBackend::SetTogether(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+        Keep(e.key, e.value);
+        if (!db_ && unreadAtStart_) provisional_.insert(e.key);
+    }
+    // Pending values are always written in one transaction.
+    if (!entries.empty()) WriteNow(entries.back().key);
+}
+
+void SqlitePreferenceBackend::WriteNow(std::string_view key) {
+    if (pending_.empty()) return;
+    if (!db_) {
+        RetryPendingWrites();
+        return;
+    }
     // While writes fail, each set waits for the next retry instead of
     // stalling its frame on a store that just failed.
     if (failedAttempts_ > 0 && clock_() < nextRetry_) return;
@@ -502,8 +605,58 @@ void SqlitePreferenceBackend::Set(std::string_view key, Value value) {
 }
 
 void SqlitePreferenceBackend::RetryPendingWrites() {
-    if (!db_ || pending_.empty() || clock_() < nextRetry_) return;
-    WritePending(pending_.back());
+    if (pending_.empty() || clock_() < nextRetry_) return;
+    if (!db_ && retryOpen_) TryReopen();
+    if (db_ && !pending_.empty()) WritePending(pending_.back());
+}
+
+void SqlitePreferenceBackend::TryReopen() {
+    std::error_code ec;
+    std::string error;
+    auto db = std::make_unique<Database>();
+    Mirror stored;
+    Checked checked;
+    if (!fs::exists(fs::symlink_status(file_, ec)) && !CreateFresh(file_, error))
+        checked = {Verdict::Unusable, error};
+    else
+        checked = db->Attach(file_, stored);
+    if (checked.verdict != Verdict::Ok) {
+        // Only a passing condition is worth waiting for; the first line said
+        // the rest.
+        if (checked.verdict != Verdict::Unusable) retryOpen_ = false;
+        lastError_ = checked.error;
+        BackOff();
+        return;
+    }
+    db_ = std::move(db);
+    retryOpen_ = false;
+    // What was set meanwhile is what the player saw: it wins over the file.
+    // Only values set together while the file could not even be read (the
+    // first-run set-up of a session that saw no saves) give way to the file's.
+    std::vector<std::string> saving;
+    for (const std::string& key : pending_) {
+        const Value& value = mirror_.find(key)->second;
+        if (provisional_.count(key) ? stored.try_emplace(key, value).second
+                                    : (stored.insert_or_assign(key, value), true))
+            saving.push_back(key);
+    }
+    provisional_.clear();
+    const size_t kept = pending_.size() - saving.size();
+    pending_ = std::move(saving);
+    mirror_ = std::move(stored);
+    DebugLog("Preference store " + file_.string() + " can be written again; saving the " +
+             std::to_string(pending_.size()) + " values set meanwhile" +
+             (kept ? ", and keeping the file's own for " + std::to_string(kept) +
+                         " keys set before it could be read"
+                   : ""));
+    failedAttempts_ = 0;
+}
+
+void SqlitePreferenceBackend::BackOff() {
+    ++failedAttempts_;
+    // Half a second after the first failure, doubling up to half a minute.
+    auto backOff = kFirstRetry * (1 << std::min(failedAttempts_ - 1, 6));
+    nextRetry_ = clock_() + std::min<std::chrono::steady_clock::duration>(backOff, kLastRetry);
 }
 
 void SqlitePreferenceBackend::Reopen() {
@@ -534,6 +687,30 @@ int SqlitePreferenceBackend::WriteRow(const std::string& key, const Value& value
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return rc;
+}
+
+bool SqlitePreferenceBackend::TakeAlone(std::string& error) {
+    if (!db_) {
+        error = "the store " + file_.string() + " cannot be written this session (see the log)";
+        return false;
+    }
+    // Every connection that has the file open holds a shared lock on it: an
+    // exclusive one is only granted when no other process has it open, and
+    // in this locking mode it is kept until the store closes.
+    sqlite3* h = db_->handle.get();
+    sqlite3_busy_timeout(h, 0);
+    int rc = sqlite3_exec(h, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
+                          nullptr, nullptr);
+    sqlite3_busy_timeout(h, 100);
+    if (rc == SQLITE_OK) return true;
+    if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+    error =
+        (rc & 0xff) == SQLITE_BUSY
+            ? "the store " + file_.string() +
+                  " is open in another process (is the game running? close it first)"
+            : "the store " + file_.string() + " cannot be taken alone (" + sqlite3_errmsg(h) + ")";
+    return false;
 }
 
 bool SqlitePreferenceBackend::ReplaceAll(const std::vector<Entry>& entries, std::string& error) {
@@ -598,10 +775,7 @@ void SqlitePreferenceBackend::WritePending(std::string_view latestKey) {
         DebugLog("Preference store " + file_.string() + " could not save \"" +
                  std::string(latestKey) + "\" (" + lastError_ +
                  "); the value is kept and saving is tried again");
-    ++failedAttempts_;
-    // Half a second after the first failure, doubling up to half a minute.
-    auto backOff = kFirstRetry * (1 << std::min(failedAttempts_ - 1, 6));
-    nextRetry_ = clock_() + std::min<std::chrono::steady_clock::duration>(backOff, kLastRetry);
+    BackOff();
 }
 
 }  // namespace curbside

@@ -1,8 +1,9 @@
 // Interstitials and rewarded videos: the tier chains through their failures,
 // the show order, the result screen's two requests, the 700 cash reward, and
 // the half-second after a close during which no app-open ad may appear.
-#include "ads_fixture.h"
+#include <limits>
 
+#include "ads_fixture.h"
 #include "platform/game_time.h"
 
 namespace curbside {
@@ -120,6 +121,13 @@ TEST_F(AdsTest, AWatchedVideoPays700OncePerEarnedEventWhateverTheNetworkSays) {
     Expect(network.Earn({"coins", 1}, error));
     Expect(network.Earn({"coins", 1}, error));
     EXPECT_EQ(Cash(), 2200);
+    // Near the top the reward stops at the largest amount instead of wrapping round.
+    Expect(network.Close(error));
+    PreferenceStore::SetInt("Cash", 2147483000);
+    Answer("rh", true);
+    m.ShowRewardedVideo();
+    Expect(network.Earn({"coins", 1}, error));
+    EXPECT_EQ(Cash(), std::numeric_limits<int>::max());
 }
 
 TEST_F(AdsTest, AVideoClosedUnearnedPaysNothingAndStillLoadsHigh) {

@@ -54,12 +54,15 @@ TEST(AssetFolder, FoundBesideTheProgramInstalledLayoutFirst) {
     }
 }
 
-TEST(AssetFolder, ANamedFolderIsTakenAsItStands) {
+TEST(AssetFolder, ANamedFolderIsTakenAsItStandsAndAMissingOneIsRefused) {
     TempFolder root;
     fs::create_directories(root.Path() / "share/curbside/assets/scenes");
+    fs::create_directories(root.Path() / "elsewhere");
     std::string error;
-    EXPECT_EQ(FindAssetFolder("/elsewhere/assets", root.Path() / "bin", error),
-              fs::path("/elsewhere/assets"));
+    EXPECT_EQ(FindAssetFolder((root.Path() / "elsewhere").string(), root.Path() / "bin", error),
+              root.Path() / "elsewhere");
+    EXPECT_FALSE(FindAssetFolder("/elsewhere/assets", root.Path() / "bin", error));
+    EXPECT_EQ(error, "the asset folder /elsewhere/assets is not there");
 }
 
 TEST(AssetFolder, AnUnknownProgramFolderIsAnError) {

@@ -26,6 +26,45 @@ endfunction()
 
 expect_refusal(seconds_nan 2 "--seconds needs a number of seconds, not 'nan'" --headless --seconds nan ${data})
 expect_refusal(seconds_inf 2 "--seconds needs a number of seconds, not 'inf'" --headless --seconds inf ${data})
+# Runs that would never end in any useful time are refused before they start.
+expect_refusal(seconds_huge 2 "--seconds 1e308 is longer than a run may last" --headless --seconds 1e308 ${data})
+expect_refusal(frames_huge 2 "--frames 9223372036854775807 is longer than a run may last"
+               --headless --frames 9223372036854775807 ${data})
+string(REPEAT "wait 3600\n" 25 long_waits)
+file(WRITE ${OUT}/long.script "${long_waits}")
+expect_refusal(script_longer_than_a_day 2 "the script may wait 25 hours, longer than a run may last"
+               --headless ${data} --script ${OUT}/long.script)
+# A device at the path is written in place, never replaced.
+expect_refusal(dump_to_a_full_device 1 "cannot write the state dump to /dev/full: No space left on device"
+               --headless --frames 1 ${data} --dump-state /dev/full)
+# An empty name is refused rather than taken for the default folder, and a
+# missing asset folder is said before anything reads from it.
+execute_process(COMMAND ${CURBSIDE} --headless --frames 1 --data-dir ""
+                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
+if(NOT result EQUAL 2 OR NOT errors MATCHES "--data-dir needs a value, not an empty one")
+  set(failures "${failures}\ndata_dir_empty: exit ${result}, stderr: ${errors}")
+endif()
+expect_refusal(assets_missing 2 "the asset folder ${OUT}/no-assets is not there"
+               --headless --frames 1 ${data} --assets ${OUT}/no-assets)
+# A pipe in the place of the data folder's log or saves would hold the start
+# for ever: the run goes on without the log, and on its values in memory.
+file(MAKE_DIRECTORY ${OUT}/piped)
+execute_process(COMMAND mkfifo ${OUT}/piped/curbside.log ${OUT}/piped/prefs.db)
+execute_process(COMMAND ${CURBSIDE} --headless --frames 1 --data-dir ${OUT}/piped
+                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 30)
+if(NOT result EQUAL 0 OR NOT errors MATCHES "cannot write the log to ${OUT}/piped/curbside.log: it is not a regular file; the run goes on without it"
+   OR NOT errors MATCHES "prefs.db is not a regular file")
+  set(failures "${failures}\npipes_in_the_data_folder: exit ${result}, stderr: ${errors}")
+endif()
+# A log that cannot be written is said once (among the log's own lines on
+# stderr), and the run fails.
+execute_process(COMMAND ${CURBSIDE} --headless --frames 400 ${data} --log /dev/full
+                RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
+string(REGEX MATCHALL "cannot write the log to /dev/full: No space left on device" said "${errors}")
+list(LENGTH said times)
+if(NOT result EQUAL 1 OR NOT times EQUAL 1)
+  set(failures "${failures}\nlog_to_a_full_device: exit ${result}, said ${times} times: ${errors}")
+endif()
 expect_refusal(data_dir_under_a_file 2 "cannot use the data folder ${OUT}/a-file/saves"
                --headless --frames 1 --data-dir ${OUT}/a-file/saves)
 expect_refusal(data_dir_is_a_file 2 "cannot use the data folder ${OUT}/a-file: Not a directory"
@@ -34,6 +73,12 @@ expect_refusal(log_in_no_folder 2 "cannot write the log to ${OUT}/missing/curbsi
                --headless --frames 1 ${data} --log ${OUT}/missing/curbside.log)
 expect_refusal(dump_into_a_folder 2 "--dump-state needs a file name, and ${OUT}/a-folder is a folder"
                --headless --frames 1 ${data} --dump-state ${OUT}/a-folder)
+# A folder that cannot be written is found before the run, not after it
+# (/proc takes no new file, even from root).
+expect_refusal(record_into_a_read_only_folder 2 "--record cannot write /proc/run.replay: the folder /proc cannot be written"
+               --headless --frames 1 ${data} --record /proc/run.replay)
+expect_refusal(dump_into_a_read_only_folder 2 "--dump-state cannot write /proc/dump.json: the folder /proc cannot be written"
+               --headless --frames 1 ${data} --dump-state /proc/dump.json)
 expect_refusal(dump_in_no_folder 2 "--dump-state cannot write into ${OUT}/missing: there is no such folder"
                --headless --frames 1 ${data} --dump-state ${OUT}/missing/dump.json)
 # A script that cannot run is refused before the run, as a bad command line is;

@@ -94,6 +94,20 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 
+# A value the game could not have written is still the player's: exported as
+# it is, with a line saying an import refuses it, never left out.
+file(WRITE ${OUT}/negative.script "wait until active /MainMenu 5
+frames 2
+set key Cash int -5
+")
+run_game(${OUT}/negative ${OUT}/negative.script)
+save(export ${OUT}/negative ${OUT}/negative.json result errors)
+file(READ ${OUT}/negative.json negative)
+if(NOT result EQUAL 0 OR NOT negative MATCHES "\"Cash\": {\"type\": \"int\", \"value\": -5}"
+   OR NOT errors MATCHES "key \"Cash\" exported as it is, but an import refuses it")
+  set(failures "${failures}\nexport of a value out of range: exit ${result}: ${errors}\n${negative}")
+endif()
+
 # Either runs alone: a run asked for beside it is refused, not ignored.
 execute_process(COMMAND ${CURBSIDE} --import-save ${OUT}/save.json --headless --data-dir ${OUT}/second
                 RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)

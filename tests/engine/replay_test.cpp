@@ -3,6 +3,7 @@
 // only its own inputs reach the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input_state.h"
@@ -52,11 +53,11 @@ Replay Sample() {
 }
 
 // The text with its end line signed anew, so the parser reads past the checksum.
-std::string Resigned(std::string text) {
+std::string Resigned(std::string text, long long passes = 6) {
     text = text.substr(0, text.rfind("end "));
     char sum[17];
     std::snprintf(sum, sizeof sum, "%llx", static_cast<unsigned long long>(Fnv1a(text)));
-    return text + "end 6 " + sum + "\n";
+    return text + "end " + std::to_string(passes) + " " + sum + "\n";
 }
 
 TEST(ReplayFile, KeepsEveryInputExactly) {
@@ -110,6 +111,12 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
         {Resigned(replace("resize 1024 600", "resize 0 600")), "a screen size out of range"},
         {Resigned(replace("scene \"Main Menu\"\n", "")), "it names no scene"},
         {Resigned(replace("\"press", "\"press")), ""},  // re-signed but unchanged: accepted
+        // Words from the file are quoted escaped: nothing reaches the terminal as a command.
+        {Resigned(replace("2 keydown Space", "2 keydown \x1b[2J")), "an unknown key '\\x1b[2J'"},
+        {Resigned(replace("seed 4294967295", "\"se\\ned\" 1")), "an unknown line 'se\\ned'"},
+        // Longer than a day of play: it would never end.
+        {Resigned(good, 1'000'000'000), "longer than a run may last"},
+        {Resigned(replace("step 1.111112p-6", "step 1p+14")), "longer than a run may last"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -120,6 +127,9 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
         }
         EXPECT_FALSE(r) << c.error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error << "\nexpected: " << c.error;
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20;
+        })) << error;
     }
 }
 

@@ -22,7 +22,7 @@ std::string Wrap(const std::string& keys) {
     return R"({"format": "curbside-save", "version": 1, "keys": {)" + keys + "}}";
 }
 
-TEST(SaveFileTest, WrittenValuesReadBackBitForBitAndRefusedOnesAreLeftOut) {
+TEST(SaveFileTest, WrittenValuesReadBackBitForBitAndRefusedOnesAreKeptAndNamed) {
     const std::vector<Entry> entries = {
         {"A", std::numeric_limits<int>::min()},
         {"B", std::numeric_limits<int>::max()},
@@ -33,13 +33,19 @@ TEST(SaveFileTest, WrittenValuesReadBackBitForBitAndRefusedOnesAreLeftOut) {
         {"F", -0.0f},
         {"G\"quoted\\", 1.0f},
     };
-    std::vector<save_file::Skipped> skipped;
-    std::string text = save_file::Write(entries, Check, skipped);
-    ASSERT_EQ(skipped.size(), 1u);
-    EXPECT_EQ(skipped[0].key, "BadKey");
+    std::vector<save_file::Refused> refused;
+    std::string text = save_file::Write(entries, Check, refused);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].key, "BadKey");
     EXPECT_NE(text.find(R"("C": {"type": "float", "value": 0.1})"), std::string::npos) << text;
+    // The refused value is in the copy: an import names it instead of losing it.
+    EXPECT_NE(text.find(R"("BadKey": {"type": "int", "value": 1})"), std::string::npos) << text;
     std::string error;
-    auto read = save_file::Read(text, Check, error);
+    EXPECT_FALSE(save_file::Read(text, Check, error));
+    EXPECT_NE(error.find("BadKey"), std::string::npos) << error;
+    std::vector<Entry> good = entries;
+    std::erase_if(good, [](const Entry& e) { return e.key == "BadKey"; });
+    auto read = save_file::Read(save_file::Write(good, Check, refused), Check, error);
     ASSERT_TRUE(read) << error;
     ASSERT_EQ(read->size(), entries.size() - 1);
     for (size_t i = 0, j = 0; i < entries.size(); ++i) {
@@ -54,7 +60,7 @@ TEST(SaveFileTest, WrittenValuesReadBackBitForBitAndRefusedOnesAreLeftOut) {
         else
             EXPECT_EQ(std::get<int>(got.value), std::get<int>(entries[i].value)) << got.key;
     }
-    std::vector<save_file::Skipped> none;
+    std::vector<save_file::Refused> none;
     EXPECT_TRUE(save_file::Read(save_file::Write({}, Check, none), Check, error)) << error;
 }
 
@@ -93,6 +99,13 @@ TEST(SaveFileTest, RefusesABadFileWithOneLineThatSaysWhy) {
         {Wrap(R"("Cash": 150)"), R"(key "Cash": needs a "type" and a "value")"},
         {Wrap(R"("Cash": {"type": "int", "value": 1}, "Cash": {"type": "int", "value": 2})"),
          R"(key "Cash": given more than once)"},
+        // The parser would keep the last of each: an empty second "keys" would wipe the save.
+        {R"({"format": "curbside-save", "version": 1, "keys": {"Cash": {"type": "int", "value": 1}}, "keys": {}})",
+         R"(member "keys" given more than once)"},
+        {R"({"format": "curbside-save", "version": 1, "version": 1, "keys": {}})",
+         R"(member "version" given more than once)"},
+        {Wrap(R"("Cash": {"type": "int", "value": 1, "value": 2})"),
+         R"(key "Cash": member "value" given more than once)"},
         {R"({"format": "curbside-save", "version": 1, "keys": {"Cash": {"type": "int", "val)",
          "it is not a save file, or it is cut short: malformed JSON"},
         {"", "it is not a save file, or it is cut short: malformed JSON"},

@@ -269,7 +269,13 @@ TEST_F(SceneLoaderTest, PrefabsThatMultiplyStopAtTheCapsWithOneMessage) {
         int copies;
         int plainChildren;  // of the innermost level
         std::string expected;
+        std::string leaf = R"({"name": "Leaf"})";  // each plain child
+        size_t padding = 0;                        // blanks after the innermost level's object
     };
+    std::string manyComponents = R"({"name": "Leaf", "components": [)";
+    for (int i = 0; i < 4000; ++i)
+        manyComponents += i ? R"(, {"type": "Probe"})" : R"({"type": "Probe"})";
+    manyComponents += "]}";
     const Case cases[] = {
         {"instances", 8, 10, 0,
          "more than " + std::to_string(SceneLoader::kMaxPrefabInstances) +
@@ -277,6 +283,16 @@ TEST_F(SceneLoaderTest, PrefabsThatMultiplyStopAtTheCapsWithOneMessage) {
         {"objects", 2, 60, 2000,
          "more than " + std::to_string(SceneLoader::kMaxObjects) +
              " objects in one load (in prefab "},
+        // Few objects, but each with thousands of components.
+        {"components", 2, 60, 1,
+         "more than " + std::to_string(SceneLoader::kMaxComponents) +
+             " components in one load (in prefab ",
+         manyComponents},
+        // A large prefab placed over and over.
+        {"bytes", 2, 100, 1,
+         "more than " + std::to_string(SceneLoader::kMaxExpandedBytes >> 20) +
+             " MB of prefab files placed in one load (at prefab ",
+         R"({"name": "Leaf"})", size_t{1} << 20},
     };
     const auto folder =
         std::filesystem::temp_directory_path() / ("curbside_bomb_" + std::to_string(::getpid()));
@@ -290,11 +306,12 @@ TEST_F(SceneLoaderTest, PrefabsThatMultiplyStopAtTheCapsWithOneMessage) {
             int count = last ? c.plainChildren : c.copies;
             for (int i = 0; i < count; ++i) {
                 if (i) children += ", ";
-                children += last ? R"({"name": "Leaf"})"
-                                 : R"({"prefab": "Level)" + std::to_string(level + 1) + R"("})";
+                children +=
+                    last ? c.leaf : R"({"prefab": "Level)" + std::to_string(level + 1) + R"("})";
             }
             std::ofstream(folder / ("Level" + std::to_string(level) + ".json"))
-                << R"({"name": "Level)" << level << R"(", "children": [)" << children << "]}";
+                << R"({"name": "Level)" << level << R"(", "children": [)" << children << "]}"
+                << std::string(last ? c.padding : 0, ' ');
         }
         auto scene = folder / "Scene.json";
         std::ofstream(scene) << R"({"objects": [{"prefab": "Level0"}]})";

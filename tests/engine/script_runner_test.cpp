@@ -125,6 +125,26 @@ TEST(ScriptParseTest, WaitsUpToAnHourAreAccepted) {
     EXPECT_EQ(script->commands.size(), 4u);
 }
 
+TEST(ScriptParseTest, WaitsThatAddUpToMoreThanADayAreRefused) {
+    std::string day, error;
+    for (int i = 0; i < 24; ++i) day += "wait 3600\n";
+    EXPECT_TRUE(ScriptRunner::Parse(day, "s", error)) << error;
+    for (const char* more :
+         {"wait 1\n", "frames 60\n", "wait until active /A\n", "ad wait showing none 1\n"}) {
+        EXPECT_FALSE(ScriptRunner::Parse(day + more, "s", error)) << more;
+        EXPECT_EQ(error,
+                  "s: the script may wait 24 hours, longer than a run may last (24 hours of "
+                  "play)")
+            << more;
+    }
+}
+
+TEST(ScriptParseTest, ARefusalQuotesTheScriptsWordsEscaped) {
+    std::string error;
+    EXPECT_FALSE(ScriptRunner::Parse("press /A\nflorp\x1b[2J 3\n", "s", error));
+    EXPECT_EQ(error, "s:2: unknown command 'florp\\x1b[2J'");
+}
+
 TEST_F(ScriptRunnerTest, MalformedLinesFailWithTheirLineBeforeAnythingRuns) {
     struct Case {
         std::string script;
@@ -325,7 +345,8 @@ TEST_F(ScriptRunnerTest, ExpectDumpReadsTheDumpAsItIsNowAndDumpWritesIt) {
     EXPECT_EQ(Run("expect dump cars[0].gear D"),
               "test.script:1: there is no dump value cars[0].gear: the dump has no member cars");
     EXPECT_EQ(Run("dump /nonexistent-folder/dump.json"),
-              "test.script:1: cannot write the state dump to /nonexistent-folder/dump.json.tmp");
+              "test.script:1: cannot write the state dump to /nonexistent-folder/dump.json: "
+              "No such file or directory");
 }
 
 TEST_F(ScriptRunnerTest, WaitingOnFrozenPlayTimeFails) {

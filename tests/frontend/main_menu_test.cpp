@@ -56,6 +56,28 @@ TEST_F(MenuTest, FirstStartWritesTheSixFirstRunValuesAndALaterStartWritesNothing
     EXPECT_EQ(store.All().size(), 6u);
 }
 
+TEST_F(MenuTest, TheFirstRunValuesAreSavedInOneWrite) {
+    // Counts what the store is asked to save at once: a game killed between
+    // two writes keeps the first.
+    struct CountedWrites : MemoryPreferenceBackend {
+        std::vector<size_t> writes;  // the values of each write
+        void Set(std::string_view key, Value value) override {
+            writes.push_back(1);
+            MemoryPreferenceBackend::Set(key, value);
+        }
+        void SetTogether(const std::vector<Entry>& entries) override {
+            writes.push_back(entries.size());
+            for (const Entry& e : entries) MemoryPreferenceBackend::Set(e.key, e.value);
+        }
+    } counted;
+    PreferenceStore::Install(&counted);
+    ASSERT_TRUE(t.world.LoadSceneNow("MainMenu"));
+    t.Frames(1);
+    EXPECT_EQ(counted.writes, std::vector<size_t>{6});
+    EXPECT_EQ(counted.All().size(), 6u);
+    PreferenceStore::Install(&store);
+}
+
 // The mark of graphics level q, in its slot under the slot's label.
 std::string QualityMark(int q) {
     return kSettings + "Slot" + std::to_string(q - 1) + "/Quality" + std::to_string(q);

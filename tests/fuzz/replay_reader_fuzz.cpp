@@ -1,5 +1,5 @@
-// Any bytes as a recording: the reader accepts it or refuses it with one line.
-// The bytes are read twice, as they are and signed with a good end line, so the
+// Any bytes as a recording: the reader accepts it or refuses it with one
+// printable line. The bytes are read twice, as they are and signed with a good end line, so the
 // search gets past the checksum into every record; what is accepted must come
 // back the same through another write and read.
 #include <cstdio>
@@ -16,7 +16,10 @@ void Check(std::string_view text) {
     std::string error;
     auto replay = Replay::Parse(text, "", error);
     if (!replay) {
-        if (error.empty() || error.find('\n') != std::string::npos) __builtin_trap();
+        // One printable line: no byte of the file reaches the terminal as a command.
+        for (char c : error)
+            if (static_cast<unsigned char>(c) < 0x20) __builtin_trap();
+        if (error.empty()) __builtin_trap();
         return;
     }
     std::string again = replay->Serialize();

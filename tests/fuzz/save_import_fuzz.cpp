@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : *entries)
         if (!curbside::SavedValueProblem(e.key, e.value).empty()) __builtin_trap();
     // What was taken writes out and reads back the same.
-    std::vector<curbside::save_file::Skipped> skipped;
-    std::string again = curbside::save_file::Write(*entries, curbside::SavedValueProblem, skipped);
+    std::vector<curbside::save_file::Refused> refused;
+    std::string again = curbside::save_file::Write(*entries, curbside::SavedValueProblem, refused);
     auto reread = curbside::save_file::Read(again, curbside::SavedValueProblem, error);
-    if (!skipped.empty() || !reread || reread->size() != entries->size()) __builtin_trap();
+    if (!refused.empty() || !reread || reread->size() != entries->size()) __builtin_trap();
     return 0;
 }

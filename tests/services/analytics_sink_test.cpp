@@ -3,6 +3,7 @@
 #include "services/analytics_sink.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -55,14 +56,19 @@ TEST(AnalyticsSinkTest, EventsAppendOneLineEachAndReachTheFileAtOnce) {
 
 TEST(AnalyticsSinkTest, AnUnwritableFileIsOneLogLineAndTheGameGoesOn) {
     TempFolder folder;
-    LogCapture log;
-    World world;
-    JsonLinesAnalyticsSink sink(folder.Path() / "missing" / "analytics.jsonl");
-    sink.Initialize();
-    sink.ProgressionEvent(ProgressionStatus::Start, "Parking_Level_0_Start");
-    sink.ProgressionEvent(ProgressionStatus::Fail, "Parking_Level_0_Fail");
-    EXPECT_EQ(log.Count("Analytics: cannot write"), 1u);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    // No folder for it, or a pipe in its place, which would hold the game at
+    // the first event.
+    ASSERT_EQ(mkfifo((folder.Path() / "pipe.jsonl").c_str(), 0600), 0);
+    for (const char* name : {"missing/analytics.jsonl", "pipe.jsonl"}) {
+        LogCapture log;
+        World world;
+        JsonLinesAnalyticsSink sink(folder.Path() / name);
+        sink.Initialize();
+        sink.ProgressionEvent(ProgressionStatus::Start, "Parking_Level_0_Start");
+        sink.ProgressionEvent(ProgressionStatus::Fail, "Parking_Level_0_Fail");
+        EXPECT_EQ(log.Count("Analytics: cannot write"), 1u) << name;
+        EXPECT_EQ(log.Lines().size(), 1u) << name;
+    }
 }
 
 TEST(AnalyticsSinkTest, TheProgramsFileIsInTheUserDataFolder) {

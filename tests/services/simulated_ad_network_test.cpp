@@ -51,11 +51,15 @@ TEST(SimulatedAdConfigTest, BadFilesNameWhatIsWrong) {
          "default.latency must be seconds or [least, most] seconds"},
         {R"({"units": []})", "units must be an object"},
         {"{", "parse error"},
+        // An id the file spells with an escape holds the control byte itself: the
+        // message shows it escaped, so nothing reaches the terminal as a command.
+        {R"({"units": {"a\u001b[2J": {"fill": 2}}})", "units.a\\x1b[2J.fill must be"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(SimulatedAdConfig::Parse(c.json, error)) << c.json;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " -> " << error;
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
     }
     std::string error;
     EXPECT_FALSE(SimulatedAdConfig::Load("/nonexistent/ads.json", error));

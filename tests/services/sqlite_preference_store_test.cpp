@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "engine/debug_log.h"
@@ -278,6 +281,39 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithOneLogLineAndReplacedByAWorkingStore) {
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& damage) { return std::string(damage.param.name); });
 
+TEST_F(SqlitePreferenceStoreTest, AStoreThatFailsItsCheckKeepsEveryValueThatStillReads) {
+    MakeFilledStore(file);
+    { SqlitePreferenceBackend(file).Set("Cash", 55555); }
+    ASSERT_FALSE(fs::exists(folder.Path() / "prefs.db-wal"));
+    // One flipped byte in a page header: the check fails, every row still reads.
+    std::string bytes = ReadBytes(file);
+    const size_t pageSize = static_cast<size_t>(static_cast<unsigned char>(bytes[16]) << 8 |
+                                                static_cast<unsigned char>(bytes[17]));
+    bytes[pageSize + 7] ^= 0x05;
+    WriteBytes(file, bytes);
+    ASSERT_NE(QuickCheck(file), "ok");
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("was damaged ("), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("keeping the 401 values that still read"), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_EQ(store.All().size(), 401u);
+        ASSERT_EQ(AsideFiles(folder.Path()).size(), 1u);
+        EXPECT_TRUE(ReadBytes(AsideFiles(folder.Path())[0]) == bytes);
+    }
+    LogCapture log;
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+    EXPECT_EQ(reopened.All().size(), 401u);
+    ASSERT_TRUE(reopened.Get("Cash"));
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 55555));
+    ASSERT_TRUE(reopened.Get("a fairly long key so that the table spans pages 399"));
+    EXPECT_TRUE(
+        SameValue(*reopened.Get("a fairly long key so that the table spans pages 399"), 399));
+}
+
 TEST_F(SqlitePreferenceStoreTest, DamageTwiceInOneSecondKeepsBothCopies) {
     WriteBytes(file, "first");
     { SqlitePreferenceBackend store(file); }
@@ -358,6 +394,34 @@ void FailWrites(const fs::path& file) {
 }
 void HealWrites(const fs::path& file) {
     RunSql(file, "DROP TRIGGER full_insert; DROP TRIGGER full_update");
+}
+
+TEST_F(SqlitePreferenceStoreTest, ValuesSetTogetherAreSavedAllOrNone) {
+    { SqlitePreferenceBackend(file).Set("Play1", 0); }
+    // The last of them cannot be written.
+    RunSql(file,
+           "CREATE TRIGGER no_music BEFORE INSERT ON prefs WHEN NEW.key = 'Music'"
+           " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    const std::vector<PreferenceBackend::Entry> firstRun = {{"Play1", 1},    {"XPPoints", 0},
+                                                            {"Cash", 150},   {"Car0", 1},
+                                                            {"Sound", 1.0f}, {"Music", 1.0f}};
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        store.SetTogether(firstRun);
+        EXPECT_EQ(store.PendingWrites(), 6u);
+        // What the file holds now, as the next start would find it after a kill.
+        {
+            SqlitePreferenceBackend other(file);
+            EXPECT_EQ(other.All().size(), 1u);
+            EXPECT_TRUE(SameValue(*other.Get("Play1"), 0));
+        }
+        RunSql(file, "DROP TRIGGER no_music");
+    }
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_EQ(reopened.All().size(), 6u);
+    EXPECT_TRUE(SameValue(*reopened.Get("Play1"), 1));
+    EXPECT_TRUE(SameValue(*reopened.Get("Music"), 1.0f));
 }
 
 // A clock the test moves by hand.
@@ -556,6 +620,22 @@ TEST_F(SqlitePreferenceStoreTest, AFolderInThePlaceOfTheFileIsLeftAlone) {
     EXPECT_TRUE(AsideFiles(folder.Path()).empty());
 }
 
+TEST_F(SqlitePreferenceStoreTest, APipeInThePlaceOfTheFileOrItsLogIsLeftAloneAtOnce) {
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) {
+        TempFolder own;
+        const fs::path store = own.Path() / "prefs.db";
+        if (std::string(name) != "prefs.db") StoreWithCash(store);
+        ASSERT_EQ(mkfifo((own.Path() / name).c_str(), 0600), 0);
+        LogCapture log;
+        SqlitePreferenceBackend opened(store);
+        ASSERT_EQ(log.Lines().size(), 1u) << name;
+        EXPECT_NE(log.Lines()[0].find("is not a regular file"), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_FALSE(opened.Persistent());
+        EXPECT_TRUE(fs::is_fifo(own.Path() / name));
+    }
+}
+
 TEST_F(SqlitePreferenceStoreTest, ADiskFullAtStartKeepsTheValuesReadAndPlaysOnThemInMemory) {
     const std::string before = StoreWithCash(file);
     auto* previous = signal(SIGXFSZ, SIG_IGN);
@@ -578,6 +658,151 @@ TEST_F(SqlitePreferenceStoreTest, ADiskFullAtStartKeepsTheValuesReadAndPlaysOnTh
     signal(SIGXFSZ, previous);
     EXPECT_TRUE(ReadBytes(file) == before);
     EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, AStoreThatCouldNotBeOpenedAtStartIsTriedAgainAndLosesNothing) {
+    StoreWithCash(file);
+    ManualClock clock;
+    auto* previous = signal(SIGXFSZ, SIG_IGN);
+    {
+        std::optional<LimitFor> full(std::in_place, RLIMIT_FSIZE, 0);
+        LogCapture log;
+        SqlitePreferenceBackend store(file, clock.Get());
+        EXPECT_FALSE(store.Persistent());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("the file is tried again"), std::string::npos)
+            << log.Lines()[0];
+        store.Set("Cash", 55555);
+        EXPECT_EQ(store.PendingWrites(), 1u);
+        // The disk has room again: the next retry opens the file and writes.
+        full.reset();
+        store.Set("XPPoints", 999);
+        EXPECT_FALSE(store.Persistent());
+        clock.now += SqlitePreferenceBackend::kLastRetry;
+        store.RetryPendingWrites();
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_EQ(store.PendingWrites(), 0u);
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_NE(log.Lines()[1].find("can be written again; saving the 2 values set meanwhile"),
+                  std::string::npos)
+            << log.Lines()[1];
+        store.Set("Sound", 1.0f);
+    }
+    signal(SIGXFSZ, previous);
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 55555));
+    EXPECT_TRUE(SameValue(*reopened.Get("XPPoints"), 999));
+    EXPECT_TRUE(SameValue(*reopened.Get("Sound"), 1.0f));
+}
+
+TEST_F(SqlitePreferenceStoreTest, ValuesSetWhileTheFileIsLockedAreSavedAtExit) {
+    StoreWithCash(file);
+    // Another program holds the file locked while the game starts.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    // Its last write still in the log, so not even a look at the file gets past the lock.
+    ASSERT_EQ(
+        sqlite3_exec(other,
+                     "PRAGMA locking_mode=EXCLUSIVE; UPDATE prefs SET value = 501 WHERE key = "
+                     "'Cash';",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    {
+        LogCapture log;
+        SqlitePreferenceBackend store(file);
+        EXPECT_FALSE(store.Persistent());
+        // Seeing no saves, the menu takes it for a first run: those values
+        // must not replace the player's, what is set after them is kept.
+        store.SetTogether({{"Play1", 1}, {"Cash", 150}});
+        store.Set("XPPoints", 999);
+        EXPECT_NE(log.Lines()[0].find("could not be read"), std::string::npos) << log.Lines()[0];
+        sqlite3_close(other);
+    }
+    SqlitePreferenceBackend reopened(file);
+    EXPECT_TRUE(SameValue(*reopened.Get("Cash"), 501));
+    EXPECT_TRUE(SameValue(*reopened.Get("Play1"), 1));
+    EXPECT_TRUE(SameValue(*reopened.Get("XPPoints"), 999));
+}
+
+// Opens a read-only store and checks that the start says so in one line and
+// the session plays on its values; 0 when all holds. Root may write any file,
+// so as root this runs in a child process as nobody.
+int OpenReadOnlyStore(const fs::path& file) {
+    LogCapture log;
+    {
+        SqlitePreferenceBackend store(file);
+        if (log.Lines().size() != 1 ||
+            log.Lines()[0].find("cannot be written (the file is read-only)") == std::string::npos)
+            return 1;
+        if (!store.Get("Cash") || std::get<int>(*store.Get("Cash")) != 500) return 2;
+        store.Set("Cash", 650);
+        store.RetryPendingWrites();
+        if (std::get<int>(*store.Get("Cash")) != 650) return 3;
+    }
+    return log.Lines().size() == 1 ? 0 : 4;  // nothing more, at exit either
+}
+
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileIsSaidAtStartOnce) {
+    const std::string before = StoreWithCash(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    int result = 0;
+    if (geteuid() != 0) {
+        result = OpenReadOnlyStore(file);
+    } else {
+        fs::permissions(folder.Path(), fs::perms::all);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            _exit(setresgid(kNobody, kNobody, kNobody) == 0 &&
+                          setresuid(kNobody, kNobody, kNobody) == 0
+                      ? OpenReadOnlyStore(file)
+                      : 9);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(result, 0) << "1: not one line naming the read-only file at start, 2: values not "
+                            "read, 3: a set lost, 4: more lines at exit";
+    EXPECT_TRUE(ReadBytes(file) == before);
+}
+
+TEST_F(SqlitePreferenceStoreTest, AStoreOpenInAnotherProcessCannotBeTakenAlone) {
+    StoreWithCash(file);
+    // Another process plays on the store until it is told to stop.
+    int ready[2], stop[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        SqlitePreferenceBackend running(file);
+        running.Set("Cash", 600);
+        char c = 1;
+        bool told = write(ready[1], &c, 1) == 1 && read(stop[0], &c, 1) == 1;
+        _exit(told ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    SqlitePreferenceBackend import(file);
+    std::string error;
+    EXPECT_FALSE(import.TakeAlone(error));
+    EXPECT_NE(error.find("is open in another process"), std::string::npos) << error;
+    ASSERT_EQ(write(stop[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    for (int fd : {ready[0], ready[1], stop[0], stop[1]}) close(fd);
+    // Once the game has closed, the import takes the file, and a game started
+    // meanwhile finds it busy and plays on in memory.
+    EXPECT_TRUE(import.TakeAlone(error)) << error;
+    EXPECT_TRUE(import.ReplaceAll({{"Cash", 700}}, error)) << error;
+    {
+        LogCapture log;
+        SqlitePreferenceBackend late(file);
+        EXPECT_FALSE(late.Persistent());
+    }
 }
 
 TEST_F(SqlitePreferenceStoreTest, TheStoreKeepsItsJournalInWalMode) {
