@@ -10,6 +10,7 @@
 #include "engine/quoted_words.h"
 #include "engine/state_dump.h"
 #include "engine/world.h"
+#include "game/game_constants.h"
 #include "platform/audio.h"
 #include "platform/debug_log.h"
 #include "platform/game_time.h"
@@ -141,11 +142,13 @@ void RecordedRun::KeepLevelReplays(World& world, std::filesystem::path folder,
                                    PreferenceBackend& playerStore) {
     levelFolder_ = std::move(folder);
     storeBefore_ = &playerStore;
-    // Each level is recorded from its scene's load; a replay records none.
+    // Each level is recorded from its scene's load; a replay records none, and nor does free
+    // roam: it has no end to keep, so its recording would only grow, a step every frame.
     world.SubscribeSceneLoaded([this, &world](const Scene& scene, LoadSceneMode) {
         ReplayTap& tap = ReplayTap::Of(world);
         tap.StopRecording(ReplayTap::Slot::Level);
         if (scene.name != kLevelScene || tap.Replaying()) return;
+        if (GameConstants::gameMode == GameMode::FreeRoam) return;
         if (build_.empty()) build_ = BuildIdentity(assets_);
         tap.StartRecording(StartNow(seed_, kLevelScene), ReplayTap::Slot::Level);
     });

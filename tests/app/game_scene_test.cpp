@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/recorded_run.h"
 #include "engine/input_state.h"
+#include "engine/replay.h"
 #include "platform/driving_controls.h"
 #include "platform/minimap.h"
 #include "platform/physics.h"
@@ -241,6 +243,20 @@ TEST_F(GameSceneTest, TheStuntSceneryStandsOnlyForTheStuntTracks) {
             EXPECT_GT(hills, 0);
         else
             EXPECT_EQ(hills, 0);
+    }
+}
+
+// A level is recorded from its start for its replay; free roam never ends as a level does,
+// so it records nothing that would grow all the while it is played.
+TEST_F(GameSceneTest, OnlyALevelIsRecordedForItsReplay) {
+    RecordedRun recorded;  // the world calls it only while a scene loads: none after the test
+    recorded.KeepLevelReplays(t.world, std::filesystem::temp_directory_path() / "unwritten", prefs);
+    for (GameMode mode :
+         {GameMode::FreeRoam, GameMode::Parking, GameMode::MegaRamp, GameMode::DragRace}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Play(mode, 1);
+        EXPECT_EQ(ReplayTap::Of(t.world).Recording(ReplayTap::Slot::Level),
+                  mode != GameMode::FreeRoam);
     }
 }
 
