@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers for every target of the project.
 
 # The source tree's assets, compiled into the tests and benchmarks only: the

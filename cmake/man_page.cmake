@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the manual page curbside.6.gz from the program's own --help text, so the two never
 # disagree: the usage line becomes the synopsis, each "  --option ARG   what it does" entry
 # (with the lines indented under it) an item of OPTIONS, and a line of its own ending in ":"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts in a prefix, and the Debian package made from it.
 #
 #   <prefix>/bin/curbside                     the program (the Debian package: /usr/games)

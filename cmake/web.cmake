@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The browser build (emscripten, WebAssembly + WebGL 2): the same layers and
 # program as the desktop's, over the libraries tools/web_setup.sh builds from
 # Debian's sources into build/web-deps. No tests or benchmarks: they run on

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Puts the project's licence identifier at the top of every tracked source, once.
 
-C++ sources and headers under src/, tests/ and bench/ get `// SPDX-License-Identifier: MIT` as
-their first line; shell and Python scripts, CMake files and CMakeLists.txt anywhere in the tree
-get `# SPDX-License-Identifier: MIT`, after the shebang when there is one. A file that already
+C++ sources and headers under src/, tests/ and bench/ and the JavaScript of the browser build
+get `// SPDX-License-Identifier: MIT` as their first line; shell and Python scripts (CI's
+.ci/run among them), CMake files and CMakeLists.txt anywhere in the tree get `# SPDX-License-Identifier: MIT`, after the shebang when there is one. A file that already
 names its licence in its first lines is left as it is, so running it again changes nothing.
 
     python3 tools/add_spdx.py [--check] [REPO]   (REPO: the repository's top, default this one)
@@ -23,9 +24,9 @@ LOOK_DOWN = 3
 def comment_for(path):
     """The comment line the file takes, or None when it takes none."""
     name = path.rsplit("/", 1)[-1]
-    if path.startswith(CPP_FOLDERS) and name.endswith((".cpp", ".h")):
+    if path.startswith(CPP_FOLDERS) and name.endswith((".cpp", ".h")) or name.endswith(".js"):
         return "// " + IDENTIFIER
-    if name == "CMakeLists.txt" or name.endswith((".sh", ".py", ".cmake")):
+    if name == "CMakeLists.txt" or name.endswith((".sh", ".py", ".cmake")) or path == ".ci/run":
         return "# " + IDENTIFIER
     return None
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Formats every C++ source the repository tracks with the house style (.clang-format).
 # With --check it changes nothing and fails, listing the files that are not formatted.
 set -euo pipefail

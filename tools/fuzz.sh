@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (in the asan preset's tree: clang with AddressSanitizer
 # and UBSan, every library instrumented for coverage; the fuzz build preset builds
 # only them) and runs each for SECONDS (default 20) on a corpus seeded from the

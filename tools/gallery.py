@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Renders the start of every parking level, stunt track and the drag strip,
 and each player car in a showroom, into PNGs, by playing scripted runs of the
 built game under SDL's offscreen video driver (no display needed).

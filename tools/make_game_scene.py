@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the gameplay scene assets/scenes/Game.json and the car prefabs of
 assets/prefabs, the same bytes every run: the city and its traffic, the
 player's cars, the play screen, and the parking levels, stunt tracks and drag

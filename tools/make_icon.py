@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the game's icon into assets/icons, one PNG a size, the same bytes every run.
 
 A yellow hatchback seen from the side, parked against a red and white kerb under a clear sky, on

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the menu scene assets/scenes/MainMenu.json, the same bytes every run:
 the panels of the menu, the garage with the player's cars in the gameplay
 scene's order and at their prices, and the 3D backdrop with its two cameras.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the game's sound cues and its two music loops into assets/audio, the
 same bytes every run. Each file is named after the clip the audio player asks
 for (a clip's name is its file stem): short synthesized tones, chords and

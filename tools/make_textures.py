@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the game's textures into assets/textures, the same bytes every run.
 
 The surface textures are light grey detail maps that the renderer multiplies

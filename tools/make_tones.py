@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the plain sine-tone clips of assets/audio, the same bytes every run.
 
 beep.wav  0.15 s at 880 Hz, for short cues and the audio device tests

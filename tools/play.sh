@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Set up what the game needs, build the program alone (the game preset, in build/game: no tests,
 # no benchmarks) and start it. Extra arguments go to the game.
 set -euo pipefail

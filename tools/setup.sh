@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the game needs to build and run, if any is missing; with --dev
 # also those of the tests, benchmarks, fuzzing and the style checks.
 # Safe to run again: it does nothing when everything is there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Set up, build the release preset and run the whole test suite.
 # With --asan it builds and tests the AddressSanitizer + UBSan preset instead (made by
 # clang, the fuzz targets built beside the tests), with --asan-gcc the same made by g++,

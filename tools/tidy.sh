@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs clang-tidy (checks in .clang-tidy) over the sources under src/. Any finding fails the run
 # (.clang-tidy makes them errors).
 # Usage: tools/tidy.sh [-j N] [FILE_REGEX]   (default: every source under src/, one job per core)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser version of the game into build/web/ (index.html,
 # curbside.js, curbside.wasm, curbside.data), after tools/web_setup.sh has the
 # packages and the WebAssembly libraries (a first run takes a few minutes for

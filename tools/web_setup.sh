@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Everything the browser build and its test need, once per machine and once per
 # build folder:
 #  1. the Debian packages (emscripten, chromium for the browser test, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ads soak: an hour of play time (CURBSIDE_SOAK_SECONDS to change it) of
 // the parking mission fixture, headless, over the simulated network at 50%
 // fill with latencies from 0.1 s to 3 s, a few loads that never answer and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap allocations of steady frames in gameplay and in the menu: a counting
 // operator new over N frames and then over 2N more, headless and windowed at
 // each quality level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gameplay scene (or the menu) as the program runs it, for the whole-game
 // benchmarks: a memory store, the UI, silent audio and physics, and with
 // `windowed` a window on SDL's offscreen driver with the renderer finishing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windowed frames of the gameplay scene at 1280x720 on SDL's offscreen driver
 // (software GL here), glFinish after each so the time is the GPU's too, one run
 // per quality level: the median and the 99th percentile of single frames.

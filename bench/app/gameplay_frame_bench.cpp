@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless gameplay frame against the same world's physics alone.
 //
 // The gameplay side runs whole frames of parking level 0 with the city traffic:

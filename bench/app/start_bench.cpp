@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From the menu to play, windowed at 1280x720 on SDL's offscreen driver at
 // quality 1, a fresh window and menu each time: "load_ms" is the gameplay
 // scene's load (its objects, the survivors' scene-loaded calls), "frame_ms"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's own cost: a frame of many updating behaviours, many waiting
 // routines, and the preference store's memory backend.
 #include <benchmark/benchmark.h>

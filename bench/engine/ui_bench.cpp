@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UI system's share of a frame: layout of a HUD-sized canvas inside a
 // world of scenery, and hit-testing a press against it.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole gameplay frame of the parking mission fixture: the game's behaviours,
 // the UI layout and presses, silent audio and the physics step with the car
 // driving towards the bay, everything but drawing. Reports the median and the

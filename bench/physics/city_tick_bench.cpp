@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One fixed tick of a city: 400 static boxes (100 ground tiles, 300 buildings),
 // 30 traffic cars on two lane loops, the player's car driven round a block and
 // 20 trigger volumes across the roads. Once through our layer (scene objects,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each traffic car costs a tick, at 20, 80 and 200 cars, running round one
 // square lane loop at the same density whatever their number, on a ground box,
 // in a world with the UI system as the program has it. "us_per_car" is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole frames of a city at 1280x720 on SDL's offscreen driver, with glFinish
 // after each so the time is the GPU's too: a grid of streets with about 2,600
 // static buildings, kerbs and lamp posts, twenty moving cars of six parts each

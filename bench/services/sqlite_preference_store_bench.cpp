@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a saved value costs the frame: reads come from memory, every set is
 // a committed SQLite transaction.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures of the browser build in Debian's headless chromium (SwiftShader),
 // printed as a table: what a player downloads (raw and gzip), the time from
 // loading the page to the first frame and to the menu, frame times at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager's app-open ad: shown on launch and on return to the foreground.
 #include "ads/admob_internal.h"
 #include "platform/app_services.h"

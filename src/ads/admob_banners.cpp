@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager's banners: the top tiers and the Big banner.
 #include "ads/admob_internal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the ad manager's files share: the two guards that keep a failure of
 // the network client to one log line, the gates, and the handler binding.
 #pragma once

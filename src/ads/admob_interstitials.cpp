@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager's interstitials in three tiers.
 #include "ads/admob_internal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/admob_manager.h"
 
 #include <string>

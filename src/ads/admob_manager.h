@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager: one behaviour that owns every ad of the game and drives the
 // ad network client. Banners (three top tiers and the Big one), interstitials
 // and rewarded videos in three tiers tried High, Medium, Default, and the

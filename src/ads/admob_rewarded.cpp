@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager's rewarded videos in three tiers, and their 700 cash.
 #include "ads/admob_internal.h"
 #include "game/game_constants.h"

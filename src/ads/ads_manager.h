@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ads facade: the game asks here for an interstitial between screens and
 // for a rewarded video, and never hears of a failure. It forwards to the ad
 // manager and owns the device gate that every ad operation tests. It keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ads/ads_types.h"
 
 #include "platform/type_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registers the types ads describes: the ad managers. Programs and test programs that load scenes
 // using them call it at start.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ad_network_setup.h"
 
 #include <algorithm>

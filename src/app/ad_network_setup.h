@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's ad network: the simulated network read from --ads (or the
 // default file in assets/ads), installed for the game, with its state in the
 // dump, its "ad" commands for scripts, the app pause and resume that its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/asset_folder.h"
 
 namespace curbside {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game's assets (scenes, prefabs, sounds, textures, fonts) are. The
 // program looks beside itself, so an installed game and a build folder both
 // run from any working directory: <bin>/../share/curbside/assets once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who calls a run's passes: on the desktop a plain loop, in the browser the
 // page's animation frame (the browser must get control back between frames,
 // so a blocking loop cannot run there). Each build links one driver.

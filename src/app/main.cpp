@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // curbside: parses the command line, wires the backends to the world and runs
 // the frame loop, headless or in a window.
 #include <unistd.h>

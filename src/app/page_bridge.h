@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the browser's page may ask of the running game: its state dump, as the
 // --dump-state file holds it (the browser test reads the game's state this
 // way). The desktop has no page: connecting is a no-op there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/page_bridge.h"
 
 namespace curbside {

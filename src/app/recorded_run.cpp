@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/recorded_run.h"
 
 #include <algorithm>

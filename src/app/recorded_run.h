@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --record FILE and --replay FILE for the program. A recording keeps how the
 // run started (this build, the random seed, the scene, the screen, the ads,
 // the run state and every saved value) and every input of every pass of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a run ends by itself: after a number of frames or an amount of play
 // time, both counted from the world's start (the program's --frames and
 // --seconds). The headless loop and the window's loop use the same test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/save_transfer.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --export-save and --import-save: every saved value to a portable file and
 // back. An import is checked whole against the game's saved keys and then
 // written in one transaction, so a refused file changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/scripted_run.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --script and --dump-state for the program: plays a scenario before each frame
 // (its "print" lines go to stdout) and writes the state dump when the run ends.
 #pragma once

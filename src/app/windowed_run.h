@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in a window: opens it, draws every frame of the world with the
 // renderer, follows the quality level the game sets, and ends when the player
 // closes the window, the game quits, or a frame or time limit is reached. With

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio device through SDL2_mixer: each audio source sounds on its own
 // mixer channel, clips are OGG or WAV files of the audio folder (NAME.ogg, else
 // NAME.wav), loaded once, and the listener volume is the mixer's master volume.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/silent_audio.h"
 
 #include <algorithm>

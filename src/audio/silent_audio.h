@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The silent audio backend: no device, the same observable state as the real
 // one. Tests and headless runs read which clip each channel plays, since when
 // and how loud. Add it to the world as a system too: each frame it advances its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad network facade over the backend installed in the current world.
 #include <stdexcept>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analytics facade over the backend installed in the current world.
 #include "engine/world.h"
 #include "platform/analytics.h"

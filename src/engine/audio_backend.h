@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What sounds the audio sources: the device backend (SDL2_mixer) or the silent
 // one. Each source is one channel, numbered from 1. The engine tells the
 // installed backend when a source starts or stops a clip, when its volume

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a world's audio sources played, for the state dump: the latest clips
 // started, each with its frame and its source, and how many there were in all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Camera projections, in the game's frame: x right, y up, z forward. A point's
 // depth is its z in the camera's frame; viewport x and y divide by that depth,
 // so points behind the camera come out mirrored, as the game's arrow logic expects.

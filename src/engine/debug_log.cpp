@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/debug_log.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where debug-log lines go: stderr (unless silenced), the log file, and any
 // active captures. Captures are for tests.
 #pragma once

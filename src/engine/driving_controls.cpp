@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/driving_controls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A backend that takes part in the frame: physics steps with the fixed ticks,
 // the UI and collider picking handle input, the renderer draws.
 #pragma once

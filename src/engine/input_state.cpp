@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/input_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine side of Input: the window, the script runner and tests feed device
 // events and states here, at any time. A frame sees the events fed before it
 // began; events fed during or after it wait for the next frame. Key and button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How an error message names the kind of a JSON value it did not expect:
 // "null", "an object", "an array", "a string", and for booleans and numbers
 // the wording the message's readers already know (save files and scene files

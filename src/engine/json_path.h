@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dotted paths into a JSON value, as a script names a field of the state dump:
 // "cars[0].gear", "runState.GameConstants.gameMode", "audio.cues[-1].clip",
 // "uiElements[path=/Canvas/Hud/Pause].interactable". A member name runs up to

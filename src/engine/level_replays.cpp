@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/level_replays.h"
 
 #include "engine/world.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files the program writes on request (a state dump, a recording, an
 // exported save). A file at the path is replaced whole: the text is written
 // beside it and renamed over it, so a crash leaves the old file or the new

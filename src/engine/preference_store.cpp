@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The static store facade over whichever backend the current world has installed.
 #include "platform/preference_store.h"
 

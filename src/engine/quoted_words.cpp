@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/quoted_words.h"
 
 namespace curbside {

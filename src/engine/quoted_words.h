@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of words as scripts and replay files write them: words part at blanks,
 // and a word in double quotes may hold blanks ("/Canvas/Pause Panel") or be
 // empty (""). The two formats escape differently inside quotes, so the caller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render_components.h"
 
 #include <algorithm>

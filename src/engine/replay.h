@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorded runs: every input a run was given (pointers, keys, the controller,
 // the accelerometer, the named driving inputs, a script's presses and its
 // other actions), each stamped with the loop pass it arrived in, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The longest run the program plays: a day of play time. A script, a replay
 // or a command line that asks for more is refused with one line before the
 // run starts, since it would not end in any useful time.

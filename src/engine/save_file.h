@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A portable copy of the saved values: a JSON file that names its format and
 // version and lists every key with its type and value,
 //

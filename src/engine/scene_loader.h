@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds scene objects from a JSON scene or prefab file, through the type
 // registry. Nothing reaches the world unless the whole file is good: on any
 // error the built objects are dropped without a hook and Error() names the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scene_object.h"
 
 #include <cxxabi.h>

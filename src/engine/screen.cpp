@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen size: set by the window, the headless runner or a test.
 #include "platform/screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/script_commands.h"
 
 #include <optional>

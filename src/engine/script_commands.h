@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands a script may use: one row of the table in script_commands.cpp
 // each, with the command's leading words, the kinds of its arguments and the
 // handlers that run it. To add a command, add a row (and its handlers) there,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted runs (--script FILE): a line-based scenario that plays the game the
 // way a player does, through the same input paths. One command a line; blank
 // lines and lines starting with '#' are skipped; a word with spaces is quoted

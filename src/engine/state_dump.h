@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state dump of a run (--dump-state): what a scenario test checks after
 // playing. JSON with
 //   "scene"      the active scene's name

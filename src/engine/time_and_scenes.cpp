@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The static Time, SceneManager and main-thread entry points over the running world.
 #include <cmath>
 

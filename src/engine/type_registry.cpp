@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/type_registry.h"
 
 #include <algorithm>

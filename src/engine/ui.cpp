@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UI components and their geometry. A canvas maps its units to pixels with
 // one scale; a rect transform's local position is a function of its anchors,
 // pivot and anchored position in the parent's rect, and the object's transform

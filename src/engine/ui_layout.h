@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where UI objects are: the geometry behind RectTransform, shared by the UI
 // system's hit tests and the renderer. Every canvas covers the screen with its
 // origin at the bottom-left corner and ScaleFactor() pixels per unit. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UI system: each frame it lays out the canvases and rect transforms when
 // something about them changed (the screen size, the tree, a canvas's or a
 // rect's values), then turns the frame's pointer events into presses on UI elements. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/user_data.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game keeps its files: $XDG_DATA_HOME/curbside, else
 // ~/.local/share/curbside, unless the command line named a folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The active player vehicle: the car the driving controls steer, one per world.
 #include "engine/world.h"
 #include "platform/vehicle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/world.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world: every scene object, the lifecycle of behaviours, routines, time,
 // scene loads and the frame loop, and everything else one game keeps while it
 // runs (cameras, screen, input, audio, store...). Worlds are independent: two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/car_selection.h"
 
 #include "frontend/main_menu_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage: browse the cars, see each one's price and four stat bars, buy a
 // car with cash and choose the car to drive. Each car of the garage is a model
 // in the menu scene carrying a CarData record; the garage's car list runs in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/drag.h"
 
 #include <algorithm>

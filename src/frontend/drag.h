@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A held orbit camera for the menu: while a control is held, the camera turns
 // round `lookAt` like a joystick, faster the further the pointer is from where
 // the press began. HoldControl is the control that calls OnDown and OnUp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/fixed_touch_field.h"
 
 #include "platform/input.h"

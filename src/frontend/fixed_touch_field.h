@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An invisible touch area of the menu: while a pointer holds it, it measures
 // every frame how far the pointer moved since the frame before. The orbit
 // camera reads the last enabled area through `instance`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/frontend_types.h"
 
 #include "platform/type_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registers the types frontend describes: the front end. Programs and test programs that load
 // scenes using them call it at start.
 #pragma once

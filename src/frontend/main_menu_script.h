@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu scene's controller: cash and experience on screen, the panels of the
 // menu, the three settings (graphics quality, sound, music), the outside links,
 // the free-cash offer and the first-run values of a new installation. It also

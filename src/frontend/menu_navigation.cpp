@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/menu_navigation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard and game controller use of the menu: a visible focus on one button
 // of the open view, arrows or the d-pad (or the left stick) move it to the
 // nearest button that way, Enter or A presses it, and Escape or B is the back

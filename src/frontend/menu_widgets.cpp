@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/menu_widgets.h"
 
 #include "frontend/car_selection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small pieces of the menu's layout that carry no game rule: a dialog that a
 // control hides, the camera that draws while a panel is shown, and the garage's
 // car name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontend/orbit_movement.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage's orbit camera: a drag on the touch area sets the camera spinning
 // round its target, and the spin dies away smoothly.
 #pragma once

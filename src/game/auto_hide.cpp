@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/auto_hide.h"
 
 #include <cmath>

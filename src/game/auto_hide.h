@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen elements that look after themselves. AutoHide switches its object off
 // once it has been shown for showTime seconds of play time: a pop-up ("+150"),
 // the count-down's "GO!", a flash. Switching the object on again, or changing

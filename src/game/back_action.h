@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The back action of every device: Escape on a keyboard (a phone's system back
 // arrives as Escape too), and B or Back on a game controller. Controller
 // buttons report only whether they are held, so this keeps the last state to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/car_audio.h"
 
 #include <algorithm>

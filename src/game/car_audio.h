@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sounds of a car, each through the saved sound setting: its engine, a
 // loop whose rate follows the engine's speed through the gears and whose
 // volume follows the throttle (never silent while the engine runs); the tyres'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's state outside its scenes. The run state lives in static members for
 // the whole process and carries the menu's choices into the gameplay scene; the
 // saved state is read and written through the preference store at every use,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/game_manager.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller of the gameplay scene "Game". Its start puts the scene into the
 // mode the menu stored in GameConstants: it takes the chosen car, applies the
 // saved control layout and switch faces, points the minimap at the car and

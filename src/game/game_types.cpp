@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/game_types.h"
 
 #include "game/game_constants.h"

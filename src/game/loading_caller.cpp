@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/loading_caller.h"
 
 #include "platform/type_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full-screen loading overlay between scenes. Others show it just before a
 // load; it hides itself 3 s after "MainMenu" or "Game" has loaded, and the
 // mission drivers may hide it earlier. Its object must outlive scene loads (it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/outline_script.h"
 
 #include "platform/scene_object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves a highlight frame onto the button that carries this behaviour: the
 // frame becomes the button's child, centred on it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/pause_keys.h"
 
 #include "game/game_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The back action in play: Escape (a phone's system back too) or a controller's
 // B or Back pauses the game and, paused, resumes it; P and the controller's
 // Start do the same. On a result screen the back action presses its HOME (P

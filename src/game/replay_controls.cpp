@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/replay_controls.h"
 
 #include "platform/level_replays.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar over a level watched again: 1x, 2x and 4x speed, and SKIP back to the
 // menu. The level's recorded inputs drive the play screen meanwhile, so the
 // bar takes the person's presses itself; a press elsewhere stops watching, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sums of saved or displayed amounts. Rewards come from scene data and cash from
 // the saved store, so a damaged value must not wrap round into a negative total.
 #pragma once

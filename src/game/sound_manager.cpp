@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/sound_manager.h"
 
 #include "game/game_constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's audio player: one for the whole run, surviving scene loads, with a
 // music source and an effects source. Cues are played by their AudioClp number;
 // the two volumes follow the saved "Sound" and "Music" settings every frame, so

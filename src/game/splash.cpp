@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/splash.h"
 
 #include "platform/scenes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The app's first scene: shows the splash screen for 2.5 s, then loads "MainMenu".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/touch_layout_editor.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The touch-layout editor: a screen over the driving controls of one layout
 // at a time, opened from the pause panel or the menu's settings. A finger or
 // the mouse drags a control to move it; the buttons of its bar scale the chosen

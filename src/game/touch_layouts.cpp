@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/touch_layouts.h"
 
 #include <algorithm>

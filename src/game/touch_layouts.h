@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-screen driving controls as the player arranged them. Each layout's
 // controls are the children of its root; the player may move each, scale it
 // and mirror the whole layout to the other side of the screen. The changes are

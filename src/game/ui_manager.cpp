@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/ui_manager.h"
 
 #include "ads/admob_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play screen of the gameplay scene: the labels, panels and buttons that the
 // gameplay manager writes and switches, and the two result screens. Filling a
 // result screen also shows the large banner, asks for an interstitial and sends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/disable_object.h"
 
 #include "platform/scene_object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lets a button or an animation event switch an object off.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/drag_race.h"
 
 #include "game/game_manager.h"

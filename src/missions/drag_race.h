@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drag race driver: puts both cars on the grid in neutral gear, runs the
 // gameplay manager's count-down, which releases them, and keeps the race clock
 // and the race order. The finish line itself is handled by the cars' trigger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/facing_bay.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bay that counts a car only when it faces the way its level asks, so that
 // "reverse in" or "park facing back" cannot be done by driving in nose first.
 // It switches its `volume` (the object with the bay's trigger) on while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/impossible_track.h"
 
 #include "game/game_constants.h"

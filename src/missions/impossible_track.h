@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stunt track driver: activates the chosen track, puts the car on the start
 // point, and on finishing advances the current track and the unlock mark. The
 // car can be put back at the start or the last checkpoint touched (ResetPos,

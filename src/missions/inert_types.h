@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Types the scenes refer to that carry no behaviour of their own; they exist so scene files that
 // name them still load.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/intelligent_distance_calculator.h"
 
 #include <algorithm>

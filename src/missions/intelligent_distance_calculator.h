@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HUD guide to the parking bay. Every frame it measures the distance from
 // the gameplay camera to the target: a target in front of the camera and within
 // the view's width gets a marker above its screen point, anything else gets an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One parking level as the scene lays it out: the level's root (with a direct
 // child "StartPoint" where the car is placed) and the bay the player must stand
 // in, whose object carries the minimap marker and the "Parking" trigger.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stunt and drag drivers hide the loading overlay as soon as the car stands
 // at the start, well before the overlay's own timed hide.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/mission_objective.h"
 
 #include "game/game_constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a mission asks of the player, in one line: a level, a track or the drag
 // strip carries it, and the play screen's mission line shows it when that set
 // is switched on. Checkpoint feedback lives here too: a cue and a short flash

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/parking_manager.h"
 
 #include "game/game_constants.h"

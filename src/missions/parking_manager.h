@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parking mission driver. When the gameplay manager activates it, it places
 // the chosen car at the level's start point, aims the destination indicator at
 // the bay and reports the start; when the car has stood in the bay long enough,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/pendulum.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Swinging track obstacles. Pendulum swings between +angle and -angle about the
 // world's forward axis while switched on; NewPendulum swings about its local X
 // axis on the play-time clock, so all of the same speed swing in step.

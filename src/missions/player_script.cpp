@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/player_script.h"
 
 #include "game/game_constants.h"

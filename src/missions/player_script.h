@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The missions' sensor on every drivable car: turns the car's trigger contacts
 // into mission events (drag-race finish line, end of a stunt track, checkpoints,
 // hazards) and runs the parking bay's dwell timer. It reaches the gameplay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/rotate_z_via_drag.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A prop the player turns by dragging it with the pointer: a straight drag turns
 // it about its local Z axis (a pixel right or up is a degree), a circular drag
 // about its local Y axis by the pointer's angle around its screen point. Its

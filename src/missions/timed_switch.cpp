@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "missions/timed_switch.h"
 
 #include <algorithm>

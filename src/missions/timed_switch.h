@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stunt track's pop-up obstacle: keeps an obstacle up for `onSeconds`, then
 // puts it to sleep through its DisableObject for `offSeconds`, and so on. The
 // rhythm follows play time, `phase` seconds into the cycle at time 0, so a

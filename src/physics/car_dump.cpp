@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/car_dump.h"
 
 #include <nlohmann/json.hpp>

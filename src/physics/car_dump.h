@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cars in the state dump ("cars"): every car on an active object, in
 // hierarchy order, with where it is, how it moves and what its driver set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/car_lights.h"
 
 #include "platform/traffic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/chase_camera.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/collider_picking.h"
 
 #include "engine/ui_system.h"

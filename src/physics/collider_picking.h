@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses on colliders by pointer: the primary pointer (the mouse, or the first
 // finger) pressed over a collider, seen along a ray from the main camera, sends
 // OnMouseDown to the behaviours of the collider's object, OnMouseDrag on each

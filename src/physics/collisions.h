@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Solid contacts, turned into OnCollisionEnter callbacks. After each step the
 // narrow phase's contacts say which pairs pushed on each other and with what
 // impulse; a pair that pushes in a step after one in which it did not is a

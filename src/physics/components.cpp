@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physics components' own side: they tell the scene when they come and go
 // and read or write their Bullet body through it.
 #include <atomic>

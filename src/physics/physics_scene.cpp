@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/physics_scene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Bullet world behind the physics components: one per scene, rebuilt when a
 // scene loads, stepped exactly once per fixed tick. Components register when
 // they are enabled and leave when disabled; Bullet objects are built lazily, at

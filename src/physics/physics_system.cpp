@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/physics_system.h"
 
 #include "engine/state_dump.h"

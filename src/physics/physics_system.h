@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installs the physics backend into a world: the Bullet scene, stepped with the
 // fixed ticks and rebuilt at every scene load, and collider presses by pointer.
 // The program and the tests hold the returned object for as long as the world

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/ray_query.h"
 
 #include <cmath>

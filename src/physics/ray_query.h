@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rays through the Bullet world with boxes tested exactly. Bullet's ray cast
 // against convex shapes iterates on support points and loses precision on long
 // boxes: a road 400 m long lets wheel rays through here and there. Boxes get a

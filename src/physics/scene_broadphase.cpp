@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/scene_broadphase.h"
 
 namespace curbside {

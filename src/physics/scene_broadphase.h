@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bullet's two-tree broadphase with one narrower query: a sweep that looks for
 // bodies only (the traffic's look ahead). Bullet keeps what moves in one tree and
 // moves what has rested for a while, the whole static city among it, to a second

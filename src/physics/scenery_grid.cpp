@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/scenery_grid.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The static solid scenery on a grid over the ground plane, for short rays: the
 // chase camera's view line and its look at the ground below it. A ray looks only
 // at what stands in the few cells its box covers, where a walk of Bullet's tree

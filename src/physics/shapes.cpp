@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/shapes.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>

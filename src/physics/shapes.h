@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bullet shapes for the collider components, at the object's world scale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/traffic.h"
 
 #include <algorithm>

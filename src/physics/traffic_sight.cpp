@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/traffic_sight.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the cameras could show of the city's cars, worked out once a fixed tick
 // for all of them: a car turns its wheels only where a view could show them
 // turning. Twenty cars turning four wheels each every tick cost more than the

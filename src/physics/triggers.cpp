@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/triggers.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Overlaps of trigger volumes, turned into enter, stay and exit callbacks.
 // After each step the narrow phase's contacts say which volumes overlap what;
 // an overlap seen for the first time is an enter, every step of it a stay (the

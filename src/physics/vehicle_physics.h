@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physics side of a VehicleController: building its Bullet raycast vehicle
 // and feeding it the driver's input before each step.
 #pragma once

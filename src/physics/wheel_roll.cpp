@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "physics/wheel_roll.h"
 
 #include <cmath>

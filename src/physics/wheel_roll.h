@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A wheel's turn about its axle, for the player's cars and the city's alike.
 #pragma once
 

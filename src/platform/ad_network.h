@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mobile ad network's client: initialise it, build load requests, and load
 // and show banners, interstitials, rewarded videos and app-open ads. The client
 // owns every ad; the game holds handles to them. Each ad raises its events on

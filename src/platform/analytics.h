@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analytics client: the game reports the start and the end of each level as
 // progression events, a status and one name ("Parking_Level_3_Start"). Calls
 // return at once and report nothing back. Events go to the backend installed in

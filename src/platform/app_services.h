@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game asks of the device and the process around it: quitting, opening
 // an outside link, the graphics quality level, keeping the screen awake, the
 // system description and memory, the UTC clock and the number culture.

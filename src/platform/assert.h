@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programmer errors: CURBSIDE_ASSERT(condition, "message") where an invariant is
 // the caller's duty (a second physics scene in one world, a facade used with no
 // world running). A broken one prints the message, the condition and the place

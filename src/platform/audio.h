@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio: clips by asset name (files under assets/audio), sources that play one
 // clip at a time, and the listener volume that scales everything. The device
 // backend (or the silent one) follows the sources' state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of every component on a scene object: the game's behaviours, UI
 // elements, colliders, cameras. The engine calls the hooks below; a type
 // overrides only those it needs. Every call is guarded: an exception escaping a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cameras: a perspective (vertical field of view) or orthographic projection,
 // drawn by depth into a viewport rect of the screen or into a named render
 // texture. A camera looks along its +z with +y up. Viewport coordinates run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a player's car throws off as it drives: flames from the exhausts while
 // the nitro boosts, smoke from a tyre that slides, and skid marks on the
 // ground where it slides (into the scene's SkidMarks). It reads the

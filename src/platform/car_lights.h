@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A car's rear lamps: the brake lights while it brakes, the reverse lights
 // while it backs up. It reads the VehicleController on its object (the
 // player's cars, the drag race opponent) each frame, or is told by the

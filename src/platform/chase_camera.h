@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera behind the player's car: it follows from behind and above, closes
 // on its place smoothly rather than in jumps, but goes with a car that is put
 // somewhere new at once; it never goes into the ground or behind a wall: it

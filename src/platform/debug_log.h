@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debug log: plain text lines, one per message, no levels or prefixes. Lines
 // go to stderr and to the log file in the user data folder; tests can capture them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-screen driving controls. Layouts: 0 touch buttons, 1 tilt (the
 // device's accelerometer steers), 2 steering wheel, 3 joystick (known, never
 // chosen by the game). Each layout has its own UI elements, given in the scene,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time as the game sees it. Frame time is the real frame time clamped to 1/3 s
 // and multiplied by the time scale; play time is the sum of frame times. A time
 // scale of 0 freezes frame time, fixed steps and routine waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input of the current frame: pointer, touches, keyboard, game controller,
 // accelerometer and named driving inputs. The window feeds it from the devices;
 // tests and scripts feed it directly. Screen positions are pixels, y up from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays of completed levels, kept under the data folder: the game keeps the
 // replay of the level it has just completed, and its result screen plays the
 // last one back. The program installs what keeps and plays them; without it

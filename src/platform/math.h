@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vectors, colours, quaternions and the few scalar helpers the game uses.
 // World frame: x right, y up, z forward (left-handed), metres. Euler angles are
 // degrees applied z first, then x, then y (yaw about world up last).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The minimap: a camera high above a follow target, looking straight down with
 // an orthographic view; the renderer draws it into the camera's render texture,
 // which a raw image of the play screen shows. With rotateWithTarget the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the figures on the game's screens: cash, rewards and distances as
 // plain integers, play times as a float in its shortest general form with the
 // device's decimal separator. Nearest-integer rounding is mathf::RoundToInt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rigid bodies, colliders and trigger volumes. Every active collider is part of
 // the scene's physics world: on an object with a Rigidbody (or below one) it
 // shapes that body, otherwise it is static geometry that code may still move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The persistent key-value store of integers and floats. Keys are
 // case-sensitive; an absent key reads as the caller's default. A set is visible
 // to every later get at once and is committed before it returns.

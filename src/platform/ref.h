@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Weak handles between objects. A Ref tests false once its target is destroyed;
 // dereferencing a dead or empty Ref throws MissingReference, which the engine's
 // hook guard turns into one log line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What scene files put on objects for the renderer: simple meshes (box,
 // cylinder, wedge, plane) with a material, one directional light and the
 // environment (ambient light, fog, sky gradient). A compound model (a car with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's run state as the state dump (--dump-state) reports it. Game code
 // registers a section once, at start-up, from its layer's registration function;
 // the dump asks every section for its current values when it is written, so the

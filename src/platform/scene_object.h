@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene objects: a name, an own active flag, a parent, ordered children, a
 // transform and components. Active in the hierarchy means it and all its
 // ancestors are active. The world owns every object; an object dies with its

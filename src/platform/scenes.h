@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene loading. A load by name, immediate or asynchronous, is applied at the
 // end of the current frame: every object that does not survive loads is
 // destroyed, the new scene's objects are created in file order, and the

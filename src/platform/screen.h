@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size of the screen (window or headless surface) in pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TimedRoutine: a C++20 coroutine that runs over several frames. Waits count
 // scaled play time, so a time scale of 0 holds them. A routine belongs to the
 // object of the behaviour that started it; deactivating or destroying that

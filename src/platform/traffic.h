@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // City traffic: cars that follow lane loops at a steady speed and slow down and
 // stop for whatever body stands ahead in their lane, the player's car included.
 // They are kinematic bodies moved along the lane, not raycast vehicles, so

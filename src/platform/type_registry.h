@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every component type describes itself once, beside its code: its name, its
 // fields and its callable operations. Scene files and button bindings use the
 // description; nothing else keeps a list of names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user interface model: canvases scaled from a 1920x1080 reference, rect
 // transforms, images, texts, buttons and raw images. The renderer draws them;
 // the UI system hit-tests pointer presses in draw order (the hierarchy, depth

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cars. A VehicleController turns the Rigidbody on its object into a car on
 // four raycast wheels (front left, front right, rear left, rear right), driven
 // by a VehicleInput from the player's controls or a ComputerDriver. The car

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's accelerometer, where there is one, in the game's frame: g
 // towards the ground, along the landscape screen's axes. On the desktop (and
 // a phone through SDL) it is SDL's sensor; in the browser, the page's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws what the ad network shows, above the game and its interface: the top
 // banner strip, the 300 x 250 banner in the bottom-left corner, and a
 // full-screen interstitial, rewarded video (a count-down bar and digit, then a

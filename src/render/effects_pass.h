@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particles (tyre smoke, nitro flames) and skid marks, drawn after the solid
 // world: the marks lie just above the ground, the particles face the camera,
 // smoke blended over what is behind it and flames added to it. The vertex

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Meshes merged on the CPU anew each frame into streamed buffers: what moves
 // in a camera's view (cars, wheels, props) in one group per texture, and the
 // shadow shapes of the casters. On the software driver a draw call costs the

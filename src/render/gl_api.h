@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL entry points the renderer uses, loaded through SDL_GL_GetProcAddress
 // once a context exists, so nothing links against a particular GL library's
 // symbols. Call through the table: gl.Clear(...), gl.DrawArrays(...).

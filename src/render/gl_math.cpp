@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/gl_math.h"
 
 #include <cmath>

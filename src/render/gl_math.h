@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's own matrix helpers. The step from our left-handed camera frame
 // to OpenGL's clip space is Camera::ProjectionMatrix(), used as it stands.
 #pragma once

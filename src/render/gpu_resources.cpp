@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/gpu_resources.h"
 
 #include <stb_image.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GPU-side objects: meshes (vertex array + buffers), textures and render
 // targets (a colour texture with depth and stencil). Each owns its GL names and
 // frees them with itself; all of them need the context current.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/input_devices.h"
 
 #include <algorithm>

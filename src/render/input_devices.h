@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's input devices, fed to the engine's input state: the mouse
 // (pointer -1), touches (ids from 0, kept for as long as the finger is down),
 // the keyboard, game controllers and an accelerometer where there is one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The still part of a top-down map: the static batches drawn from straight
 // above into a picture of the ground round the map's view. Each frame the map
 // camera lays that picture under its moving parts (cars, icons) instead of

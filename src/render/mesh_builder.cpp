@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/mesh_builder.h"
 
 #include <algorithm>

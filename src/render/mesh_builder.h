@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry of the mesh shapes, built on the CPU: vertices with normals, colour
 // and texture coordinates, and triangle indices wound counter-clockwise as seen
 // from outside once projected (OpenGL's front faces).

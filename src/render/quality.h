@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the graphics quality levels change in the renderer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer as a frame system: each frame, after the late updates, it draws
 // the screen's cameras by depth into their viewports at the quality level's
 // render scale, leaving out what an ad covers with opaque paint, then the

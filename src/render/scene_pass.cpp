@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/scene_pass.h"
 
 #include <algorithm>

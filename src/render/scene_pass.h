@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one camera sees: the sky or its background colour, the static batches,
 // every other enabled mesh (opaque first, then see-through ones far to near),
 // and the shadows of the quality level: soft blobs under the shadow casters,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's GLSL programs. Each is written once in the common subset of
 // GLSL 3.30 core and GLSL ES 3.00; only the first lines (version and default
 // precision) differ between desktop and phone builds.

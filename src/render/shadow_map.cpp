@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/shadow_map.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sun's shadow map of the highest quality level: the depth of everything
 // near the camera as the sun sees it, in a square aimed ahead of the view and
 // set in whole texels, so shadow edges do not crawl as the car drives. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/static_batches.h"
 
 #include <cmath>

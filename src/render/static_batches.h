@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Static meshes merged into a few large buffers: one per square cell of the
 // ground and per texture, so a city of thousands of boxes draws in a few calls
 // and far cells can be skipped whole. A static mesh is baked into world space

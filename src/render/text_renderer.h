@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text of the interface through SDL2_ttf, with the DejaVu Sans fonts of the
 // game's own font folder (an installed game's) or else the machine's fonts (Debian's
 // fonts-dejavu-core), found when the game runs. Each glyph is rendered once,

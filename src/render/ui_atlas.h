@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One texture for all the interface draws: glyphs, sprites and a white patch
 // for flat shapes, so a screen of panels, texts and icons is a single draw.
 // Pictures are packed in shelves (rows of similar height) and kept in memory

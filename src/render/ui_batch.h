@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface's quads of one frame, in draw order, in one vertex buffer
 // reused from frame to frame, drawn with one draw for each run of quads that
 // sample the same texture (the atlas, or a camera's picture). Each quad

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/ui_pass.h"
 
 #include <algorithm>

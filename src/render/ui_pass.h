@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the interface over the 3D view: canvases by sorting order, each one's
 // elements in hierarchy order (a parent under its children, later siblings on
 // top), the same order the UI hit test follows, and the ad network's pictures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/window.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's window: SDL2 with an OpenGL 3.3 core context (vsync on), landscape
 // 1280x720 by default, resizable, full screen with F11 or Alt+Enter. It keeps
 // Screen's size equal to its drawable pixels, feeds the input devices to the

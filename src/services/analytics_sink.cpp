@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/analytics_sink.h"
 
 #include <cstdio>

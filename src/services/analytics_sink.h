@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program's analytics go: one JSON object per line, appended to a file
 // in the user data folder and flushed at once, so a killed process keeps every
 // event it sent. A file that cannot be written is one log line; the game goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The static application facade over whichever backend the current world has
 // installed; the real desktop one answers until something else is.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/desktop_application.h"
 
 #include <fcntl.h>

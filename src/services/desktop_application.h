@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application services of the Linux desktop build. Links go to the
 // desktop's opener as one argument of a spawned process, never through a shell,
 // and only when they are http, https or mailto; the system description comes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Links on the desktop: the opener program is spawned with the link as its one
 // argument, never through a shell, and a thread per opener reaps it.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Links in the browser: a new tab, for the links the allow-list lets through.
 // The page opens it on its own thread, so there is nothing to wait for or reap.
 #include <emscripten.h>

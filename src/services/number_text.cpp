@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/number_text.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/scripted_ad_network.h"
 
 #include <algorithm>

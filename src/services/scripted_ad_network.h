@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An ad network that answers as it is told: each load waits until a test or a
 // script answers it (loaded, or failed with a message), and the full-screen ad
 // on screen presents, records an impression, pays, earns, fails to present or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/simulated_ad_network.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's ad network: every ad unit id is an inventory with a fill rate,
 // a load latency and failure modes, read from a small JSON file (--ads FILE;
 // assets/ads/network.json is the default). Loads answer after their latency,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's saved values on disk: an SQLite file in the user data folder, read
 // once into memory at open and written through, one committed transaction per
 // set. A damaged file is moved aside and replaced by a fresh one, with the

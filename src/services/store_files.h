@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the preference store needs from the file system it is kept on. On the
 // desktop that is a disk: nothing to add. In the browser the files live in
 // memory and are copied to IndexedDB: there is no shared memory for SQLite's

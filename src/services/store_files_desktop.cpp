@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/store_files.h"
 
 namespace curbside {

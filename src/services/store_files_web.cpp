@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saves in the browser: SQLite's files in emscripten's memory file
 // system, mounted over IndexedDB by the page (pre.js) before the store opens,
 // and copied there after each commit. A copy that fails (the quota is full,

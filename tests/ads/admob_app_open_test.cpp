@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // App-open ads: the first one of the process shows at once, later ones wait
 // for a return to the foreground, a held ad goes stale at four hours, and
 // faults of a real network (late, repeated and stray callbacks) do no harm.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Banners: the top chain High, Medium, Default, the failed High view that the
 // menu still shows, the Big banner hidden at load and shown by result screens.
 #include "ads_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interstitials and rewarded videos: the tier chains through their failures,
 // the show order, the result screen's two requests, the 700 cash reward, and
 // the half-second after a close during which no app-open ad may appear.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager's creation and start: sample ids, the first loads in order,
 // the device gate, a failed initialisation and a second manager.
 #include "ads_fixture.h"

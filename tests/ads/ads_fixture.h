@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A world with an ad manager over the scripted network, on a fake device and
 // clock, with analytics recorded. Each test starts as a fresh process would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ads facade: the device gate, the guard that keeps every failure from the
 // caller, and what creating it does to the screen and to scene loads.
 #include "ads/ads_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ads as a player sees them in the game's window (SDL's offscreen driver):
 // the menu's top banner, the app-open house ad, an interstitial over a result
 // screen, the Big banner beside the result, and a rewarded video's count-down,

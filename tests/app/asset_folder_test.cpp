@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program finds its assets beside itself: an installed layout, a build
 // folder's link, the installed one first; a named folder as it stands; and a
 // clear error naming the folders looked in when there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cars' sounds in the real gameplay scene: every player car has its own
 // engine note, whose rate rises with speed and whose volume follows the
 // throttle and the saved sound setting; the tyres screech in a slide; a knock

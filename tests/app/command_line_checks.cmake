@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Command lines the program must refuse, or runs it must fail, each with one
 # line on stderr and a non-zero exit, and a run past the file size limit that
 # must go on with its values in memory instead of dying.

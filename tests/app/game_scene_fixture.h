@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real gameplay scene of assets/ in a test world with physics and the UI,
 // set up as the menu leaves it for a mode; shared by the scene's tests.
 #pragma once

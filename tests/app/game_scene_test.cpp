@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real gameplay scene of assets/, played as the program plays it: free roam
 // drives among moving traffic with wheels that spin and steer, and each mode
 // the menu can choose puts the car where its mission starts and can be

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hold-through-ad script in an offscreen window with a screenshot at the
 # end, as a bug report's run would be: the car must be well under way after it.
 #

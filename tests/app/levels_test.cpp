@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every parking level and stunt track of the real gameplay scene is finished,
 // with every car of the garage, by a driver that follows the level's own
 // driving line ("Route") through the same driving inputs a player holds, over

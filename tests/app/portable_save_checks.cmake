@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Portable saves through the program: values saved by a run are exported,
 # the store is wiped, the file is imported and the game reads the same values;
 # a bad file is refused with one line naming the key and the reason, and the

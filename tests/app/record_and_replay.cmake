@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Records a mission of the mission fixture (or with no FIXTURE, the game) played
 # by a script (after the menu's choice of MODE, when given), replays the
 # recording in another data folder whose saves differ, and compares the two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's recording and replaying of runs, played in a test world: what
 // a recording holds, in whatever order, plays without harm.
 #include "app/recorded_run.h"

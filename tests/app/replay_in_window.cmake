@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A short drive of the mission fixture recorded headless and played back in a
 # window (the offscreen driver, real time): the game ends in the same state as
 # the recorded run, frame, play time, saves, run state and texts alike. The

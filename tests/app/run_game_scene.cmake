@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Plays the real gameplay scene with the curbside program, headless, and judges
 # the state dump: the script must pass and the debug log must stay empty (a
 # scene fault is a log line; the ad network does not come up within the run,

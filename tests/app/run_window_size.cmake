@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The window's size from the command line: `--window WxH` gives a picture of
 # that size under the offscreen driver, and a malformed size is refused with
 # status 2 and one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's screens at the phone sizes it is laid out for: on every screen no
 // two controls, texts or framed boxes overlap or touch, everything lies inside
 // the screen, and no banner covers a control. Texts count by the box their

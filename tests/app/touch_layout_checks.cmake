@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The touch-layout editor across a restart of the program: the throttle is
 # dragged to a new place in the menu's settings, and the next run's play
 # screen drives from there, and no longer from where it stood.

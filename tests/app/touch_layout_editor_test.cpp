@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The touch-layout editor on the real play screen, driven the way a player
 // drives it: pause, EDIT, drag with a finger or the mouse, the bar's buttons.
 // What it changes is saved, comes back with the next play screen and is where

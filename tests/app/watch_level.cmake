@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Plays a level, watches it again from its result screen (the script), and
 # compares the result figures of the run and of the watched level: they must
 # be the same, to the last digit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's windowed run: the missing-display path, screenshots of the last
 // frame, a screen size asked for by a script, and the quality level the game sets.
 #include <SDL.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs one asset generator into an empty folder and compares every file it writes with the
 committed file at the same place under the given assets folder. Fails, naming the files, when one
 differs or is missing: a generator changed without its output being committed, or a committed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2_mixer device behind the audio sources, on SDL's dummy driver: a
 // device that accepts playback without a sound card.
 #include "audio/mixer_audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio sources over the silent backend: which clip plays, since when and how
 // loud, as the game's audio player and pause rely on.
 #include "audio/silent_audio.h"

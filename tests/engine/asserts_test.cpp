@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programmer errors stop the program with their message: the caller's duty
 // broken is no bad input to log and carry on from.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Camera projections against values worked out by hand: a 60 degree vertical
 // field of view (tan 30 = 0.57735) on a 16:9 screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One input state per frame: what was fed between frames shows in the next
 // frame only, edges last one frame, touches go through their phases.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each file format names an unexpected JSON value in its own words.
 #include "engine/json_kind.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dump paths: how a script names a value of the state dump, and the one-line
 // reasons when a path is malformed or leads nowhere.
 #include "engine/json_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order of behaviour hooks, recorded and compared with expected tables.
 #include <gtest/gtest.h>
 

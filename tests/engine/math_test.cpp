@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rotations in the game's convention (Euler z, then x, then y; left-handed,
 // +z forward) and points into and out of an object's local frame.
 #include <gtest/gtest.h>

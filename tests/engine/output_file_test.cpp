@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written on request: a regular file is replaced whole, and whatever
 // else stands at the path is left as it is.
 #include "engine/output_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particles: released at the set rate while emitting, never more than the cap,
 // gone at the end of their life, and carried along with a moving emitter when
 // asked; skid marks keep the newest segments in a ring.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The word splitter scripts and replay files share: each format's quoting and
 // escapes, and the one error, an unclosed quote.
 #include "engine/quoted_words.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings: the file keeps every kind of input exactly and refuses what it
 // cannot trust; a recording stamps inputs with their pass, and a replay lets
 // only its own inputs reach the world.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timed routines and delayed calls: scaled waits, ownership, interleaving.
 #include <gtest/gtest.h>
 

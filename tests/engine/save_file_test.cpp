@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable save file: what is written reads back exactly, and a file
 // that is not a whole, current save of known keys is refused with the reason.
 #include "engine/save_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene files: every field kind, references, prefabs, bindings, and a table of
 // bad files that must fail with one clear message and leave nothing behind.
 #include <gtest/gtest.h>

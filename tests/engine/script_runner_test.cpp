@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted runs: a scenario presses bound buttons in a fixture scene through
 // hit testing and the state dump shows the effect; malformed lines and failed
 // commands report their line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type registry when a name or a type is described twice.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Canvas scaling from the 1920x1080 reference and rect transforms at several
 // screen sizes; positions set by code in screen pixels.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses through hit testing: the topmost raycast target in draw order takes
 // the press, covered and non-interactable buttons do not fire, a click is a
 // press and a release on the same element, and touch areas hear the pointer's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // World poses are kept between reads: every way of moving an object, or one
 // above it, must show in the next read of everything below, whichever poses
 // were read before the move.

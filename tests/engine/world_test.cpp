@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world when hooks change the tree under its walks: objects destroyed or
 // moved inside Awake, OnDisable and OnDestroy, scene loads whose old objects
 // destroy each other, behaviours removed while their routines wait, and

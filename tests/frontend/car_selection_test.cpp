@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The garage on the real generated menu scene: browsing, buying at and below
 // the price, choosing, the reopened garage, the bars, and the scene data that
 // ties its car list to the gameplay scene's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu controller on the real generated menu scene: the first-run values,
 // the settings, the panels and the back action, the links, the free-cash offer,
 // and the way into play (modes, the level list, the level choice).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real generated menu scene with the audio player, the ads facade and an ad
 // manager over the scripted network, on a fake device. Sounds are recorded by
 // clip name; interstitial requests are read off the network's calls (nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu by game controller on the real generated scene: the d-pad moves the
 // focus, A presses, B closes a dialog with its own cancel button and is the
 // back action otherwise; a locked level never takes the focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every panel of the menu drawn in an offscreen window at a phone-like and a
 // wide size: each panel's box is on screen and drawn, not blank, and each of
 // its texts sits inside the box with its letters drawn. The quality steps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit camera with its touch area, and the held camera: the pitch rule,
 // the glide, the touch area's singleton and what it measures, and the held
 // camera's turning with the drift fix.

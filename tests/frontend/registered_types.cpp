@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenes of these tests use the types of every layer.
 #include "support/game_types.h"
 #include "support/test_main.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Plays one or more scripts with the curbside program, headless, one run each
 # in turn on the same saved data (a later run sees what an earlier one saved).
 #

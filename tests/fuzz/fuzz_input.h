@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the fuzz targets: a private folder of this process where each input is
 // written as a file, since scenes and prefabs are read from files.
 #pragma once

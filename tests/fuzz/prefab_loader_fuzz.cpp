@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a prefab file, placed twice by a small scene (once as it is,
 // once renamed and moved), beside the game's own prefabs, which it may place
 // in turn. The load either builds or fails with its one message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a recording: the reader accepts it or refuses it with one
 // printable line. The bytes are read twice, as they are and signed with a good end line, so the
 // search gets past the checksum into every record; what is accepted must come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a save file to import: the reader takes it or names one reason,
 // and whatever it takes is what the game could have saved.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a scene file, with every game type registered and the game's
 // prefabs at hand. The load either builds or fails with its one message; a
 // crash, a sanitizer report, a hang or runaway memory is a fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a script: the parser accepts it or names the first bad line.
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Self-hiding screen elements: a pop-up or a count-down goes after its show
 // time, counted again from each showing and each new text; and the speedometer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saved keys with their absent values, and the run state at process start.
 #include "game/game_constants.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gameplay manager in a small gameplay scene: creation and scene start in
 // each mode, the labels and play time, the count-down, the end of a mission,
 // rewards, layouts, switches, pause, resume and navigation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls over a level watched again: shown only while one is watched; a
 // press on 1x, 2x or 4x sets the speed (and the chosen one shows it), a press
 // on SKIP or anywhere else stops watching.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted runs set the game's run state the way the menu does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio player: which clip each cue plays on which source, a cue cutting off
 // the one before, volumes following the saved settings, one player per run.
 #include "game/sound_manager.h"

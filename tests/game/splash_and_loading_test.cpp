@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The splash wait and the loading overlay's hide after a load.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result screens: their figures, the progression event that closes the
 // level, the large banner and the interstitial request.
 #include "game/ui_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene data that breaks the drivers' preconditions: one log line each, and
 // whatever can still be played is played.
 #include "mission_fixture.h"

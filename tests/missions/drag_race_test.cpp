@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drag race on the gameplay fixture with real physics: the grid, the
 // count-down with both cars held in neutral, the computer driver's run to the
 // line and the race order deciding the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bay that asks for a heading tells a car facing that way, within its
 // tolerance, from one facing any other way, also across the turn from -180
 // to 180 degrees.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stunt tracks on the gameplay fixture with real physics: the start, the
 // checkpoint that moves the reset target, hazards, the finish and the advance
 // and unlock of the tracks.

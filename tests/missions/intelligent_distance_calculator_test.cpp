@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The destination indicator's two modes, their texts and the arrow's turn, with
 // the real camera projections.
 #include <gtest/gtest.h>

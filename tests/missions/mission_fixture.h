@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gameplay scene for mission tests: the fixture "Game" of fixtures/play with
 // its persistent objects, real physics, a fresh save and recorded analytics.
 // The run state is set the way the menu leaves it before loading the scene.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parking levels on the gameplay fixture with real physics: the car placed at
 // the level's start point, driven into the bay, standing there until the level
 // completes, and the advance and unlock of the level that follows.

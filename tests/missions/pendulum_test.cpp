@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The swinging obstacles against their clocks, and the switch-off behaviour.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The car's sensor flags and its dwell timer in the parking bay, and the
 // distance to the drag race's finish.
 #include "missions/player_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drag-turned prop, pressed and dragged through the real collider picking:
 // a straight drag turns it about its local Z axis by the pointer's movement, a
 // circular drag about its local Y axis by the pointer's angle around the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Plays one mission of the mission fixture with the curbside program, headless,
 # the way a player would after the menu: the run state the menu would set, then
 # the "Game" scene, then the mission's own script. Judged by the state dump.

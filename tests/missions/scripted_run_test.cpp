@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each mission played from its start to its result screen by a script, as
 // `--script` plays it, and judged by the state dump: the saved cash, XP and
 // unlock marks and the run state. The menu's choice of mode is made here.

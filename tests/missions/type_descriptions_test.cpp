@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names the scene files use for the missions' types: every field in its
 // declared order and every operation a scene can bind, letter for letter.
 #include <gtest/gtest.h>

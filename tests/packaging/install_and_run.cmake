@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed game: `cmake --install` into a fresh prefix, then the program
 # started from the prefix in another working directory finds its own assets and
 # fonts there. Headless, it goes from the splash screen to the menu; in the

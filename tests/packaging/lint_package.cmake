@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package as a distribution would check it: `lintian` finds no error and no
 # warning in it, and the desktop entry, the AppStream metadata and the manual page it carries
 # pass their own validators (desktop-file-validate, appstreamcli, man's warnings).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in the build folder makes one, whose
 # control file names the fonts' package and the libraries the program links,
 # which holds no fonts of its own, which puts the program in /usr/games with

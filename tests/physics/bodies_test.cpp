@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rigid bodies and colliders against real Bullet: gravity, drag, the kinematic
 // switch, rotation freeze, velocity, placing by code and switching objects on and off.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chase camera behind the player's car and the minimap above it, with its markers.
 #include <cmath>
 

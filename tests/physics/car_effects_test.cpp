@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a car throws off: exhaust flames only while the nitro boosts, and
 // tyre smoke and skid marks only from wheels that slide on the ground.
 #include "platform/car_effects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rear lamps follow the driving: brake lights while braking forward or on the
 // handbrake, reverse lights once the held brake backs the car up, neither
 // while cruising; a city car shows its brake lights while it waits.

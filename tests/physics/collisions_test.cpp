@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Solid contacts against real Bullet: a contact beginning is told once to both
 // sides, with the impulse that stopped the body, and not again while the two
 // stay pressed together.

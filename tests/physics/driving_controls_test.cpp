@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-screen driving controls through real UI presses: each layout reads its
 // own elements, layouts switch at run time, and the keyboard, a controller and
 // the named inputs drive whatever the layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test world with physics installed, stepped one fixed tick per frame, and
 // scene fixtures from tests/physics/fixtures.
 #pragma once

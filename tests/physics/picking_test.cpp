@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses and drags on colliders by the primary pointer, through the main
 // camera, and a UI element in front taking the press for itself.
 #include "engine/input_state.h"

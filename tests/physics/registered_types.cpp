@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenes of these tests use the engine's and the physics' types, and the
 // scripted drive fixture's car logs the volumes it enters.
 #include "engine/engine_types.h"

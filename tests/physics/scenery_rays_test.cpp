@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short rays that skip volumes look at the static scenery through its grid and
 // at bodies through the broadphase's tree of moving things: they must meet what a
 // walk of the whole broadphase meets, while the scenery comes, goes and moves.

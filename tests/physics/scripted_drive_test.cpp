@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted run drives a car into a trigger volume by holding the throttle,
 // as `--script` does, and the enter shows in the state dump's log.
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which city cars a view could show turning their wheels: those in a camera's
 // view (a margin round it for the camera's moves and the cars' shadows) and
 // near enough that a wheel spans a couple of pixels, every car close to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Traffic cars on a 40 m square loop: a whole lap in the lane, stopping for
 // what stands ahead (another body, the player's car, the car in front) and
 // going on when it leaves, and hiding with the traffic object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trigger volumes: enter on the first step of an overlap, stay on every step of
 // it, exit when it ends or a side goes away, also from inside a callback.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two headless worlds in one process, their frames interleaved, each end
 // exactly where they end alone: physics, input, triggers, saved values, the
 // screen and time belong to each world, with nothing shared between them.

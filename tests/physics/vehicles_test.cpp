@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cars on the 420 m test strip: driving, neutral, engine, speed, nitro,
 // steering, the computer driver, the registry and determinism.
 #include <cmath>

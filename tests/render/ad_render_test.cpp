@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad network's pictures as drawn over the game: the top strip, the Big
 // banner in the bottom-left corner, a full-screen interstitial with its close
 // control, and a rewarded video's count-down without one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The minimap's still picture as its camera travels over a city far larger
 // than the picture: what it shows must be what drawing the city each frame
 // would show, tile after tile, with only the ground it comes to drawn again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shapes' geometry: sizes, and every triangle wound to face outwards, so
 // back-face culling never eats a visible face.
 #include "render/mesh_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenes of these tests use the engine's and the physics' types.
 #include "engine/engine_types.h"
 #include "physics/physics_types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window on SDL's offscreen driver with the renderer attached to a test
 // world, and the drawn picture to check pixels in. Without an OpenGL context
 // the test is skipped with a message saying so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 3D side of the renderer, checked by pixels of the offscreen window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texture files are read only when they are files: a pipe in the place of one
 // would hold the start for ever.
 #include <gtest/gtest.h>

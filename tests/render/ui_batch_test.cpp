@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface's batching: texts laid out from atlas glyphs look as SDL2_ttf
 // draws them, the atlas keeps its pictures as it grows and when it is full,
 // and a screen of elements costs a bounded number of draws, in draw order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface as drawn: fill amounts, text, rounded corners, tints, order.
 #include <gtest/gtest.h>
 

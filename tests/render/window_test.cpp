@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window around the renderer: app pause and resume, input devices, the
 // close button, shaders for phones and the window's icon.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's analytics file: one JSON object per event line, appended and
 // flushed at once; an unwritable file is one log line.
 #include "services/analytics_sink.h"

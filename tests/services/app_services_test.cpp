@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app_services.h"
 
 #include <gtest/gtest.h>

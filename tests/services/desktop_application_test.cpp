@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/desktop_application.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sequence of writes that the kill test's writer makes: step i sets one
 // key, with ints and floats mixed and one key overwritten again and again,
 // so a lost write, a torn write or a stale overwrite all show.

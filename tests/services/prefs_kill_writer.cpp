@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child of the preference store's kill test: opens the store named on the
 // command line and makes the writes of KillStepAt from the given step on,
 // printing each step number once its set has returned.

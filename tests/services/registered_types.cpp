@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // These tests load no scenes.
 #include "support/test_main.h"
 

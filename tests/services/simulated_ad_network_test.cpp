@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated ad network: its file, loads that answer after their latency
 // at the start of a frame, full-screen ads that hold the game and close
 // themselves, the reward after the count-down, and repeatable answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What SQLite's own quick check says of a store file, read-only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A writer process is killed with SIGKILL at random moments, hundreds of
 // times over one store: every write it acknowledged must be there afterwards,
 // and the file must never need the damage handling. Each round starts and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Application services for tests: a device description, memory size, number
 // culture and clock set by the test, and a record of quit and screen-sleep
 // requests. Installs itself for its lifetime.

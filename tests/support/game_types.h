@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registers every layer's types, as the program does, for the test programs
 // that link the game folders.
 #pragma once

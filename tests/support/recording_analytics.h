@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An analytics backend for tests: installs itself for its lifetime and keeps
 // every call in order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of every test program: it registers the types the program's scenes
 // use, then runs the tests. Each test folder names those types in its
 // registered_types.cpp.

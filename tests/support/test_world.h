@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A world for tests: scene and prefab folders under tests/ and assets/, frames
 // of exactly 1/60 s, and a log capture. Like every world it starts with its own
 // fresh input, screen size, listener volume and no audio backend.

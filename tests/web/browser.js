@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces the browser test and the web benchmark share: a static server for
 // build/web, Debian's chromium started headless with WebGL 2 on SwiftShader,
 // the game's state dump read through the page, touches through the DevTools

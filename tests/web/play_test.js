@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser build played in Debian's chromium, headless, by touch: from the
 // menu into parking level 1, driven into its bay with the on-screen pedals,
 // the reward in the HUD; after a reload the cash and the unlocked level are

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The car prefabs: the player's cars (raycast vehicles whose wheels follow the
 simulation) and the kinematic traffic cars, each a body, a cabin and four wheels.
 

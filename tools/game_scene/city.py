@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The city of the gameplay scene: a grid of streets between blocks of static
 buildings (each box a mesh and a collider), a plaza of ramps in the middle,
 a park, and the traffic lanes with their cars.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The play screen: cash and XP, the minimap, the nitro gauge, the pause button
 and panel (resume, home, control layout, sound and music), the on-screen
 driving controls of each layout, the parking guide, the count-down and the two

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The mission sets of the gameplay scene: the parking levels in the city's
 streets, the stunt tracks on their own raised decks west of the city, and the
 drag strip east of it with the computer-driven opponent and the count-down

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Small constructors for scene-file objects and components.
 
 Every function returns plain dicts and lists in the scene-file format, so the

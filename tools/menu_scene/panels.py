@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The menu's user interface: the main panel, settings, mode and level
 selection, the garage, the dialogs, the cash and XP corner and the keyboard
 focus frame. Sizes are reference units of the 1920x1080 canvas; every press

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The menu's 3D backdrop: a plaza with a display car that the main panel's
 held camera circles, and the garage's turntable with the player's cars, by
 index, that the garage's orbit camera circles. The car models are the

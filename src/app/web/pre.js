@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of the browser build, run before the program starts: the
 // command line, the saves' file system kept in IndexedDB, download progress,
 // the first touch (full screen, landscape, sound), the motion sensor, and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Plays a parking level of the mission fixture with the curbside program,
 # headless, over a simulated network that always fills, and judges the ads in
 # the state dump: the result screen's Big banner and interstitial, closed by
