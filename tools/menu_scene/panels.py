@@ -41,20 +41,22 @@ def main_panel():
                                          onDown=[{"target": "/MenuCamera:Drag", "operation": "OnDown"}],
                                          onUp=[{"target": "/MenuCamera:Drag", "operation": "OnUp"}])]),
         title("CURBSIDE", -BANNER - 10, 120),
-        ui_button("Play", [520, 150], [0, 300], GREEN, "PLAY", MS, "OpenModes", anchor=(0.5, 0), radius=40,
+        # The main row stands below the showcase car's wheels, at phone sizes too, and the links'
+        # row far enough below it that the pad's left and right keep to the main row.
+        ui_button("Play", [520, 150], [0, 250], GREEN, "PLAY", MS, "OpenModes", anchor=(0.5, 0), radius=40,
                   caption_size=72),
-        ui_button("Garage", [360, 110], [-480, 320], BLUE, "GARAGE", MS, "Garage", anchor=(0.5, 0),
+        ui_button("Garage", [360, 110], [-480, 270], BLUE, "GARAGE", MS, "Garage", anchor=(0.5, 0),
                   caption_size=48),
-        ui_button("Settings", [360, 110], [480, 320], GREY, "SETTINGS", MS, "OpenSetting", anchor=(0.5, 0),
+        ui_button("Settings", [360, 110], [480, 270], GREY, "SETTINGS", MS, "OpenSetting", anchor=(0.5, 0),
                   caption_size=48, argument=True),
         ui_button("FreeCash", [360, 110], [-60, -BANNER - 20], ACCENT, "FREE CASH", MS, "GetFreeCahs_Dialoge",
                   anchor=(1, 1), caption_size=44, caption_colour="#1b1b1b", argument=True),
     ]
     links = [("Rate", "RATE US", "RateUs"), ("More", "MORE GAMES", "MoreGames"), ("Privacy", "PRIVACY", "Privacy")]
     for i, (name, caption, op) in enumerate(links):
-        kids.append(ui_button(name, [330, 90], [-400 + 400 * i, 110], DARK, caption, MS, op, anchor=(0.5, 0),
+        kids.append(ui_button(name, [330, 90], [-400 + 400 * i, 70], DARK, caption, MS, op, anchor=(0.5, 0),
                               caption_size=36, argument=LINKS[op]))
-    kids.append(ui_button("Exit", [200, 90], [-40, 110], RED, "EXIT", MS, "OpenExit", anchor=(1, 0),
+    kids.append(ui_button("Exit", [200, 90], [-40, 70], RED, "EXIT", MS, "OpenExit", anchor=(1, 0),
                           caption_size=40, argument=True))
     return obj("MainPanel", comps=[rect(None, stretch=True)], children=kids)
 
