@@ -17,6 +17,7 @@
 #include "app/asset_folder.h"
 #include "app/options.h"
 #include "app/page_bridge.h"
+#include "app/program_version.h"
 #include "app/recorded_run.h"
 #include "app/save_transfer.h"
 #include "app/scripted_run.h"
@@ -191,14 +192,14 @@ int main(int argc, char** argv) {
     std::string error;
     auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) {
-        std::fprintf(stderr, "curbside: %s\n%s", error.c_str(), UsageText().c_str());
+        std::fprintf(stderr, "curbside: %s; try --help\n", error.c_str());
         return 2;
     }
     std::unique_ptr<Session> owner = std::make_unique<Session>();
     Session& session = *owner;
     AppOptions& options = session.options = *parsed;
-    if (options.help) {
-        std::printf("%s", UsageText().c_str());
+    if (options.help || options.version) {
+        std::printf("%s", (options.help ? UsageText() : VersionText()).c_str());
         return 0;
     }
 

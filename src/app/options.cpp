@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// The command line as one table: each option's name, the kind of value it takes, its text
+// in --help and what it does to the options. The parser, --help (and so the manual page)
+// and the errors all read it.
 #include "app/options.h"
 
 #include <unistd.h>
@@ -8,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/output_file.h"
 #include "engine/quoted_words.h"
@@ -20,40 +24,281 @@ constexpr int kLargestWindow = 16384;
 constexpr long kMaxRunFrames = static_cast<long>(kMaxRunSeconds) * 60;
 
 template <class T>
-bool ParseNumber(const std::string& text, T& out) {
+bool ParseNumber(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
+
+// What follows an option's name.
+enum class OptionKind {
+    Switch,   // nothing: --headless
+    Text,     // a name, a file or a folder
+    Seconds,  // a finite number, 0 or more
+    Count,    // a whole number, 0 or more
+    Size,     // WxH in pixels, each way within the window's limits
+};
+
+// An option's value as its kind reads it.
+struct OptionValue {
+    std::string text;  // as written
+    double seconds = 0;
+    long count = 0;
+    int width = 0, height = 0;
+};
+
+// Puts a value that reads as its kind into the options; a non-empty return is the reason
+// the command line is refused.
+using OptionHandler = std::string (*)(AppOptions&, const OptionValue&);
+
+struct OptionRow {
+    std::string_view name;  // "--seconds"
+    OptionKind kind = OptionKind::Switch;
+    std::string_view argument;  // the value's name in --help: "S"
+    std::string_view help;      // its text in --help, the lines joined by '\n'
+    OptionHandler handler = nullptr;
+    // It may go with --export-save and --import-save, which otherwise run alone.
+    bool withSaveTransfer = false;
+    std::string_view alias;  // "-h"
+};
+
+template <std::string AppOptions::*field>
+std::string Keep(AppOptions& o, const OptionValue& v) {
+    o.*field = v.text;
+    return {};
+}
+
+template <bool AppOptions::*field>
+std::string TurnOn(AppOptions& o, const OptionValue&) {
+    o.*field = true;
+    return {};
+}
+
+std::string KeepSeconds(AppOptions& o, const OptionValue& v) {
+    if (v.seconds > kMaxRunSeconds)
+        return "--seconds " + v.text + " is longer than a run may last (" +
+               std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds of play)";
+    o.seconds = v.seconds;
+    return {};
+}
+
+std::string KeepFrames(AppOptions& o, const OptionValue& v) {
+    if (v.count > kMaxRunFrames)
+        return "--frames " + v.text + " is longer than a run may last (" +
+               std::to_string(kMaxRunFrames) + " frames, a day of play at 60 a second)";
+    o.frames = v.count;
+    return {};
+}
+
+std::string KeepWindow(AppOptions& o, const OptionValue& v) {
+    o.width = v.width;
+    o.height = v.height;
+    return {};
+}
+
+// In the order --help lists them.
+constexpr OptionRow kOptions[] = {
+    {.name = "--headless",
+     .help = "run without a window or sound, 1/60 s a frame, as fast as possible",
+     .handler = TurnOn<&AppOptions::headless>},
+    {.name = "--seconds",
+     .kind = OptionKind::Seconds,
+     .argument = "S",
+     .help = "stop after S seconds of play time",
+     .handler = KeepSeconds},
+    {.name = "--frames",
+     .kind = OptionKind::Count,
+     .argument = "N",
+     .help = "stop after N frames",
+     .handler = KeepFrames},
+    {.name = "--scene",
+     .kind = OptionKind::Text,
+     .argument = "NAME",
+     .help = "start on the scene NAME instead of the splash screen",
+     .handler = Keep<&AppOptions::scene>},
+    {.name = "--data-dir",
+     .kind = OptionKind::Text,
+     .argument = "DIR",
+     .help = "keep saved data and the log in DIR",
+     .handler = Keep<&AppOptions::dataDir>,
+     .withSaveTransfer = true},
+    {.name = "--log",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "write the debug log to FILE",
+     .handler = Keep<&AppOptions::logFile>,
+     .withSaveTransfer = true},
+    {.name = "--assets",
+     .kind = OptionKind::Text,
+     .argument = "DIR",
+     .help = "read scenes, prefabs and sounds from DIR",
+     .handler = Keep<&AppOptions::assetDir>},
+    {.name = "--script",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "play the scenario in FILE; the run ends when it does",
+     .handler = Keep<&AppOptions::script>},
+    {.name = "--dump-state",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "write saved keys, run state, UI texts and the log to FILE at exit",
+     .handler = Keep<&AppOptions::dumpState>},
+    {.name = "--screenshot",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "write the last frame as a PNG (frames advance 1/60 s each);\n"
+             "with SDL_VIDEODRIVER=offscreen no display is needed",
+     .handler = Keep<&AppOptions::screenshot>},
+    {.name = "--window",
+     .kind = OptionKind::Size,
+     .argument = "WxH",
+     .help = "open the window W by H pixels (headless: the screen's size)",
+     .handler = KeepWindow},
+    {.name = "--fullscreen",
+     .help = "start full screen (F11 or Alt+Enter switches)",
+     .handler = TurnOn<&AppOptions::fullScreen>},
+    {.name = "--ads",
+     .kind = OptionKind::Text,
+     .argument = "FILE|off",
+     .help = "the simulated ad network's inventories (default assets/ads/network.json);\n"
+             "off refuses every ad",
+     .handler = Keep<&AppOptions::ads>},
+    {.name = "--record",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "write every input of the run to FILE at exit, for --replay",
+     .handler = Keep<&AppOptions::record>},
+    {.name = "--replay",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "play a recorded run back (its start scene, screen, ads and\n"
+             "saved values; the player's saves are left alone)",
+     .handler = Keep<&AppOptions::replay>},
+    {.name = "--export-save",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "write every saved value to FILE (JSON) and exit",
+     .handler = Keep<&AppOptions::exportSave>,
+     .withSaveTransfer = true},
+    {.name = "--import-save",
+     .kind = OptionKind::Text,
+     .argument = "FILE",
+     .help = "check FILE and make its values the saved ones, or change\n"
+             "nothing and say why; then exit",
+     .handler = Keep<&AppOptions::importSave>,
+     .withSaveTransfer = true},
+    {.name = "--version",
+     .help = "show the version and which build this is, then exit",
+     .handler = TurnOn<&AppOptions::version>,
+     .withSaveTransfer = true},
+    {.name = "--help",
+     .help = "show this text",
+     .handler = TurnOn<&AppOptions::help>,
+     .withSaveTransfer = true,
+     .alias = "-h"},
+};
+
+// What the program's exit status says, and a game controller's controls, for --help.
+struct HelpEntry {
+    std::string_view term, help;
+};
+
+constexpr HelpEntry kExitStatus[] = {
+    {"0",
+     "the run ended as asked (its time, frames, script or replay ran out,\n"
+     "or the player quit), or the saves were exported or imported"},
+    {"1",
+     "the run failed: a script's check failed or the run ended before the\n"
+     "script did, the start scene would not load, the state dump, recording,\n"
+     "screenshot or log could not be written; or a save export or import failed"},
+    {"2",
+     "the command line was refused: an unknown option, a bad value, or a file\n"
+     "or folder it names that cannot be used; or the game's window could not open"},
+};
+
+constexpr HelpEntry kController[] = {
+    {"left stick", "steer; in the menu, move the focus"},
+    {"right trigger", "throttle"},
+    {"left trigger", "brake, and reverse once the car has stopped"},
+    {"A", "handbrake; in the menu, press the focused button"},
+    {"right shoulder", "nitro"},
+    {"d-pad", "move the menu's focus"},
+    {"Start", "pause and resume"},
+    {"B, Back", "the back action: close a panel, go back a menu, pause in play"},
+};
+
+const OptionRow* FindOption(std::string_view word) {
+    for (const OptionRow& row : kOptions)
+        if (word == row.name || (!row.alias.empty() && word == row.alias)) return &row;
+    return nullptr;
+}
+
+// Reads `text` as the value of `row`'s kind; empty when it reads, else why it does not.
+std::string ReadValue(const OptionRow& row, const std::string& text, OptionValue& out) {
+    const std::string name(row.name);
+    out.text = text;
+    // An empty name would quietly mean the default instead.
+    if (text.empty()) return name + " needs a value, not an empty one";
+    switch (row.kind) {
+        case OptionKind::Switch:
+        case OptionKind::Text:
+            return {};
+        case OptionKind::Seconds:
+            // A NaN or infinite length would never end the run.
+            if (!ParseNumber(text, out.seconds) || !std::isfinite(out.seconds) || out.seconds < 0)
+                return name + " needs a number of seconds, not " + QuotedForMessage(text);
+            return {};
+        case OptionKind::Count:
+            if (!ParseNumber(text, out.count) || out.count < 0)
+                return name + " needs a whole number, not " + QuotedForMessage(text);
+            return {};
+        case OptionKind::Size: {
+            const std::string_view v = text;
+            const size_t x = v.find('x');
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), out.width) ||
+                !ParseNumber(v.substr(x + 1), out.height) || out.width < kSmallestWindow ||
+                out.height < kSmallestWindow || out.width > kLargestWindow ||
+                out.height > kLargestWindow)
+                return name + " needs a size such as 1600x900 (" + std::to_string(kSmallestWindow) +
+                       " to " + std::to_string(kLargestWindow) + " pixels each way), not " +
+                       QuotedForMessage(text);
+            return {};
+        }
+    }
+    return {};
+}
+
+// "  --window WxH        open the window...": the help's lines under the term, from the
+// 23rd column.
+void AppendEntry(std::string& out, std::string_view term, std::string_view help) {
+    constexpr size_t kTermWidth = 18;
+    out += "  ";
+    out += term;
+    out.append(term.size() < kTermWidth ? kTermWidth - term.size() + 2 : 2, ' ');
+    for (size_t start = 0;;) {
+        const size_t end = help.find('\n', start);
+        out += help.substr(start, end - start);
+        out += '\n';
+        if (end == std::string_view::npos) break;
+        out.append(kTermWidth + 4, ' ');
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 std::string UsageText() {
-    return "Usage: curbside [options]\n"
-           "  --headless          run without a window or sound, 1/60 s a frame, as fast as "
-           "possible\n"
-           "  --seconds S         stop after S seconds of play time\n"
-           "  --frames N          stop after N frames\n"
-           "  --scene NAME        start on the scene NAME instead of the splash screen\n"
-           "  --data-dir DIR      keep saved data and the log in DIR\n"
-           "  --log FILE          write the debug log to FILE\n"
-           "  --assets DIR        read scenes, prefabs and sounds from DIR\n"
-           "  --script FILE       play the scenario in FILE; the run ends when it does\n"
-           "  --dump-state FILE   write saved keys, run state, UI texts and the log to FILE at "
-           "exit\n"
-           "  --screenshot FILE   write the last frame as a PNG (frames advance 1/60 s each);\n"
-           "                      with SDL_VIDEODRIVER=offscreen no display is needed\n"
-           "  --window WxH        open the window W by H pixels (headless: the screen's size)\n"
-           "  --fullscreen        start full screen (F11 or Alt+Enter switches)\n"
-           "  --ads FILE|off      the simulated ad network's inventories (default "
-           "assets/ads/network.json);\n"
-           "                      off refuses every ad\n"
-           "  --record FILE       write every input of the run to FILE at exit, for --replay\n"
-           "  --replay FILE       play a recorded run back (its start scene, screen, ads and\n"
-           "                      saved values; the player's saves are left alone)\n"
-           "  --export-save FILE  write every saved value to FILE (JSON) and exit\n"
-           "  --import-save FILE  check FILE and make its values the saved ones, or change\n"
-           "                      nothing and say why; then exit\n"
-           "  --help              show this text\n";
+    std::string out = "Usage: curbside [options]\n";
+    for (const OptionRow& row : kOptions) {
+        std::string term(row.name);
+        if (!row.argument.empty()) term += " " + std::string(row.argument);
+        AppendEntry(out, term, row.help);
+    }
+    out += "\nExit status:\n";
+    for (const HelpEntry& e : kExitStatus) AppendEntry(out, e.term, e.help);
+    out += "\nGame controller:\n";
+    for (const HelpEntry& e : kController) AppendEntry(out, e.term, e.help);
+    return out;
 }
 
 std::string OutputOptionProblem(const std::string& option, const std::string& file) {
@@ -73,98 +318,27 @@ std::string OutputOptionProblem(const std::string& option, const std::string& fi
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     AppOptions o;
-    // What a save export or import may come with: where the files are.
+    // The first option a save export or import may not come with.
     std::string runOption;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a != "--export-save" && a != "--import-save" && a != "--data-dir" && a != "--log" &&
-            a != "--assets" && a != "--help" && a != "-h" && runOption.empty())
-            runOption = a;
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            // An empty name would quietly mean the default instead.
-            if (out.empty()) {
-                error = a + " needs a value, not an empty one";
-                return false;
-            }
-            return true;
-        };
-        std::string v;
-        if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--seconds") {
-            double s = 0;
-            if (!value(v)) return std::nullopt;
-            // A NaN or infinite length would never end the run.
-            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds, not " + QuotedForMessage(v);
-                return std::nullopt;
-            }
-            if (s > kMaxRunSeconds) {
-                error = "--seconds " + v + " is longer than a run may last (" +
-                        std::to_string(static_cast<long>(kMaxRunSeconds)) + " seconds of play)";
-                return std::nullopt;
-            }
-            o.seconds = s;
-        } else if (a == "--frames") {
-            long n = 0;
-            if (!value(v)) return std::nullopt;
-            if (!ParseNumber(v, n) || n < 0) {
-                error = "--frames needs a whole number, not " + QuotedForMessage(v);
-                return std::nullopt;
-            }
-            if (n > kMaxRunFrames) {
-                error = "--frames " + v + " is longer than a run may last (" +
-                        std::to_string(kMaxRunFrames) + " frames, a day of play at 60 a second)";
-                return std::nullopt;
-            }
-            o.frames = n;
-        } else if (a == "--window") {
-            if (!value(v)) return std::nullopt;
-            size_t x = v.find('x');
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width < kSmallestWindow ||
-                o.height < kSmallestWindow || o.width > kLargestWindow ||
-                o.height > kLargestWindow) {
-                error = "--window needs a size such as 1600x900 (" +
-                        std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
-                        " pixels each way), not " + QuotedForMessage(v);
-                return std::nullopt;
-            }
-        } else if (a == "--fullscreen") {
-            o.fullScreen = true;
-        } else if (a == "--scene") {
-            if (!value(o.scene)) return std::nullopt;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return std::nullopt;
-        } else if (a == "--log") {
-            if (!value(o.logFile)) return std::nullopt;
-        } else if (a == "--assets") {
-            if (!value(o.assetDir)) return std::nullopt;
-        } else if (a == "--script") {
-            if (!value(o.script)) return std::nullopt;
-        } else if (a == "--ads") {
-            if (!value(o.ads)) return std::nullopt;
-        } else if (a == "--record") {
-            if (!value(o.record)) return std::nullopt;
-        } else if (a == "--replay") {
-            if (!value(o.replay)) return std::nullopt;
-        } else if (a == "--dump-state") {
-            if (!value(o.dumpState)) return std::nullopt;
-        } else if (a == "--export-save" || a == "--import-save") {
-            if (!value(a == "--export-save" ? o.exportSave : o.importSave)) return std::nullopt;
-        } else {
-            error = "unknown option " + QuotedForMessage(a);
+        const std::string& word = args[i];
+        const OptionRow* row = FindOption(word);
+        if (!row) {
+            error = "unknown option " + QuotedForMessage(word);
             return std::nullopt;
         }
+        if (!row->withSaveTransfer && runOption.empty()) runOption = word;
+        OptionValue value;
+        if (row->kind != OptionKind::Switch) {
+            if (i + 1 >= args.size()) {
+                error = word + " needs a value";
+                return std::nullopt;
+            }
+            error = ReadValue(*row, args[++i], value);
+            if (!error.empty()) return std::nullopt;
+        }
+        error = row->handler(o, value);
+        if (!error.empty()) return std::nullopt;
     }
     if (!o.replay.empty() && !o.script.empty()) {
         error = "--replay plays the recorded inputs, and --script its own: give one of them";

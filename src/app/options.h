@@ -28,10 +28,13 @@ struct AppOptions {
     // The saved values to or from a portable file; either runs alone and ends the program.
     std::string exportSave, importSave;
     bool help = false;
+    bool version = false;
 };
 
-// Parses argv; on a bad command line returns nullopt and sets `error`.
+// Parses argv; on a bad command line returns nullopt and sets `error`, one line
+// that names the option.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// --help's text: every option, the exit status and a game controller's controls.
 std::string UsageText();
 
 // Why `option` (--dump-state, --record) cannot write `file`, found before the

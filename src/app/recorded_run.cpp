@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <utility>
 #include <vector>
 
+#include "app/program_version.h"
 #include "engine/quoted_words.h"
 #include "engine/state_dump.h"
 #include "engine/world.h"
@@ -22,16 +22,6 @@
 
 namespace curbside {
 namespace {
-
-uint64_t HashFile(const std::filesystem::path& file, uint64_t hash) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> buffer(1 << 16);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        hash = Fnv1a(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())), hash);
-    }
-    return hash;
-}
 
 std::string RunValueText(const RunStateValue& v) {
     if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
@@ -73,8 +63,7 @@ constexpr const char* kMenuScene = "MainMenu";
 }  // namespace
 
 std::string RecordedRun::BuildIdentity(const std::filesystem::path& assets) {
-    // The program itself: any change to the code is another build.
-    uint64_t hash = HashFile("/proc/self/exe", Fnv1a("curbside"));
+    uint64_t hash = ProgramFileHash();
     for (const char* folder : {"scenes", "prefabs", "ads"}) {
         std::vector<std::filesystem::path> files;
         std::error_code ec;
