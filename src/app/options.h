@@ -29,6 +29,8 @@ struct AppOptions {
     std::string exportSave, importSave;
     bool help = false;
     bool version = false;
+
+    bool operator==(const AppOptions&) const = default;
 };
 
 // Parses argv; on a bad command line returns nullopt and sets `error`, one line

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Command lines the program must refuse, or runs it must fail, each with one
-# line on stderr and a non-zero exit, and a run past the file size limit that
-# must go on with its values in memory instead of dying.
+# line on stderr and a non-zero exit, --version, and a run past the file size
+# limit that must go on with its values in memory instead of dying.
 #
-#   cmake -DCURBSIDE=... -DOUT=... -P command_line_checks.cmake
+#   cmake -DCURBSIDE=... -DVERSION=<the project's> -DOUT=... -P command_line_checks.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/data ${OUT}/a-folder)
 file(WRITE ${OUT}/a-file "")
@@ -20,11 +20,14 @@ function(expect_refusal name code part)
   list(LENGTH newlines lines)
   if(NOT result STREQUAL "${code}" OR at EQUAL -1)
     set(failures "${failures}\n${name}: exit ${result}, stderr: ${errors}" PARENT_SCOPE)
-  elseif(code EQUAL 1 AND NOT lines EQUAL 1)
+  elseif(NOT lines EQUAL 1)
     set(failures "${failures}\n${name}: ${lines} lines on stderr: ${errors}" PARENT_SCOPE)
   endif()
 endfunction()
 
+# A bad option or value is one line that names it and points to --help, not the whole usage.
+expect_refusal(unknown_option 2 "curbside: unknown option '--florp'; try --help" --headless --florp)
+expect_refusal(missing_value 2 "curbside: --frames needs a value; try --help" --headless --frames)
 expect_refusal(seconds_nan 2 "--seconds needs a number of seconds, not 'nan'" --headless --seconds nan ${data})
 expect_refusal(seconds_inf 2 "--seconds needs a number of seconds, not 'inf'" --headless --seconds inf ${data})
 # Runs that would never end in any useful time are refused before they start.
@@ -91,6 +94,27 @@ expect_refusal(script_missing 2 "${OUT}/missing.script: cannot read the script"
                --headless --frames 5 ${data} --script ${OUT}/missing.script)
 expect_refusal(script_cut_short 1 "script failed: ${OUT}/cut_short.script:2: the run ended"
                --headless --frames 5 ${data} --script ${OUT}/cut_short.script)
+
+# --version: CMake's version of the project, the commit when the build knew it, and the
+# hash of the program's own file, which another program file does not share.
+function(version_of program out)
+  execute_process(COMMAND ${program} --version RESULT_VARIABLE result OUTPUT_VARIABLE text
+                  ERROR_VARIABLE errors TIMEOUT 30)
+  if(NOT result EQUAL 0 OR errors OR NOT text MATCHES
+     "^curbside ${VERSION}\n(commit [0-9a-f]+(-dirty)?\n)?program file ([0-9a-f]+)\n$")
+    set(failures "${failures}\nversion: exit ${result}, stdout: ${text}, stderr: ${errors}"
+        PARENT_SCOPE)
+  endif()
+  set(${out} "${CMAKE_MATCH_3}" PARENT_SCOPE)
+endfunction()
+version_of(${CURBSIDE} hash)
+file(COPY_FILE ${CURBSIDE} ${OUT}/other-curbside)
+file(APPEND ${OUT}/other-curbside "another build")
+version_of(${OUT}/other-curbside other_hash)
+string(LENGTH "${hash}" hash_length)
+if(NOT hash_length EQUAL 16 OR hash STREQUAL other_hash)
+  set(failures "${failures}\nversion: the program file's hash ${hash}, another's ${other_hash}")
+endif()
 
 # Past the file size limit a write fails instead of killing the game with
 # SIGXFSZ: the run ends normally, its values are kept in memory, and the log
