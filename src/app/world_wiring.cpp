@@ -16,7 +16,8 @@ std::unique_ptr<WorldWiring> WorldWiring::Open(World& world, const std::filesyst
                                                const std::string& adsChoice, std::string& error,
                                                std::optional<std::uint32_t> seed) {
     // The ads file first: a refused one leaves the world as it was.
-    std::unique_ptr<AdNetworkSetup> ads = AdNetworkSetup::Open(adsChoice, assets, world, error, seed);
+    std::unique_ptr<AdNetworkSetup> ads =
+        AdNetworkSetup::Open(adsChoice, assets, world, error, seed);
     if (!ads) return nullptr;
     std::unique_ptr<WorldWiring> w(new WorldWiring());
     w->ads_ = std::move(ads);
