@@ -63,7 +63,7 @@ GameScene::GameScene(int quality, GameMode mode, int level) {
         return;
     }
     // The quality the game applies at start is the saved one; the run's is set after it.
-    Settle(60);  // the car is placed after 0.5 s
+    if (!Settle(60)) return;  // the car is placed after 0.5 s
     if (renderer_) renderer_->SetQualityLevel(quality);
     if (!GameManager::instance || !GameManager::instance->ownCar) {
         error_ = "the level has no car";
@@ -97,9 +97,16 @@ GameScene::~GameScene() {
     PreferenceStore::Install(nullptr);
 }
 
-void GameScene::Settle(int frames) {
+bool GameScene::Settle(int frames) {
     const int64_t end = world_.Time().frameCount + frames;
-    while (world_.Time().frameCount < end || wiring_->Ads().Network().HoldsFrames()) Frame();
+    for (int held = 0; world_.Time().frameCount < end || wiring_->Ads().Network().HoldsFrames();) {
+        if (wiring_->Ads().Network().HoldsFrames() && ++held > 3600) {
+            error_ = "a full-screen ad holds the game for a minute";
+            return false;
+        }
+        Frame();
+    }
+    return true;
 }
 
 void GameScene::Frame() {

@@ -69,8 +69,9 @@ public:
 private:
     // The systems, and the window with `quality` >= 0; false with error_.
     bool Open(int quality);
-    // Passes until `frames` frames have run and no full-screen ad holds the game.
-    void Settle(int frames);
+    // Passes until `frames` frames have run and no full-screen ad holds the game;
+    // false with error_ when an ad holds it for a minute.
+    bool Settle(int frames);
 
     std::string error_;
     TempFolder data_;  // goes last, with the files of the store and the analytics
