@@ -5,8 +5,11 @@
 
 #include "engine/debug_log.h"
 #include "engine/input_state.h"
+#include "engine/user_data.h"
 #include "game/game_constants.h"
 #include "game/game_manager.h"
+#include "platform/analytics.h"
+#include "platform/preference_store.h"
 #include "platform/screen.h"
 #include "platform/vehicle.h"
 #include "support/game_types.h"
@@ -19,14 +22,12 @@ constexpr float kFrame = 1.0f / 60;
 bool GameScene::Open(int quality) {
     SetLogToStderr(false);
     testing::RegisterGameTypesAndBelow();
-    PreferenceStore::Install(&prefs_);
+    SetUserDataFolder(data_.Path());
+    PreferenceStore::Install(&store_);
+    AnalyticsClient::Install(&analytics_);
     const std::string assets = CURBSIDE_ASSET_DIR;
-    world_.sceneFolders = {assets + "/scenes"};
-    world_.prefabFolders = {assets + "/prefabs"};
-    world_.AddSystem(&ui_);
-    physics_ = InstallPhysics(world_);
-    InstallAudioBackend(&audio_);
-    world_.AddSystem(&audio_);
+    wiring_ = WorldWiring::Open(world_, assets, "", error_);
+    if (!wiring_) return false;
     if (quality >= 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Window::Failure failure;
@@ -40,6 +41,8 @@ bool GameScene::Open(int quality) {
         renderer_ = Renderer::Create(world_, assets, error_);
         if (!renderer_) return false;
         renderer_->SetFinishEachFrame(true);
+        renderer_->SetAdSource(
+            [this](std::vector<AdPicture>& out) { wiring_->Ads().Pictures(out); });
         world_.AddSystem(renderer_.get());
     }
     world_.RunFrame(0);
@@ -51,12 +54,16 @@ GameScene::GameScene(int quality, GameMode mode, int level) {
     GameConstants::gameMode = mode;
     GameConstants::currentParkingLevel = mode == GameMode::Parking ? level : 0;
     GameConstants::currentRampMission = mode == GameMode::MegaRamp ? level : 0;
+    if (!LoadSurvivors(world_, "Game")) {
+        error_ = "the survivors' scene does not load";
+        return;
+    }
     if (!world_.LoadSceneNow("Game")) {
         error_ = "the Game scene does not load";
         return;
     }
     // The quality the game applies at start is the saved one; the run's is set after it.
-    for (int i = 0; i < 60; ++i) Frame();  // the car is placed after 0.5 s
+    if (!Settle(60)) return;  // the car is placed after 0.5 s
     if (renderer_) renderer_->SetQualityLevel(quality);
     if (!GameManager::instance || !GameManager::instance->ownCar) {
         error_ = "the level has no car";
@@ -65,13 +72,13 @@ GameScene::GameScene(int quality, GameMode mode, int level) {
     car_ = &GameManager::instance->ownCar.Get();
     start_ = car_->Position();
     InputState::Instance().SetNamed("throttle", 0.3f);
-    for (int i = 0; i < 60; ++i) Frame();
+    Settle(60);
 }
 
 GameScene::GameScene(int quality, const std::string& scene) {
     if (!Open(quality)) return;
-    if (!world_.LoadAdditive(world_.FindSceneFile("Persistent"))) {
-        error_ = "the Persistent scene does not load";
+    if (!LoadSurvivors(world_, scene)) {
+        error_ = "the survivors' scene does not load";
         return;
     }
     if (!world_.LoadSceneNow(scene)) {
@@ -79,19 +86,33 @@ GameScene::GameScene(int quality, const std::string& scene) {
         return;
     }
     if (renderer_) renderer_->SetQualityLevel(quality);
-    for (int i = 0; i < 60; ++i) Frame();
+    Settle(60);
 }
 
 GameScene::~GameScene() {
     InputState::Instance().Reset();
     if (renderer_) world_.RemoveSystem(renderer_.get());
-    world_.RemoveSystem(&audio_);
-    InstallAudioBackend(nullptr);
+    wiring_.reset();
+    AnalyticsClient::Install(nullptr);
     PreferenceStore::Install(nullptr);
 }
 
+bool GameScene::Settle(int frames) {
+    const int64_t end = world_.Time().frameCount + frames;
+    for (int held = 0; world_.Time().frameCount < end || wiring_->Ads().Network().HoldsFrames();) {
+        if (wiring_->Ads().Network().HoldsFrames() && ++held > 3600) {
+            error_ = "a full-screen ad holds the game for a minute";
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
 void GameScene::Frame() {
-    world_.RunFrame(kFrame);
+    // As the program's headless loop runs a pass.
+    store_.RetryPendingWrites();
+    if (!wiring_->Ads().Hold(kFrame)) world_.RunFrame(kFrame);
     if (window_) window_->Present();
     if (car_ && Distance(car_->Position(), start_) > kTurnBackAfter) {
         car_->SetPositionAndRotation(start_, car_->Rotation());

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The gameplay scene (or the menu) as the program runs it, for the whole-game
-// benchmarks: a memory store, the UI, silent audio and physics, and with
-// `windowed` a window on SDL's offscreen driver with the renderer finishing
-// each frame. Parking level 0 with the city traffic; the car drives up the
-// street with a little throttle and goes back to its start before it reaches
-// the bay, so frames stay alike however long a benchmark runs.
+// benchmarks: the program's wiring (the saved values in an SQLite file and the
+// analytics file, both in a folder of the benchmark's own, the UI, physics,
+// silent audio and the simulated ad network of assets/ads), the survivors'
+// scene loaded first, and with `quality` >= 0 a window on SDL's offscreen
+// driver with the renderer finishing each frame and drawing the ads. Parking
+// level 0 with the city traffic; the car drives up the street with a little
+// throttle and goes back to its start before it reaches the bay, so frames stay
+// alike however long a benchmark runs.
 #pragma once
 
 #include <algorithm>
@@ -12,14 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "audio/silent_audio.h"
-#include "engine/ui_system.h"
+#include "app/world_wiring.h"
 #include "engine/world.h"
 #include "game/game_constants.h"
 #include "physics/physics_system.h"
-#include "platform/preference_store.h"
 #include "render/renderer.h"
 #include "render/window.h"
+#include "services/analytics_sink.h"
+#include "services/sqlite_preference_store.h"
+#include "services/temp_folder.h"
 
 namespace curbside {
 
@@ -49,13 +53,14 @@ public:
     // Empty when the scene runs; else why not.
     const std::string& Error() const { return error_; }
     World& TheWorld() { return world_; }
-    PhysicsSystem& Physics() { return *physics_; }
+    PhysicsSystem& Physics() { return wiring_->Physics(); }
     Renderer* TheRenderer() { return renderer_.get(); }
     // The window's drawable size from now on (windowed only).
     void ResizeWindow(int width, int height) {
         if (window_) window_->Resize(width, height);
     }
-    // One frame of 1/60 s (and the window's present).
+    // One pass of the program's loop: a frame of 1/60 s unless a full-screen ad
+    // holds it (and the window's present).
     void Frame();
     int Laps() const { return laps_; }
     // The player's car, and where it turns back to.
@@ -64,13 +69,16 @@ public:
 private:
     // The systems, and the window with `quality` >= 0; false with error_.
     bool Open(int quality);
+    // Passes until `frames` frames have run and no full-screen ad holds the game;
+    // false with error_ when an ad holds it for a minute.
+    bool Settle(int frames);
 
     std::string error_;
-    MemoryPreferenceBackend prefs_;
+    TempFolder data_;  // goes last, with the files of the store and the analytics
+    SqlitePreferenceBackend store_{data_.Path() / "prefs.db"};
+    JsonLinesAnalyticsSink analytics_{data_.Path() / "analytics.jsonl"};
     World world_;
-    UiSystem ui_;
-    SilentAudio audio_;
-    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<WorldWiring> wiring_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     SceneObject* car_ = nullptr;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A headless gameplay frame against the same world's physics alone.
 //
-// The gameplay side runs whole frames of parking level 0 with the city traffic:
-// behaviours, UI, input, audio and the fixed steps, the car driving up the
-// street and put back at its start every 15 m.
+// The gameplay side runs the program's passes over parking level 0 with the
+// city traffic, on the program's wiring: the store's retries, the ad network's
+// clock, and whole frames (behaviours, UI, input, audio and the fixed steps),
+// the car driving up the street and put back at its start every 15 m.
 //
 // The physics side then steps the same Bullet world (every body, collider,
 // trigger volume and the car's raycast vehicle, the same settings) as many

@@ -22,19 +22,17 @@
 #include "app/save_transfer.h"
 #include "app/scripted_run.h"
 #include "app/windowed_run.h"
+#include "app/world_wiring.h"
 #include "audio/mixer_audio.h"
-#include "audio/silent_audio.h"
 #include "engine/audio_backend.h"
 #include "engine/debug_log.h"
 #include "engine/engine_types.h"
-#include "engine/ui_system.h"
 #include "engine/user_data.h"
 #include "engine/world.h"
 #include "frontend/frontend_types.h"
 #include "game/game_constants.h"
 #include "game/game_types.h"
 #include "missions/missions_types.h"
-#include "physics/physics_system.h"
 #include "physics/physics_types.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
@@ -85,18 +83,6 @@ std::string LogFileProblem(const std::filesystem::path& file) {
     return {};
 }
 
-// The objects that survive scene loads (the audio player, the ads, the loading
-// overlay) come from their own scene, loaded before whichever scene the program
-// starts in, so starting straight in the city has them too. An asset folder
-// without that scene (a test fixture of its own) starts as it is.
-constexpr const char* kSurvivorsScene = "Persistent";
-
-bool LoadSurvivors(World& world, const std::string& startScene) {
-    if (startScene == kSurvivorsScene) return true;
-    std::filesystem::path file = world.FindSceneFile(kSurvivorsScene);
-    return file.empty() || world.LoadAdditive(file);
-}
-
 RunLimits Limits(const AppOptions& o) { return {o.frames, o.seconds}; }
 
 // Everything a run keeps while its frames go on. It lives on the heap: in the
@@ -111,14 +97,7 @@ struct Session {
     std::optional<JsonLinesAnalyticsSink> analytics;
     RecordedRun recorded;
     std::optional<World> world;
-    std::optional<UiSystem> ui;
-    std::unique_ptr<PhysicsSystem> physics;
-    std::optional<SilentAudio> silentAudio;
-    struct AudioUninstall {
-        ~AudioUninstall() { InstallAudioBackend(nullptr); }
-    };
-    std::optional<AudioUninstall> audioUninstall;
-    std::unique_ptr<AdNetworkSetup> ads;
+    std::unique_ptr<WorldWiring> wiring;
     ScriptedRun scripted;
     // The window's run: its options and the sound device it opens.
     WindowedRunOptions window;
@@ -134,12 +113,12 @@ int RunInWindow(Session& s) {
     RecordedRun& recorded = s.recorded;
     ScriptedRun& scripted = s.scripted;
     SqlitePreferenceBackend& store = *s.store;
-    AdNetworkSetup& ads = *s.ads;
+    AdNetworkSetup& ads = s.wiring->Ads();
     WindowedRunOptions& w = s.window;
     w.onOpen = [&s] {
         s.device = MixerAudio::Open(s.assets / "audio");
         if (s.device) InstallAudioBackend(s.device.get());
-        s.recorded.Begin(*s.world, s.ads->Network().Config().seed);
+        s.recorded.Begin(*s.world, s.wiring->Ads().Network().Config().seed);
         if (!LoadSurvivors(*s.world, s.options.scene))
             std::fprintf(stderr, "curbside: cannot load the scene '%s'\n", kSurvivorsScene);
     };
@@ -180,7 +159,7 @@ int RunInWindow(Session& s) {
         int finished = s.scripted.Finish(*s.world, Limits(s.options).Reached(*s.world));
         if (code == 0) code = finished;
         if (int saved = s.recorded.Finish(*s.world); code == 0) code = saved;
-        InstallAudioBackend(&*s.silentAudio);  // before the device goes
+        InstallAudioBackend(&s.wiring->Silent());  // before the device goes
         s.windowedCode = code;
     });
     return s.windowedCode;
@@ -280,28 +259,17 @@ int main(int argc, char** argv) {
     RegisterRunState("Application", [] {
         return std::vector<RunStateEntry>{{"qualityLevel", Application::QualityLevel()}};
     });
-    world.sceneFolders.push_back(assets / "scenes");
-    world.prefabFolders.push_back(assets / "prefabs");
 
-    // UI presses from the frame's pointer events; audio sources over the silent
-    // backend until the device backend exists.
-    world.AddSystem(&session.ui.emplace());
-    // After the UI, so a press on a UI element is not also a press on a collider.
-    session.physics = InstallPhysics(world);
-    SilentAudio& silentAudio = session.silentAudio.emplace();
-    InstallAudioBackend(&silentAudio);
-    world.AddSystem(&silentAudio);
-    session.audioUninstall.emplace();
-
-    // The simulated ad network, before the script is read: scripts may use its commands.
+    // The systems and the simulated ad network, before the script is read: scripts
+    // may use its commands.
     std::optional<std::uint32_t> seed;
     if (const Replay* replay = recorded.Playing()) seed = replay->start.seed;
-    std::unique_ptr<AdNetworkSetup>& ads = session.ads =
-        AdNetworkSetup::Open(options.ads, assets, world, error, seed);
-    if (!ads) {
+    session.wiring = WorldWiring::Open(world, assets, options.ads, error, seed);
+    if (!session.wiring) {
         std::fprintf(stderr, "curbside: %s\n", error.c_str());
         return 2;
     }
+    AdNetworkSetup& ads = session.wiring->Ads();
 
     // --script and --dump-state.
     ScriptedRun& scripted = session.scripted;
@@ -329,7 +297,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    recorded.Begin(world, ads->Network().Config().seed);
+    recorded.Begin(world, ads.Network().Config().seed);
     if (!LoadSurvivors(world, options.scene)) {
         std::fprintf(stderr, "curbside: cannot load the scene '%s'\n", kSurvivorsScene);
         return 1;
@@ -339,13 +307,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
-    recorded.SetAdPress([&ads](int x, int y) { ads->Press(x, y); });
+    recorded.SetAdPress([&ads](int x, int y) { ads.Press(x, y); });
     while (!Limits(options).Reached(world) && !Application::QuitRequested()) {
         const float step = recorded.ReplayStep(world).value_or(kHeadlessFrame);
         recorded.BeginPass(world, step);
         store.RetryPendingWrites();
         // A full-screen ad up: no frame for the game until it closes.
-        if (ads->Hold(step)) {
+        if (ads.Hold(step)) {
             if (!scripted.WhileHeld(world) || !recorded.Feed(world, true)) break;
             recorded.EndPass(world, true);
             continue;
