@@ -4,9 +4,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "ads/admob_manager.h"
+#include "ads/ads_manager.h"
 #include "game/ui_manager.h"
 #include "game_scene_fixture.h"
 #include "render/render_fixture.h"
+#include "services/scripted_ad_network.h"
 
 namespace curbside::testing {
 namespace {
@@ -70,6 +75,42 @@ TEST_F(WindowFocusTest, LosingTheFocusOnAResultScreenOpensNoPausePanel) {
     Event(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_FALSE(Active("/Canvas/Hud/Pause"));
     EXPECT_EQ(Time::TimeScale(), scale);
+}
+
+// The pause button's panel asks for an interstitial; the focus going elsewhere
+// asks for no ad at all (nothing loads on this network, so each request is a
+// fresh load of the interstitial's unit).
+TEST_F(WindowFocusTest, APauseForTheFocusAsksForNoAd) {
+    AdmobManager::ResetProcessState();
+    ScriptedAdNetwork network;
+    AdNetworkClient::Install(&network);
+    auto& admob = t.world.CreateObject("Admob").AddComponent<AdmobManager>();
+    admob.Owner().DontDestroyOnLoad();
+    admob.InterstitialIdHigh = "ih";
+    t.world.CreateObject("Facade").AddComponent<AdsManager>();
+    t.Frames(1);
+    std::string error;
+    ASSERT_TRUE(network.CompleteInitialization(error)) << error;
+    DriveOff();
+    auto interstitials = [&] {
+        return std::count(network.Calls().begin(), network.Calls().end(), "Load Interstitial ih");
+    };
+    network.ClearCalls();
+    GameManager::instance->Pause();
+    t.Frames(1);
+    EXPECT_EQ(interstitials(), 1) << "the pause button's own ad";
+    GameManager::instance->Resume();
+    t.Frames(1);
+
+    network.ClearCalls();
+    Event(SDL_WINDOWEVENT_FOCUS_LOST);
+    Event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    t.Frames(5);
+    EXPECT_TRUE(Active("/Canvas/Hud/Pause"));
+    EXPECT_EQ(interstitials(), 0);
+    EXPECT_TRUE(network.Calls().empty()) << network.Calls().front();
+    AdNetworkClient::Install(nullptr);
+    AdmobManager::ResetProcessState();
 }
 
 }  // namespace
