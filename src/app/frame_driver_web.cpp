@@ -39,7 +39,8 @@ void WebFrame(void* arg) {
 
 }  // namespace
 
-void DriveFrames(const std::function<bool()>& step, const std::function<void()>& done) {
+void DriveFrames(const std::function<bool()>& step, const std::function<void()>& done,
+                 double /*refreshHz*/, bool /*paced*/) {
     // Lives as long as the page: the browser calls it every animation frame.
     auto* frames = new WebFrames{step, done};
     // 0 frames a second: the browser's own animation rate (vsync). The last

@@ -119,6 +119,9 @@ std::unique_ptr<WindowedRun> WindowedRun::Start(World& world, const WindowedRunO
 
 WindowedRun::~WindowedRun() = default;
 
+double WindowedRun::RefreshRate() const { return parts_->window->RefreshRate(); }
+bool WindowedRun::FixedSteps() const { return parts_->fixedSteps; }
+
 bool WindowedRun::Step() {
     Parts& p = *parts_;
     const WindowedRunOptions& options = p.options;
@@ -199,7 +202,8 @@ void RunWindowed(World& world, const WindowedRunOptions& options,
         return;
     }
     DriveFrames([run] { return run->Step(); },
-                [run, finished = std::move(finished)] { finished(run->Finish()); });
+                [run, finished = std::move(finished)] { finished(run->Finish()); },
+                run->RefreshRate(), !run->FixedSteps());
 }
 
 int RunWindowed(World& world, const WindowedRunOptions& options) {

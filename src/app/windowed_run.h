@@ -70,6 +70,10 @@ public:
     bool Step();
     // After the last pass: writes the screenshot; 0, or 1 when it failed.
     int Finish();
+    // The window's display rate, and whether every pass steps exactly 1/60 s
+    // (a screenshot run, which need not keep to real time).
+    double RefreshRate() const;
+    bool FixedSteps() const;
 
 private:
     WindowedRun() = default;

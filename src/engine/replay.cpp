@@ -48,6 +48,7 @@ constexpr ReplayKindName kKinds[] = {
     {K::Held, "held"},
     {K::Watch, "watch"},
     {K::WatchEnd, "watchend"},
+    {K::Focus, "focus"},
 };
 
 std::string_view NameOf(K kind) {
@@ -210,6 +211,11 @@ ReplayEvent ParseEvent(const std::vector<std::string>& w, int64_t lastPass) {
             if (e.id < 1 || e.x < 1 || e.id > 16384 || e.x > 16384)
                 throw Damaged{"a screen size out of range"};
             break;
+        case K::Focus:
+            Expect(w, 3, "focus");
+            e.id = id(2);
+            if (e.id != 0 && e.id != 1) throw Damaged{"a focus that is neither 0 nor 1"};
+            break;
     }
     return e;
 }
@@ -228,6 +234,7 @@ void PutEvent(std::string& out, const ReplayEvent& e) {
             break;
         case K::PointerCancel:
         case K::GamepadConnected:
+        case K::Focus:
             PutInt(out, e.id);
             break;
         case K::KeyDown:
@@ -732,6 +739,11 @@ void ReplayPlayer::Feed(World& world, const ReplayEvent& e) {
             break;
         case K::WatchEnd:
             if (watchEnd) watchEnd();
+            break;
+        case K::Focus:
+            // At the start of the pass's frame, as the window's own comes.
+            world.PostToMainThread(
+                [&world, hasFocus = e.id != 0] { world.NotifyApplicationFocus(hasFocus); });
             break;
     }
 }

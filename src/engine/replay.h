@@ -60,6 +60,7 @@ struct ReplayEvent {
         Held,              // a full-screen ad held the game: no frame ran in this pass
         Watch,             // text: a level's replay, which the run started watching
         WatchEnd,          // a person stopped watching it
+        Focus,             // id 1 the window gained the focus, 0 it lost it
     };
     int64_t pass = 0;
     Kind kind = Kind::Step;

@@ -209,15 +209,24 @@ void World::LeaveHookList(Behaviour& b, int list) {
     slot = -1;
 }
 
-void World::NotifyApplicationPause(bool paused) {
+void World::NotifyRunning(const char* hook, const std::function<void(Behaviour&)>& call) {
     Use use(*this);
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = running_[i];
         if (!b || !b->Alive()) continue;
-        Guarded(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+        Guarded(*b, hook, [&] { call(*b); });
     }
     Flush();
+}
+
+void World::NotifyApplicationPause(bool paused) {
+    NotifyRunning("OnApplicationPause", [paused](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void World::NotifyApplicationFocus(bool hasFocus) {
+    NotifyRunning("OnApplicationFocus",
+                  [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
 }
 
 std::vector<Behaviour*> World::RunningBehaviours() const {

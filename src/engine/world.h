@@ -145,6 +145,9 @@ public:
     // Tells every running behaviour that the app lost (true) or regained (false)
     // the foreground. The window queues it to the start of a frame.
     void NotifyApplicationPause(bool paused);
+    // Tells every running behaviour that the window lost (false) or regained
+    // (true) the focus; the window queues it the same way.
+    void NotifyApplicationFocus(bool hasFocus);
     // Running (active and enabled) behaviours, in the order they were enabled.
     std::vector<Behaviour*> RunningBehaviours() const;
 
@@ -156,6 +159,8 @@ public:
     void OnRemoveRequested(Behaviour& b);
 
 private:
+    // Calls one platform hook on every running behaviour, guarded.
+    void NotifyRunning(const char* hook, const std::function<void(Behaviour&)>& call);
     struct RoutineEntry;
     struct LocalBase {
         virtual ~LocalBase() = default;

@@ -337,12 +337,16 @@ void GameManager::WatchReplay() {
 void GameManager::ExitApplication() { Application::Quit(); }
 
 void GameManager::Pause() {
+    OpenPausePanel();
+    ShowAD();
+}
+
+void GameManager::OpenPausePanel() {
     AudioListener::SetVolume(0);
     miniMapCamera->SetActive(false);
     SceneObject& indicator = distanceCalculator->Owner();
     if (indicator.ActiveInHierarchy()) indicator.SetActive(false);
     uI_Manager->pause_UI->SetActive(true);
-    ShowAD();
     Time::SetTimeScale(0);
 }
 

@@ -109,6 +109,9 @@ public:
     void WatchReplay();
     void ExitApplication();
     void Pause();
+    // The pause without its interstitial: play stops under the panel, as when
+    // the window loses the focus.
+    void OpenPausePanel();
     void Resume();
 
     // Rewards.

@@ -41,6 +41,23 @@ void PauseKeys::Update() {
         manager->Pause();
 }
 
+void PauseKeys::OnApplicationFocus(bool hasFocus) {
+    GameManager* manager = GameManager::instance.TryGet();
+    if (hasFocus || !manager || !InPlay(*manager)) return;
+    // The layout editor stands over the pause panel: play is already stopped.
+    if (TouchLayoutEditor* editor = TouchLayoutEditor::instance.TryGet();
+        editor && editor->IsOpen())
+        return;
+    manager->OpenPausePanel();
+}
+
+bool PauseKeys::InPlay(const GameManager& manager) const {
+    const UI_Manager& ui = *manager.uI_Manager;
+    return !CoverShowing() && !ui.pause_UI->ActiveInHierarchy() &&
+           !ui.missionCompleteScreen->ActiveInHierarchy() &&
+           !ui.missionFailScreen->ActiveInHierarchy();
+}
+
 void PauseKeys::PressHome() {
     for (const Ref<Button>& home : homeButtons)
         if (home && home->Owner().ActiveInHierarchy()) {

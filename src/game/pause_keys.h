@@ -6,7 +6,8 @@
 // loading cover hides the level (the overlay between scenes or one of `covers`):
 // a pause then would freeze the timed hide of the cover and leave it up for
 // good. Over the touch-layout editor they close the editor, back to the pause
-// panel.
+// panel. The window losing the focus in play opens the pause panel too (with
+// no ad), so the car does not drive on while the player looks elsewhere.
 #pragma once
 
 #include "game/back_action.h"
@@ -19,6 +20,8 @@
 
 namespace curbside {
 
+class GameManager;
+
 class PauseKeys : public Behaviour {
 public:
     // The level's own loading covers, e.g. the parking mission's.
@@ -27,9 +30,12 @@ public:
     std::vector<Ref<Button>> homeButtons;
 
     void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;
 
 private:
     bool CoverShowing() const;
+    // Not on a result screen, under a loading cover or already paused.
+    bool InPlay(const GameManager& manager) const;
     void PressHome();
 
     BackAction back_;

@@ -79,7 +79,11 @@ public:
     virtual void OnMouseDown() {}
     virtual void OnMouseDrag() {}
     virtual void OnMouseUp() {}
+    // The app left the foreground (minimised, hidden; true) or came back (false).
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The window lost (false) or regained (true) the keyboard focus while it
+    // stays on screen: the player looked at another window.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     // The object's pose was set by code (not by the physics step itself). Types
     // that leave it out are not told again.
     virtual void OnTransformChanged() { unusedHooks_ |= kUnusedTransformChanged; }

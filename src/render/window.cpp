@@ -100,13 +100,7 @@ SurfacePtr LoadWindowIcon(const std::filesystem::path& file, std::string& error)
 }
 
 void PostApplicationPause(World& world, bool paused) {
-    world.PostToMainThread([&world, paused] {
-        std::vector<Ref<Behaviour>> running;
-        for (Behaviour* b : world.RunningBehaviours()) running.emplace_back(b);
-        for (auto& ref : running)
-            if (Behaviour* b = ref.TryGet(); b && b->IsActiveAndEnabled())
-                world.Guarded(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
-    });
+    world.PostToMainThread([&world, paused] { world.NotifyApplicationPause(paused); });
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, Failure& failure,
@@ -179,6 +173,12 @@ Vector2 Window::DrawableSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+double Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void Window::Resize(int width, int height) {
     if (FullScreen()) SetFullScreen(false);
     SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
@@ -208,10 +208,21 @@ void Window::SetFullScreen(bool on) {
 }
 
 void Window::SetPaused(World& world, bool paused) {
-    if (paused == paused_) return;  // focus loss and minimising arrive together
+    if (paused == paused_) return;  // minimised and hidden arrive together
     paused_ = paused;
     if (paused) devices_->ReleaseAll();
     PostApplicationPause(world, paused);
+}
+
+void Window::SetFocused(World& world, bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    // Keys held when the focus went never see their release.
+    if (!focused) devices_->ReleaseAll();
+    // A recording keeps the change; a replay plays its own instead.
+    if (!ReplayTap::Of(world).Admit({.kind = ReplayEvent::Kind::Focus, .id = focused ? 1 : 0}))
+        return;
+    world.PostToMainThread([&world, focused] { world.NotifyApplicationFocus(focused); });
 }
 
 bool Window::PumpEvents(World& world) {
@@ -239,13 +250,18 @@ bool Window::PumpEvents(World& world) {
                         windowSize = {static_cast<float>(ww), static_cast<float>(wh)};
                         drawable = DrawableSize();
                         break;
-                    // Hidden and shown: a browser tab left and returned to.
+                    // The focus going elsewhere leaves the game on screen; minimised
+                    // or hidden (a browser tab left) the app leaves the foreground.
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        SetFocused(world, false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        SetFocused(world, true);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         SetPaused(world, true);
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                         SetPaused(world, false);

@@ -2,8 +2,9 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context (vsync on), landscape
 // 1280x720 by default, resizable, full screen with F11 or Alt+Enter. It keeps
 // Screen's size equal to its drawable pixels, feeds the input devices to the
-// engine, and tells the running behaviours of app pause when it loses focus or
-// is minimised and of resume when it comes back. The screen saver stays off
+// engine, tells the running behaviours of app pause when it is minimised or
+// hidden and of resume when it comes back, and of a focus lost or regained
+// while it stays on screen (which is no pause of the app). The screen saver stays off
 // while it is open. Its icon is the game's, and the desktop knows it by the
 // class "curbside", which the desktop entry names.
 #pragma once
@@ -64,6 +65,8 @@ public:
     bool FullScreen() const;
     bool Minimised() const;
     Vector2 DrawableSize() const;
+    // The refresh rate of the display the window is on; 0 when it does not say.
+    double RefreshRate() const;
     // True once after the back key (Escape, a phone's system back) went down in
     // the events pumped: the loop's own use while the game gets no frames.
     bool TakeBackPressed() { return std::exchange(backPressed_, false); }
@@ -72,11 +75,13 @@ private:
     Window() = default;
     void UpdateScreenSize();
     void SetPaused(World& world, bool paused);
+    void SetFocused(World& world, bool focused);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<InputDevices> devices_;
     bool paused_ = false;
+    bool focused_ = true;
     bool backPressed_ = false;
 };
 

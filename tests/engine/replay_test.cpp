@@ -47,6 +47,7 @@ Replay Sample() {
         {.pass = 5, .kind = Kind::AdPress, .x = 1270, .y = 710},
         {.pass = 5, .kind = Kind::Resize, .id = 1024, .x = 600},
         {.pass = 5, .kind = Kind::Held},
+        {.pass = 5, .kind = Kind::Focus, .id = 0},
         {.pass = 6, .kind = Kind::Step, .x = 0.0123f},
     };
     r.passes = 6;  // the last event came after the last pass
@@ -110,6 +111,7 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
         {Resigned(replace("key Cash int 500", "key Cash long 500")), "of the kind 'long'"},
         {Resigned(replace("screen 1600 900", "screen 1600 99999")), "a screen size out of range"},
         {Resigned(replace("resize 1024 600", "resize 0 600")), "a screen size out of range"},
+        {Resigned(replace("focus 0", "focus 2")), "a focus that is neither 0 nor 1"},
         {Resigned(replace("scene \"Main Menu\"\n", "")), "it names no scene"},
         {Resigned(replace("\"press", "\"press")), ""},  // re-signed but unchanged: accepted
         // Words from the file are quoted escaped: nothing reaches the terminal as a command.

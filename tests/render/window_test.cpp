@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "platform/game_time.h"
 #include "platform/input.h"
@@ -15,9 +16,13 @@ namespace curbside::testing {
 
 class PauseRecorder : public Behaviour {
 public:
-    static inline std::vector<std::pair<int64_t, bool>> calls;
+    // Each call: the frame, the hook ('p' pause, 'f' focus) and its argument.
+    static inline std::vector<std::tuple<int64_t, char, bool>> calls;
     void OnApplicationPause(bool paused) override {
-        calls.emplace_back(Time::FrameCount(), paused);
+        calls.emplace_back(Time::FrameCount(), 'p', paused);
+    }
+    void OnApplicationFocus(bool hasFocus) override {
+        calls.emplace_back(Time::FrameCount(), 'f', hasFocus);
     }
 };
 
@@ -39,7 +44,10 @@ void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-TEST_F(RenderTest, FocusLossAndMinimisingPauseOnceAndFocusResumes) {
+// Minimised or hidden, the app leaves the foreground (once, however many of the
+// two come); the focus going to another window is no pause of the app, only a
+// focus change.
+TEST_F(RenderTest, MinimisingPausesTheAppOnceAndAFocusChangeIsOnlyAFocusChange) {
     PauseRecorder::calls.clear();
     world().CreateObject("Recorder").AddComponent<PauseRecorder>();
     Window& window = *offscreen_->window;
@@ -47,18 +55,32 @@ TEST_F(RenderTest, FocusLossAndMinimisingPauseOnceAndFocusResumes) {
 
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
     ASSERT_TRUE(window.PumpEvents(world()));
     EXPECT_TRUE(PauseRecorder::calls.empty())
         << "delivered at the start of the next frame, not inside the event pump";
     world_->Frames(1);
-    int64_t frame = Time::FrameCount();
+    const int64_t frame = Time::FrameCount();
+    PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     ASSERT_TRUE(window.PumpEvents(world()));
     world_->Frames(1);
-    ASSERT_EQ(PauseRecorder::calls.size(), 2u);
-    EXPECT_EQ(PauseRecorder::calls[0], std::make_pair(frame, true));
-    EXPECT_EQ(PauseRecorder::calls[1], std::make_pair(frame + 1, false));
+    // Clicking to another window and back: focus only, no pause and resume.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(window.PumpEvents(world()));
+    world_->Frames(1);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(window.PumpEvents(world()));
+    world_->Frames(1);
+    using Call = std::tuple<int64_t, char, bool>;
+    EXPECT_EQ(PauseRecorder::calls, (std::vector<Call>{{frame, 'f', false},
+                                                       {frame, 'p', true},
+                                                       {frame + 1, 'p', false},
+                                                       {frame + 1, 'f', true},
+                                                       {frame + 2, 'f', false},
+                                                       {frame + 3, 'f', true}}));
 }
 
 TEST_F(RenderTest, CloseButtonEndsTheEventPump) {
