@@ -142,7 +142,7 @@ async function damagedSaves(browser, url) {
   try {
     const page = await b.openGame(context, url, 1280, 720, log);
     const reward = await earnReward(page);
-    await b.sleep(500);  // the copy to IndexedDB runs after the commit
+    await b.savesCopied(page);
     // The game is stopped first (a page of the same site that is no game):
     // it would copy its own saves back.
     await page.goto(`${url}curbside.js`);
@@ -155,7 +155,7 @@ async function damagedSaves(browser, url) {
     check(d.savedKeys.Cash !== reward.after, `the damaged saves still read: cash ${d.savedKeys.Cash}`);
     // The fresh store is the one kept from now on.
     const again = await earnReward(page);
-    await b.sleep(500);
+    await b.savesCopied(page);
     await page.reload({ waitUntil: "load" });
     const kept = await b.waitFor(page, "the menu after a reload", (s) => s.scene === "MainMenu", 40);
     check(storeLines(kept).length === 0, `the fresh saves: ${JSON.stringify(storeLines(kept))}`);
