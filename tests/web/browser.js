@@ -97,12 +97,15 @@ async function waitFor(page, what, test, seconds = 20) {
 // and its write-ahead log): the copy after the last commit has run.
 async function savesCopied(page) {
   const end = Date.now() + 10000;
+  let behind = [];
   while (Date.now() < end) {
-    const behind = await page.evaluate(() => new Promise((resolve) => {
+    behind = await page.evaluate(() => new Promise((resolve) => {
       const local = {};
       for (const name of FS.readdir("/save")) {
         const stat = FS.stat(`/save/${name}`);
-        if (FS.isFile(stat.mode)) local[`/save/${name}`] = stat.mtime.getTime();
+        // The game's log in the same folder changes between saves.
+        if (FS.isFile(stat.mode) && name.startsWith("prefs.db"))
+          local[`/save/${name}`] = stat.mtime.getTime();
       }
       const open = indexedDB.open("/save");
       open.onerror = () => resolve(["IndexedDB"]);
@@ -125,7 +128,7 @@ async function savesCopied(page) {
     if (behind.length === 0) return;
     await sleep(100);
   }
-  throw new Error("the saves did not reach IndexedDB within 10 s");
+  throw new Error(`the saves did not reach IndexedDB within 10 s (${JSON.stringify(behind)})`);
 }
 
 // Screen pixels from the bottom-left (the dump's) to the page's CSS pixels.

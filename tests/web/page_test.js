@@ -3,8 +3,8 @@
 //  - a tab left during play and returned to: the frames and the sound stop
 //    while it is hidden, a held key is let go, and the return is the app's
 //    resume (an app-open ad shows);
-//  - saves the browser refuses to keep (IndexedDB failing) and a damaged
-//    saved file: one log line each, the game plays on, the values of the
+//  - saves the browser refuses to keep (IndexedDB failing, a full quota)
+//    and a damaged saved file: one log line each, the game plays on, the values of the
 //    visit stay in play;
 //  - a game controller through the browser's gamepad API drives the car.
 //
@@ -116,6 +116,42 @@ async function refusedStorage(browser, url) {
   }
 }
 
+// A full quota while the saves are copied: one line, the values stay in
+// play, and once there is room again the next save copies them all.
+async function fullQuota(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await b.openGame(context, url, 1280, 720, log, (p) => p.evaluateOnNewDocument(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.quotaFull) throw new DOMException("the quota is full", "QuotaExceededError");
+        return put.apply(this, args);
+      };
+    }));
+    await b.waitFor(page, "the menu", (d) => d.scene === "MainMenu", 40);
+    await page.evaluate(() => { window.quotaFull = true; });
+    const first = await earnReward(page);
+    await b.sleep(500);  // the copy has failed by now
+    const full = storeLines(await b.dump(page));
+    check(full.length === 1 && /could not be copied/.test(full[0]),
+          `a full quota: expected one line, got ${JSON.stringify(full)}`);
+    await page.evaluate(() => { window.quotaFull = false; });
+    const second = await earnReward(page);
+    await b.savesCopied(page);
+    const room = storeLines(await b.dump(page));
+    check(room.length === 2 && /again/.test(room[1]), `room again: ${JSON.stringify(room)}`);
+    await page.reload({ waitUntil: "load" });
+    const kept = await b.waitFor(page, "the menu after a reload", (d) => d.scene === "MainMenu" &&
+                                 Number.isInteger(d.savedKeys.Cash), 40);
+    check(kept.savedKeys.Cash === second.after,
+          `after a full quota the cash is ${kept.savedKeys.Cash}, not ${second.after}`);
+    console.log(`full quota: "${full[0]}"; cash ${first.before} -> ${second.after} kept after it`);
+    await page.close();
+  } finally {
+    await context.close();
+  }
+}
+
 // The stored copy of the saves overwritten with bytes that are no database.
 async function damageStoredSaves(page) {
   return page.evaluate(() => new Promise((resolve, reject) => {
@@ -213,6 +249,7 @@ async function main() {
   try {
     await leaveTheTab(chrome.browser, server.url);
     await refusedStorage(chrome.browser, server.url);
+    await fullQuota(chrome.browser, server.url);
     await damagedSaves(chrome.browser, server.url);
     await gamepad(chrome.browser, server.url);
   } finally {
