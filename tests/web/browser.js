@@ -93,6 +93,44 @@ async function waitFor(page, what, test, seconds = 20) {
   throw new Error(`timed out waiting for ${what} (scene ${last.scene}, frame ${last.frame})`);
 }
 
+// Waits until IndexedDB holds the saves as they are in play (the database
+// and its write-ahead log): the copy after the last commit has run.
+async function savesCopied(page) {
+  const end = Date.now() + 10000;
+  let behind = [];
+  while (Date.now() < end) {
+    behind = await page.evaluate(() => new Promise((resolve) => {
+      const local = {};
+      for (const name of FS.readdir("/save")) {
+        const stat = FS.stat(`/save/${name}`);
+        // The game's log in the same folder changes between saves.
+        if (FS.isFile(stat.mode) && name.startsWith("prefs.db"))
+          local[`/save/${name}`] = stat.mtime.getTime();
+      }
+      const open = indexedDB.open("/save");
+      open.onerror = () => resolve(["IndexedDB"]);
+      open.onsuccess = () => {
+        const stored = {};
+        const cursor = open.result.transaction(["FILE_DATA"]).objectStore("FILE_DATA").openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (at) {
+            stored[at.key] = at.value.timestamp.getTime();
+            at.continue();
+            return;
+          }
+          open.result.close();
+          resolve(Object.keys(local).filter((file) => stored[file] !== local[file]));
+        };
+        cursor.onerror = () => { open.result.close(); resolve(["IndexedDB"]); };
+      };
+    }));
+    if (behind.length === 0) return;
+    await sleep(100);
+  }
+  throw new Error(`the saves did not reach IndexedDB within 10 s (${JSON.stringify(behind)})`);
+}
+
 // Screen pixels from the bottom-left (the dump's) to the page's CSS pixels.
 function centre(rect, height) {
   return { x: rect[0] + rect[2] / 2, y: height - (rect[1] + rect[3] / 2) };
@@ -211,5 +249,5 @@ function region(picture, rect) {
   return { colours: colours.size, contrast: hi - lo };
 }
 
-module.exports = { serve, launch, openGame, dump, waitFor, sleep, Touch, element, bound, text,
-                   adShowing, decodePng, region, centre };
+module.exports = { serve, launch, openGame, dump, waitFor, savesCopied, sleep, Touch, element,
+                   bound, text, adShowing, decodePng, region, centre };

@@ -154,7 +154,7 @@ async function main() {
     console.log(`parked: reward ${reward}, cash ${cashBefore} -> ${cash}`);
 
     // ---- a reload keeps the cash and the unlocked level.
-    await b.sleep(500);  // the copy to IndexedDB runs after the commit
+    await b.savesCopied(page);  // the copy to IndexedDB runs after the commit
     await page.reload({ waitUntil: "load" });
     touch = new b.Touch(page, 720);
     const again = await toMenu(page);

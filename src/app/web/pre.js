@@ -17,9 +17,12 @@
   ["scene", "ads", "seconds", "frames", "script"].forEach(function (name) {
     if (query.has(name)) args.push("--" + name, query.get(name));
   });
-  // A page that drives the game (the web benchmark) may hand it a script.
+  // A page that drives the game (the web benchmark, the browser test) may
+  // hand it a script and the ad network's settings.
   var script = typeof window.curbsideScript === "string" ? window.curbsideScript : null;
   if (script !== null) args.push("--script", "/page.script");
+  var ads = typeof window.curbsideAds === "string" ? window.curbsideAds : null;
+  if (ads !== null && !query.has("ads")) args.push("--ads", "/page-ads.json");
   Module.arguments = args;
 
   // ---- download progress: emscripten reports "Downloading data... (got/total)".
@@ -50,11 +53,14 @@
 
   // ---- saves: SQLite's files live in memory and are copied to IndexedDB
   // after each commit. Read back before the program starts, so the store
-  // opens on what the last visit saved.
+  // opens on what the last visit saved. Saves that could not be read are
+  // never copied over: this visit's fresh ones would replace them.
+  var unread = false;
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.SDL_VIDEODRIVER = "emscripten";
     if (script !== null) FS.writeFile("/page.script", script);
+    if (ads !== null) FS.writeFile("/page-ads.json", ads);
     FS.mkdir(SAVE_DIR);
     try {
       FS.mount(IDBFS, {}, SAVE_DIR);
@@ -65,7 +71,10 @@
     }
     addRunDependency("curbside-saves");
     FS.syncfs(true, function (err) {
-      if (err) ENV.CURBSIDE_STORE_PROBLEM = "the browser's storage could not be read (" + err + ")";
+      if (err) {
+        unread = true;
+        ENV.CURBSIDE_STORE_PROBLEM = "the browser's storage could not be read (" + err + ")";
+      }
       removeRunDependency("curbside-saves");
     });
   });
@@ -73,6 +82,7 @@
   // One copy to IndexedDB at a time; a commit during one gets another after it.
   var syncing = false, again = false;
   Module.curbsideSyncSaves = function () {
+    if (unread) return;
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -148,10 +158,10 @@
   if (!(window.DeviceMotionEvent && DeviceMotionEvent.requestPermission)) listenToMotion();
 
   // ---- a hidden page is the app in the background: the frames stop (the
-  // browser stops animation frames), the sound is put to sleep, and the game
-  // hears of it as the app's pause, and of the return as its resume.
+  // browser stops animation frames) and the sound is put to sleep here. The
+  // game hears of it from SDL's own visibility handler, as the window hidden
+  // and shown again: the app's pause and resume.
   function hidden(isHidden) {
-    if (Module._curbside_page_hidden) Module._curbside_page_hidden(isHidden ? 1 : 0);
     audioContexts().forEach(function (c) {
       if (isHidden && c.state === "running") c.suspend();
       if (!isHidden && c.state === "suspended" && gestured) c.resume();
