@@ -114,6 +114,7 @@ async function park(page, touch) {
 async function tiltedDrive(page, touch, client, sideways) {
   await client.send("Emulation.setSensorOverrideReadings",
                     { type: "accelerometer", reading: { xyz: { x: 0, y: sideways, z: 8.5 } } });
+  await b.sleep(300);  // the browser hands the new reading on at its next sensor event
   const start = player(await b.dump(page)).rotation[1];
   const d = await b.dump(page);
   const gas = b.element(d, "/Canvas/Hud/Driving/Tilt/Throttle") ||
@@ -200,22 +201,26 @@ async function main() {
     check(keyed > 10, `the up arrow does not drive: ${keyed.toFixed(1)} km/h after 1.5 s`);
     console.log(`keyboard: ${keyed.toFixed(1)} km/h after 1.5 s of the up arrow`);
 
-    // ---- tilt: the tilt layout steers by the accelerometer.
-    // From the level's start again, standing.
-    await tapBound(page, touch, "GameManager", "Pause");
-    await tapBound(page, touch, "GameManager", "Restart");
-    await b.waitFor(page, "the level's start again", (d) => {
-      const car = player(d);
-      return car && !b.adShowing(d) && Math.abs(car.speed) < 0.5 &&
-             Math.hypot(car.position[0] - startAt[0], car.position[2] - startAt[2]) < 1;
-    }, 30);
-    await b.sleep(1000);
-    await tapBound(page, touch, "GameManager", "Pause");
-    await tapBound(page, touch, "GameManager", "Gyro");
-    await tapBound(page, touch, "GameManager", "Resume");
-    await b.sleep(300);
-    // One way, then the other, in the same drive.
+    // ---- tilt: the tilt layout steers by the accelerometer. Each way is driven
+    // from the level's start, standing, so the first turn's speed and lean (or a
+    // wall it met) do not carry into the second.
+    const fromTheStart = async () => {
+      await tapBound(page, touch, "GameManager", "Pause");
+      await tapBound(page, touch, "GameManager", "Restart");
+      await b.waitFor(page, "the level's start again", (d) => {
+        const car = player(d);
+        return car && !b.adShowing(d) && Math.abs(car.speed) < 0.5 &&
+               Math.hypot(car.position[0] - startAt[0], car.position[2] - startAt[2]) < 1;
+      }, 30);
+      await b.sleep(1000);
+      await tapBound(page, touch, "GameManager", "Pause");
+      await tapBound(page, touch, "GameManager", "Gyro");
+      await tapBound(page, touch, "GameManager", "Resume");
+      await b.sleep(300);
+    };
+    await fromTheStart();
     const one = await tiltedDrive(page, touch, client, 5);
+    await fromTheStart();
     const other = await tiltedDrive(page, touch, client, -5);
     console.log(`tilt: heading ${one.toFixed(1)} deg one way, ${other.toFixed(1)} deg the other`);
     check(Math.abs(one) > 3 && Math.abs(other) > 3 && Math.sign(one) === -Math.sign(other),
